@@ -1,0 +1,24 @@
+// The image record: a 320 x 200 picture of one byte a pixel in one of the
+// two workbench slots, with its file, format and selected rectangle.
+#pragma once
+
+#include <cstdint>
+
+struct imagenes {
+    char file[100];
+    int16_t x1, y1, x2, y2;       // right and bottom exclusive
+    int16_t x11, y11, x22, y22;   // selection, screen coordinates
+    int16_t tipo;                 // 0 VEV, 1 TGA, 2 LBM
+    int8_t activa;
+    float media;
+    float desvi;
+    uint8_t* buffer;
+};
+
+void imagen_imagen(imagenes* i1, int n, const char* fichero, int tipo);
+void imagen_pon(imagenes i1, int mostrar);
+void imagen_selec(imagenes* i1);
+void imagen_cambia(imagenes* i1, const char* fichero, int tipo);
+void imagen_quita(imagenes i1);
+void imagen_libera(imagenes* i1);
+uint8_t* imagen_puntero(imagenes i1);

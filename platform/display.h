@@ -1,0 +1,52 @@
+// Where the emulated screen is shown: a window for people, memory alone for
+// tests and scripts. Both show the VGA's current mode; only the window
+// draws the mouse driver's pointer (in the 16-colour mode), over the frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+class Vga;
+class Keyboard;
+class Mouse;
+struct Config;
+
+struct HostEvents {
+    bool quit = false;        // window closed
+    bool ctrl_break = false;  // Ctrl-C
+    bool any_input = false;   // a key or mouse event reached the devices
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual bool is_window() const = 0;
+    // Graphics mode started or ended (text mode: the window closes).
+    virtual void mode_changed(const Vga& vga) = 0;
+    // Shows the screen if it changed since the last call.
+    virtual void present(Vga& vga, const Mouse& mouse) = 0;
+    // Host events into the keyboard and mouse.
+    virtual HostEvents pump(Keyboard& kb, Mouse& mouse) = 0;
+    // Waits up to ms for host events (window) or returns at once.
+    virtual void wait(unsigned ms) = 0;
+    // Speaker tone (0 = off).
+    virtual void tone(unsigned hz) = 0;
+};
+
+std::unique_ptr<Display> make_headless_display();
+// nullptr when no window can be opened here.
+std::unique_ptr<Display> make_window_display(const Config& config);
+
+// Last graphics frame as 8-bit RGB rows (the mode's size), for snapshots.
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;   // 0x00RRGGBB
+};
+bool write_png(const std::string& path, const Frame& frame);
+bool read_png(const std::string& path, Frame* frame);
+
+}  // namespace pc

@@ -1,0 +1,134 @@
+// The emulated PC as one object made of small devices, and its settings.
+//
+// The machine is created on first use (static constructors of the system
+// already reset the mouse driver) from the environment:
+//
+//   PIC_DISPLAY   window | none        default: window when $DISPLAY or
+//                                      $WAYLAND_DISPLAY is set, else none
+//   PIC_SCALE     1..8                 window scale (default: fit the desktop)
+//   PIC_INPUT     FILE                 event script (the only input then)
+//   PIC_SNAPSHOT  FILE.png             last graphics frame, written when the
+//                                      program leaves graphics or exits in it
+//   PIC_CLOCK     HH:MM:SS             starting time of day
+//   PIC_VESA      0 | 1                VESA BIOS present (default 1)
+//   PIC_MOUSE     0 | 1                mouse driver present (default 1)
+//   PIC_HEAP      bytes                far-heap budget (default 16 MiB)
+//   PIC_DRIVES    "C:=/;D:=/mnt/x"     drive letters and their host folders
+//   PIC_SOUNDLOG  FILE                 speaker events, one "ms hz" a line
+//
+// A bad value ends the program with a one-line message and status 2.
+//
+// Headless runs use virtual time: delays cost no wall time, and an input
+// poll that finds nothing advances the clock by kIdleStepMs. With a window
+// time is real. Tests build a machine of their own with reset_machine().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pc {
+
+class Vga;
+class Timer;
+class Clock;
+class Keyboard;
+class Mouse;
+class Speaker;
+class Heap;
+class Disk;
+class Input;
+class Display;
+
+enum class DisplayKind { Auto, Window, Headless };
+
+struct Config {
+    DisplayKind display = DisplayKind::Auto;
+    int scale = 0;                  // 0 = fit
+    std::string input_script;       // script file; empty: window events, else stdin bytes
+    std::string input_text;         // script lines given directly (tests); wins over input_script
+    std::string snapshot;
+    long clock_start_s = -1;        // seconds after midnight, -1 = host time
+    bool vesa = true;
+    bool mouse = true;
+    unsigned long heap_bytes = 16ul << 20;
+    std::string drives = "C:=/";
+    std::string sound_log;
+    bool stdin_keys = true;         // headless without script: keys from stdin
+    // Tests: input exhausted throws InputExhausted instead of ending the
+    // process with status 3.
+    bool throw_on_exhausted = false;
+
+    // Reads the PIC_ variables; on a bad value prints one line to stderr
+    // and ends the program with status 2.
+    static Config from_environment();
+};
+
+constexpr unsigned kIdleStepMs = 1;
+constexpr int kExitInputExhausted = 3;
+
+struct InputExhausted {};
+struct Frame;
+
+class Machine {
+public:
+    explicit Machine(const Config& config);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    const Config& config() const { return config_; }
+
+    Vga& vga() { return *vga_; }
+    Timer& timer() { return *timer_; }
+    Clock& clock() { return *clock_; }
+    Keyboard& keyboard() { return *keyboard_; }
+    Mouse& mouse() { return *mouse_; }
+    Speaker& speaker() { return *speaker_; }
+    Heap& heap() { return *heap_; }
+    Disk& disk() { return *disk_; }
+    Input& input() { return *input_; }
+    Display& display() { return *display_; }
+
+    bool headless() const { return headless_; }
+
+    // Called on entry to every platform service: delivers due timer ticks,
+    // a pending Ctrl-Break, and refreshes the window when the screen changed.
+    void service();
+
+    // An input poll found nothing: take the next script line, or advance
+    // virtual time / wait a little for host events. May end the program
+    // (input exhausted, window closed).
+    void idle_poll();
+
+    // Video mode changes go through here so that the display follows.
+    void on_mode_change();
+
+    // Writes PIC_SNAPSHOT from the last graphics frame (if there is one).
+    void write_snapshot();
+
+    // The screen as it is now (the mode's size; empty in text mode), without
+    // the driver's pointer.
+    Frame frame() const;
+
+private:
+    Config config_;
+    bool headless_ = true;
+    std::unique_ptr<Vga> vga_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Timer> timer_;
+    std::unique_ptr<Keyboard> keyboard_;
+    std::unique_ptr<Mouse> mouse_;
+    std::unique_ptr<Speaker> speaker_;
+    std::unique_ptr<Heap> heap_;
+    std::unique_ptr<Disk> disk_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Display> display_;
+};
+
+// The machine of this process, created from the environment on first use.
+Machine& machine();
+// Replaces it (tests): the old machine is destroyed first.
+Machine& reset_machine(const Config& config);
+
+}  // namespace pc

@@ -1,0 +1,346 @@
+#include "platform/vga.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pc {
+
+namespace {
+
+constexpr uint32_t to_rgb888(Rgb666 c) {
+    auto up = [](uint8_t v) -> uint32_t {
+        v &= 0x3F;
+        return static_cast<uint32_t>((v << 2) | (v >> 4));
+    };
+    return (up(c.r) << 16) | (up(c.g) << 8) | up(c.b);
+}
+
+// Spreads the 8 bits of a plane byte over 8 bytes, leftmost pixel (bit 7)
+// in the lowest byte, so four planes combine eight pixels at once.
+struct SpreadTable {
+    uint64_t v[256];
+    constexpr SpreadTable() : v() {
+        for (int b = 0; b < 256; ++b) {
+            uint64_t s = 0;
+            for (int k = 0; k < 8; ++k)
+                if (b & (0x80 >> k)) s |= uint64_t{1} << (8 * k);
+            v[b] = s;
+        }
+    }
+};
+constexpr SpreadTable kSpread;
+
+}  // namespace
+
+std::array<uint8_t, 16> default_attributes() {
+    return {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+}
+
+std::array<Rgb666, 256> default_dac_16() {
+    // The 64 colours of the 16-colour modes: bits 0..2 give two thirds of
+    // blue, green, red, bits 3..5 one third.
+    std::array<Rgb666, 256> p{};
+    for (int i = 0; i < 64; ++i) {
+        auto level = [i](int hi, int lo) {
+            return static_cast<uint8_t>(((i >> hi) & 1) * 42 + ((i >> lo) & 1) * 21);
+        };
+        p[static_cast<size_t>(i)] = {level(2, 5), level(1, 4), level(0, 3)};
+    }
+    return p;
+}
+
+std::array<Rgb666, 256> default_dac_256() {
+    std::array<Rgb666, 256> p{};
+    // 0..15: the sixteen classic colours.
+    const auto sixteen = default_dac_16();
+    const auto attr = default_attributes();
+    for (int i = 0; i < 16; ++i) p[static_cast<size_t>(i)] = sixteen[attr[static_cast<size_t>(i)]];
+    // 16..31: a grey ramp.
+    const uint8_t greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+    for (int i = 0; i < 16; ++i) p[static_cast<size_t>(16 + i)] = {greys[i], greys[i], greys[i]};
+    // 32..247: a colour wheel of 24 hues at three intensities, each at three
+    // saturations. Each run of five values goes from the minimum to the
+    // maximum of its ring.
+    const uint8_t rings[9][5] = {
+        {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
+    };
+    size_t e = 32;
+    for (const auto& v : rings) {
+        const uint8_t lo = v[0], hi = v[4];
+        // blue -> magenta -> red -> yellow -> green -> cyan -> blue
+        for (int k = 0; k < 4; ++k) p[e++] = {v[k], lo, hi};
+        for (int k = 0; k < 4; ++k) p[e++] = {hi, lo, v[4 - k]};
+        for (int k = 0; k < 4; ++k) p[e++] = {hi, v[k], lo};
+        for (int k = 0; k < 4; ++k) p[e++] = {v[4 - k], hi, lo};
+        for (int k = 0; k < 4; ++k) p[e++] = {lo, hi, v[k]};
+        for (int k = 0; k < 4; ++k) p[e++] = {lo, v[4 - k], hi};
+    }
+    return p;   // 248..255 stay black
+}
+
+Vga::Vga() {
+    for (auto& pl : planes_) pl.assign(kPlaneBytes, 0);
+    linear_.assign(static_cast<size_t>(kVesaBanks) * kBankBytes, 0);
+    attr_ = default_attributes();
+    dac_ = default_dac_16();
+    seq_[2] = 0x0F;
+}
+
+void Vga::set_mode(VideoMode mode) {
+    mode_ = mode;
+    for (auto& pl : planes_) std::fill(pl.begin(), pl.end(), uint8_t{0});
+    std::fill(linear_.begin(), linear_.end(), uint8_t{0});
+    window_pos_ = {0, 0};
+    seq_.fill(0);
+    seq_[2] = 0x0F;
+    seq_index_ = 0;
+    gfx_.fill(0);
+    gfx_[8] = 0xFF;
+    gfx_index_ = 0;
+    pel_mask_ = 0xFF;
+    dac_write_index_ = dac_read_index_ = 0;
+    dac_write_phase_ = dac_read_phase_ = 0;
+    if (mode == VideoMode::Planar640x480 || mode == VideoMode::Text80x25) {
+        attr_ = default_attributes();
+        dac_ = default_dac_16();
+    } else {
+        for (int i = 0; i < 16; ++i) attr_[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+        dac_ = default_dac_256();
+    }
+    changed_ = true;
+}
+
+int Vga::width() const {
+    switch (mode_) {
+        case VideoMode::Planar640x480:
+        case VideoMode::Vesa640x480: return 640;
+        case VideoMode::Linear320x200: return 320;
+        default: return 0;
+    }
+}
+
+int Vga::height() const {
+    switch (mode_) {
+        case VideoMode::Planar640x480:
+        case VideoMode::Vesa640x480: return 480;
+        case VideoMode::Linear320x200: return 200;
+        default: return 0;
+    }
+}
+
+void Vga::window_write(uint32_t offset, uint8_t value) {
+    if (offset >= 0x10000) return;
+    switch (mode_) {
+        case VideoMode::Planar640x480: {
+            const uint8_t mask = map_mask();
+            for (int p = 0; p < 4; ++p)
+                if (mask & (1 << p)) planes_[static_cast<size_t>(p)][offset] = value;
+            break;
+        }
+        case VideoMode::Vesa640x480: {
+            const uint32_t a = uint32_t{window_pos_[0]} * kBankBytes + offset;
+            if (a < kVesaBytes) linear_[a] = value;
+            break;
+        }
+        case VideoMode::Linear320x200: linear_[offset] = value; break;
+        default: return;
+    }
+    changed_ = true;
+}
+
+uint8_t Vga::window_read(uint32_t offset) const {
+    if (offset >= 0x10000) return 0;
+    switch (mode_) {
+        case VideoMode::Planar640x480: return planes_[gfx_[4] & 3][offset];
+        case VideoMode::Vesa640x480: {
+            const uint32_t a = uint32_t{window_pos_[0]} * kBankBytes + offset;
+            return a < kVesaBytes ? linear_[a] : 0;
+        }
+        case VideoMode::Linear320x200: return linear_[offset];
+        default: return 0;
+    }
+}
+
+void Vga::window_write_block(uint32_t offset, const uint8_t* src, size_t count) {
+    if (offset >= 0x10000 || src == nullptr) return;
+    count = std::min<size_t>(count, 0x10000 - offset);
+    if (count == 0) return;
+    switch (mode_) {
+        case VideoMode::Planar640x480: {
+            const uint8_t mask = map_mask();
+            for (int p = 0; p < 4; ++p)
+                if (mask & (1 << p)) std::memcpy(planes_[static_cast<size_t>(p)].data() + offset, src, count);
+            break;
+        }
+        case VideoMode::Vesa640x480: {
+            const uint32_t a = uint32_t{window_pos_[0]} * kBankBytes + offset;
+            if (a >= kVesaBytes) return;
+            std::memcpy(linear_.data() + a, src, std::min<size_t>(count, kVesaBytes - a));
+            break;
+        }
+        case VideoMode::Linear320x200: std::memcpy(linear_.data() + offset, src, count); break;
+        default: return;
+    }
+    changed_ = true;
+}
+
+void Vga::out(uint16_t port, uint8_t value) {
+    switch (port) {
+        case 0x3C4: seq_index_ = value & 7; break;
+        case 0x3C5: seq_[seq_index_] = value; break;
+        case 0x3C6: pel_mask_ = value; break;
+        case 0x3C7: dac_read_index_ = value; dac_read_phase_ = 0; break;
+        case 0x3C8: dac_write_index_ = value; dac_write_phase_ = 0; break;
+        case 0x3C9: {
+            const uint8_t v = value & 0x3F;
+            if (dac_write_phase_ == 0) dac_latch_.r = v;
+            else if (dac_write_phase_ == 1) dac_latch_.g = v;
+            else {
+                dac_latch_.b = v;
+                dac_[dac_write_index_] = dac_latch_;
+                ++dac_write_index_;   // wraps at 256
+                changed_ = true;
+            }
+            dac_write_phase_ = static_cast<uint8_t>((dac_write_phase_ + 1) % 3);
+            break;
+        }
+        case 0x3CE: gfx_index_ = value & 15; break;
+        case 0x3CF: gfx_[gfx_index_] = value; break;
+        default: break;   // unknown ports are ignored
+    }
+}
+
+uint8_t Vga::in(uint16_t port) {
+    switch (port) {
+        case 0x3C4: return seq_index_;
+        case 0x3C5: return seq_[seq_index_];
+        case 0x3C6: return pel_mask_;
+        case 0x3C8: return dac_write_index_;
+        case 0x3C9: {
+            const Rgb666 c = dac_[dac_read_index_];
+            uint8_t v = dac_read_phase_ == 0 ? c.r : dac_read_phase_ == 1 ? c.g : c.b;
+            if (++dac_read_phase_ == 3) {
+                dac_read_phase_ = 0;
+                ++dac_read_index_;
+            }
+            return v;
+        }
+        case 0x3CE: return gfx_index_;
+        case 0x3CF: return gfx_[gfx_index_];
+        default: return 0xFF;
+    }
+}
+
+bool Vga::set_window(int which, uint16_t position) {
+    if (mode_ != VideoMode::Vesa640x480 || position >= kVesaBanks) return false;
+    window_pos_[static_cast<size_t>(which & 1)] = position;
+    return true;
+}
+
+void Vga::put_pixel(int x, int y, uint8_t colour) {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+    switch (mode_) {
+        case VideoMode::Planar640x480: {
+            const size_t off = static_cast<size_t>(y) * 80 + static_cast<size_t>(x >> 3);
+            const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+            for (int p = 0; p < 4; ++p) {
+                uint8_t& b = planes_[static_cast<size_t>(p)][off];
+                b = (colour & (1 << p)) ? (b | bit) : (b & ~bit);
+            }
+            break;
+        }
+        case VideoMode::Vesa640x480: linear_[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)] = colour; break;
+        case VideoMode::Linear320x200: linear_[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)] = colour; break;
+        default: return;
+    }
+    changed_ = true;
+}
+
+uint8_t Vga::get_pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+    switch (mode_) {
+        case VideoMode::Planar640x480: {
+            const size_t off = static_cast<size_t>(y) * 80 + static_cast<size_t>(x >> 3);
+            const int shift = 7 - (x & 7);
+            uint8_t v = 0;
+            for (int p = 0; p < 4; ++p) v |= static_cast<uint8_t>(((planes_[static_cast<size_t>(p)][off] >> shift) & 1) << p);
+            return v;
+        }
+        case VideoMode::Vesa640x480: return linear_[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+        case VideoMode::Linear320x200: return linear_[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)];
+        default: return 0;
+    }
+}
+
+void Vga::fill_span(int x0, int x1, int y, uint8_t colour) {
+    if (y < 0 || y >= height()) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width() - 1);
+    if (x0 > x1) return;
+    switch (mode_) {
+        case VideoMode::Planar640x480: {
+            const size_t row = static_cast<size_t>(y) * 80;
+            const int b0 = x0 >> 3, b1 = x1 >> 3;
+            const uint8_t m0 = static_cast<uint8_t>(0xFF >> (x0 & 7));
+            const uint8_t m1 = static_cast<uint8_t>(0xFF << (7 - (x1 & 7)));
+            for (int p = 0; p < 4; ++p) {
+                uint8_t* pl = planes_[static_cast<size_t>(p)].data() + row;
+                const bool on = colour & (1 << p);
+                auto apply = [on](uint8_t& b, uint8_t m) { b = on ? (b | m) : (b & ~m); };
+                if (b0 == b1) {
+                    apply(pl[b0], m0 & m1);
+                } else {
+                    apply(pl[b0], m0);
+                    if (b1 - b0 > 1) std::memset(pl + b0 + 1, on ? 0xFF : 0x00, static_cast<size_t>(b1 - b0 - 1));
+                    apply(pl[b1], m1);
+                }
+            }
+            break;
+        }
+        case VideoMode::Vesa640x480:
+        case VideoMode::Linear320x200:
+            std::memset(linear_.data() + static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x0), colour,
+                        static_cast<size_t>(x1 - x0 + 1));
+            break;
+        default: return;
+    }
+    changed_ = true;
+}
+
+void Vga::set_dac(int index, Rgb666 c) {
+    dac_[static_cast<size_t>(index & 255)] = {static_cast<uint8_t>(c.r & 0x3F), static_cast<uint8_t>(c.g & 0x3F),
+                                              static_cast<uint8_t>(c.b & 0x3F)};
+    changed_ = true;
+}
+
+uint32_t Vga::rgb_of_pixel_value(uint8_t v) const {
+    if (mode_ == VideoMode::Planar640x480) return to_rgb888(dac_[attr_[v & 15]]);
+    return to_rgb888(dac_[v]);
+}
+
+void Vga::render(uint32_t* out) const {
+    if (out == nullptr) return;
+    const int w = width(), h = height();
+    if (mode_ == VideoMode::Planar640x480) {
+        uint32_t colours[16];
+        for (int i = 0; i < 16; ++i) colours[i] = to_rgb888(dac_[attr_[static_cast<size_t>(i)]]);
+        const uint8_t* p0 = planes_[0].data();
+        const uint8_t* p1 = planes_[1].data();
+        const uint8_t* p2 = planes_[2].data();
+        const uint8_t* p3 = planes_[3].data();
+        for (int i = 0; i < 80 * h; ++i) {
+            const uint64_t v = kSpread.v[p0[i]] | (kSpread.v[p1[i]] << 1) | (kSpread.v[p2[i]] << 2) | (kSpread.v[p3[i]] << 3);
+            for (int k = 0; k < 8; ++k) *out++ = colours[(v >> (8 * k)) & 15];
+        }
+        return;
+    }
+    if (w == 0) return;
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = to_rgb888(dac_[static_cast<size_t>(i)]);
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    for (size_t i = 0; i < n; ++i) out[i] = colours[linear_[i]];
+}
+
+}  // namespace pc

@@ -1,0 +1,124 @@
+// The emulated VGA/SuperVGA card: video memory in the four modes the
+// programs use, the sequencer map mask, the DAC and the attribute
+// palette registers.
+//
+//   Mode 03h   80 x 25 text (nothing is drawn; text goes to the terminal)
+//   Mode 12h   640 x 480 x 16, four bit planes, 80 bytes a row
+//   Mode 101h  640 x 480 x 256 (VESA), linear 307200 bytes seen through a
+//              64 KB window at A000h; window A and B, granularity 64 KB
+//   Mode 13h   320 x 200 x 256, linear at A000h:0
+//
+// Ports (all 8-bit):
+//   3C4h  sequencer index          3C5h  sequencer data (index 2 = map mask)
+//   3C6h  PEL mask (kept, ignored) 3C7h  DAC read index
+//   3C8h  DAC write index          3C9h  DAC data: R, G, B, then index + 1
+//   3CEh  graphics index           3CFh  graphics data (index 4 = read map)
+//
+// Writes through the window honour the map mask in mode 12h (write mode 0,
+// bit mask FFh, no rotation: exactly what the picture display assumes) and
+// the window position in mode 101h. BGI draws through the pixel accessors,
+// which ignore the map mask and the window, as a driver would set them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace pc {
+
+enum class VideoMode : uint16_t {
+    Text80x25 = 0x03,
+    Planar640x480 = 0x12,
+    Linear320x200 = 0x13,
+    Vesa640x480 = 0x101,
+};
+
+struct Rgb666 {
+    uint8_t r = 0, g = 0, b = 0;
+};
+
+class Vga {
+public:
+    static constexpr int kPlaneBytes = 65536;
+    static constexpr int kBankBytes = 65536;
+    static constexpr int kVesaBytes = 640 * 480;
+    static constexpr int kVesaBanks = (kVesaBytes + kBankBytes - 1) / kBankBytes;
+
+    Vga();
+
+    // Mode switch as the BIOS does it: clears video memory, loads the
+    // mode's default DAC and attribute registers, resets map mask and window.
+    void set_mode(VideoMode mode);
+    VideoMode mode() const { return mode_; }
+    bool graphics() const { return mode_ != VideoMode::Text80x25; }
+    int width() const;   // 0 in text mode
+    int height() const;
+
+    // [SECTION] CPU window at A000h
+    void window_write(uint32_t offset, uint8_t value);
+    uint8_t window_read(uint32_t offset) const;
+    // Block copy into A000h:offset; bytes past the 64 KB window are dropped.
+    void window_write_block(uint32_t offset, const uint8_t* src, size_t count);
+
+    // [SECTION] ports
+    void out(uint16_t port, uint8_t value);
+    uint8_t in(uint16_t port);
+
+    // [SECTION] VESA windows (64 KB granularity)
+    bool set_window(int which, uint16_t position);   // false if out of range
+    uint16_t window(int which) const { return window_pos_[which & 1]; }
+
+    // [SECTION] pixel access for BGI and the displays (current mode)
+    void put_pixel(int x, int y, uint8_t colour);
+    uint8_t get_pixel(int x, int y) const;
+    // Horizontal run x0..x1 inclusive on row y, already clipped by the caller.
+    void fill_span(int x0, int x1, int y, uint8_t colour);
+
+    // [SECTION] palette
+    uint8_t attribute(int index) const { return attr_[index & 15]; }
+    void set_attribute(int index, uint8_t dac_entry) { attr_[index & 15] = dac_entry & 0x3F; changed_ = true; }
+    Rgb666 dac(int index) const { return dac_[index & 255]; }
+    void set_dac(int index, Rgb666 c);
+
+    // Colour of screen pixel value v as 8-bit RGB, through the attribute
+    // registers in mode 12h.
+    uint32_t rgb_of_pixel_value(uint8_t v) const;
+
+    // Renders the visible screen as 0x00RRGGBB, width() * height() pixels.
+    void render(uint32_t* out) const;
+
+    // Set by every change of memory or palette; displays clear it.
+    bool changed() const { return changed_; }
+    void clear_changed() { changed_ = false; }
+
+    // Raw storage, for tests and fast paths.
+    const uint8_t* plane(int p) const { return planes_[p & 3].data(); }
+    const uint8_t* linear() const { return linear_.data(); }
+    uint8_t* linear_mutable() { changed_ = true; return linear_.data(); }
+    uint8_t map_mask() const { return seq_[2] & 0x0F; }
+
+private:
+    VideoMode mode_ = VideoMode::Text80x25;
+    std::array<std::vector<uint8_t>, 4> planes_;
+    std::vector<uint8_t> linear_;   // mode 101h and 13h
+    std::array<uint16_t, 2> window_pos_{};
+    std::array<uint8_t, 8> seq_{};
+    uint8_t seq_index_ = 0;
+    std::array<uint8_t, 16> gfx_{};
+    uint8_t gfx_index_ = 0;
+    uint8_t pel_mask_ = 0xFF;
+    std::array<Rgb666, 256> dac_{};
+    std::array<uint8_t, 16> attr_{};
+    uint8_t dac_write_index_ = 0, dac_read_index_ = 0;
+    uint8_t dac_write_phase_ = 0, dac_read_phase_ = 0;
+    Rgb666 dac_latch_{};
+    bool changed_ = true;
+};
+
+// The standard colours a mode starts with.
+std::array<Rgb666, 256> default_dac_256();
+std::array<Rgb666, 256> default_dac_16();
+std::array<uint8_t, 16> default_attributes();
+
+}  // namespace pc
