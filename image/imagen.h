@@ -22,3 +22,5 @@ void imagen_cambia(imagenes* i1, const char* fichero, int tipo);
 void imagen_quita(imagenes i1);
 void imagen_libera(imagenes* i1);
 uint8_t* imagen_puntero(imagenes i1);
+// A file name fits the record: not null and at most 99 characters.
+bool imagen_nombre_valido(const char* fichero);

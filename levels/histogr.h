@@ -13,3 +13,7 @@ void showHISTOGR(int x1, int y1, int x2, int y2, const uint16_t* histogr, int ti
 void punto(int x, int y);
 void flecha(int x, int y, int longy, int color);
 void vaciarhistogr(const uint8_t* pant, int x, int y);
+
+// Start angles of the n pie slices for the shares p[0..n-1] (n <= 256) into
+// a[0..n]: floors of the running sums in degrees, a[n] closed at 360.
+void angulos(const float* p, int n, float* a);

@@ -98,14 +98,20 @@ public:
     bool visible() const { return present_ && hide_count_ == 0; }
     int hide_counter() const { return hide_count_; }
     unsigned press_count(MouseButton b) const { return presses_[static_cast<int>(b)]; }
+    unsigned release_count(MouseButton b) const { return releases_[static_cast<int>(b)]; }
     bool down(MouseButton b) const { return (buttons_ >> static_cast<int>(b)) & 1; }
+    uint16_t buttons() const { return buttons_; }
     void reset();
+    // The video mode changed: the limits become the new screen (rows
+    // 0..screen_height - 1), as the driver does on a mode switch.
+    void set_screen(int screen_height);
 
 private:
     void clamp();
     bool present_;
     int x_ = 320, y_ = 240;
     int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 479;
+    int screen_height_ = 480;
     int hide_count_ = -1;   // 0 = visible
     uint16_t buttons_ = 0;
     std::array<unsigned, 3> presses_{}, releases_{};

@@ -93,7 +93,8 @@ struct dostime {
 void gettime(dostime* t);   // time of day, hundredths included
 
 // [SECTION] far heap
-// Blocks of up to 64000 bytes (larger requests fail), over a budget
+// Blocks of up to 65535 bytes (larger requests fail; the system uses at
+// most 64000, screen blocks are sized by a 16-bit count), over a budget
 // (PIC_HEAP). A request for 0 bytes fails. Each block carries guard bytes;
 // the checks find a block whose bounds were overwritten.
 
@@ -141,6 +142,9 @@ int findnext(ffblk* blk);
 
 int getdisk();                         // current drive, 0 = A
 int setdisk(int drive);                // returns the number of logical drives
+// getcurdir writes at most MAXDIR bytes, terminator included; a directory
+// whose DOS form is longer reads as -1.
+constexpr int MAXDIR = 66;
 int getcurdir(int drive, char* dir);   // drive 0 = current, 1 = A; dir without drive and leading '\'; 0 ok, -1 bad drive
 
 namespace dos {
@@ -157,6 +161,10 @@ constexpr int O_BINARY = 0x8000;
 constexpr int SEEK_SET_ = 0;
 constexpr int SEEK_CUR_ = 1;
 constexpr int SEEK_END_ = 2;
+// <sys/stat.h> (pulled in by many headers) defines these two as macros for
+// the host; only the DOS meaning is wanted wherever this header is used.
+#undef S_IREAD
+#undef S_IWRITE
 constexpr int S_IREAD = 0x0100;
 constexpr int S_IWRITE = 0x0080;
 

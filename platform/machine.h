@@ -24,8 +24,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/display.h"
 
 namespace pc {
 
@@ -68,7 +72,6 @@ constexpr unsigned kIdleStepMs = 1;
 constexpr int kExitInputExhausted = 3;
 
 struct InputExhausted {};
-struct Frame;
 
 class Machine {
 public:
@@ -98,11 +101,21 @@ public:
 
     // An input poll found nothing: take the next script line, or advance
     // virtual time / wait a little for host events. May end the program
-    // (input exhausted, window closed).
-    void idle_poll();
+    // (input exhausted, window closed). `blocking`: the caller waits for a
+    // key (getch), so exhausted input ends the program at once.
+    void idle_poll(bool blocking = false);
 
-    // Video mode changes go through here so that the display follows.
+    // Video mode changes go through here so that the display follows:
+    // before_mode_change keeps the last graphics frame (and writes the
+    // snapshot) while the old screen is still there.
+    void before_mode_change();
     void on_mode_change();
+
+    // Ctrl-Break seen (terminal or window): handled at the next service().
+    void request_break();
+
+    // Process exit: snapshot of a screen still in graphics, terminal back.
+    void at_exit();
 
     // Writes PIC_SNAPSHOT from the last graphics frame (if there is one).
     void write_snapshot();
@@ -112,8 +125,16 @@ public:
     Frame frame() const;
 
 private:
+    void handle_break();
+    void refresh_window();
+
     Config config_;
     bool headless_ = true;
+    bool break_pending_ = false;
+    bool have_last_frame_ = false;
+    Frame last_frame_;
+    std::FILE* sound_log_ = nullptr;
+    uint64_t last_refresh_ms_ = 0;
     std::unique_ptr<Vga> vga_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Timer> timer_;

@@ -96,6 +96,7 @@ public:
     const uint8_t* plane(int p) const { return planes_[p & 3].data(); }
     const uint8_t* linear() const { return linear_.data(); }
     uint8_t* linear_mutable() { changed_ = true; return linear_.data(); }
+    uint8_t* plane_mutable(int p) { changed_ = true; return planes_[p & 3].data(); }
     uint8_t map_mask() const { return seq_[2] & 0x0F; }
 
 private:

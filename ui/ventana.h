@@ -10,6 +10,14 @@ struct ventanas {
     char fichero[20];
 };
 
+// One vertical strip of a window's save file: columns x1..x2 inclusive.
+struct ventana_tira {
+    int x1, x2;
+};
+// The five strips of columns x1..x2 (x1 <= x2): a = (x2 - x1) / 5, strip 0
+// is a + 1 wide, strips 1 to 3 are a wide, the last takes the remainder.
+void ventana_tiras(int x1, int x2, ventana_tira tiras[5]);
+
 void ventana_ventana(ventanas* v, int _x1, int _y1, int _x2, int _y2, const char* cad, const char* cad2);
 void ventana_pon(ventanas v);
 void ventana_quita(ventanas v);

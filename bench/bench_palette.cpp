@@ -1,0 +1,60 @@
+// Colour reduction of a whole picture to the active (grey) palette, as
+// picconv does it, in both display modes.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "palette/colores.h"
+#include "platform/machine.h"
+#include "programs/globales.h"
+#include "screen/disco.h"
+
+namespace {
+
+// Grey: the palette picconv reduces to. Distinct: 256 different colours,
+// the most candidates to measure.
+void prepara(bool modo256, bool distintos) {
+    pc::Config cfg;
+    cfg.display = pc::DisplayKind::Headless;
+    cfg.stdin_keys = false;
+    pc::reset_machine(cfg);
+    if (modo256) {
+        initSVGA256();
+        TIPOVGA = 1;
+        COLORES = 256;
+    } else {
+        initVGA();
+        TIPOVGA = 0;
+        COLORES = 16;
+    }
+    guardarPaletas();
+    Grises();
+    if (distintos)
+        for (int i = 0; i < 256; ++i)
+            paletaactiva[i] = DACcolor{static_cast<uint8_t>(i & 63), static_cast<uint8_t>((i * 7) & 63), static_cast<uint8_t>(i >> 2)};
+    std::mt19937 azar(7);
+    std::uniform_int_distribution<int> v(0, 63);
+    for (auto& e : paletaimagen)
+        e = DACcolor{static_cast<uint8_t>(v(azar)), static_cast<uint8_t>(v(azar)), static_cast<uint8_t>(v(azar))};
+}
+
+void BM_convertColores(benchmark::State& state) {
+    prepara(state.range(0) == 256, state.range(1) != 0);
+    std::vector<uint8_t> pic(64000);
+    for (int i = 0; i < 64000; ++i) pic[i] = static_cast<uint8_t>(i * 13 + i / 320);
+    for (auto _ : state) {
+        convertColores(pic.data());
+        benchmark::DoNotOptimize(pic.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_convertColores)
+    ->ArgNames({"colores", "distintos"})
+    ->Args({16, 0})
+    ->Args({256, 0})
+    ->Args({256, 1})
+    ->Unit(benchmark::kMicrosecond);

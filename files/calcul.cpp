@@ -1,0 +1,146 @@
+#include "files/calcul.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "input/graton.h"
+#include "input/timer.h"
+#include "platform/bgi.h"
+#include "platform/dos.h"
+#include "screen/disco.h"
+#include "screen/outtext.h"
+#include "ui/boton.h"
+#include "ui/ventana.h"
+
+void beep() {
+    sound(220);
+    delay(100);
+    nosound();
+}
+
+namespace {
+
+constexpr int kMaxTexto = 12;
+constexpr int kPunto = 10, kDel = 11, kOk = 12, kCancel = 13;
+
+struct Tecla {
+    int dx, dy;
+    const char* texto;
+};
+
+// Numbered as the keys: digits 0..9, the point, then Del, Ok and Cancel.
+constexpr Tecla kTeclas[14] = {
+    {35, 110, "0 "}, {20, 90, "1 "},  {50, 90, "2 "},   {80, 90, "3 "},      {20, 70, "4 "},
+    {50, 70, "5 "},  {80, 70, "6 "},  {20, 50, "7 "},   {50, 50, "8 "},      {80, 50, "9 "},
+    {65, 110, ". "}, {125, 55, " Del  "}, {125, 75, "  Ok  "}, {125, 95, "Cancel"},
+};
+
+void estilo_pequeno() {
+    setusercharsize(1, 1, 1, 1);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 0);
+    desfaseY = 3;
+}
+
+void muestra(int x, int y, const char* nombre) {
+    RelojGuard guarda;
+    recuadro(x + 19, y + 24, x + 176, y + 41);
+    setusercharsize(2, 1, 2, 1);
+    settextjustify(RIGHT_TEXT, TOP_TEXT);
+    myouttextxy(x + 170, y + 20, nombre);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    estilo_pequeno();
+}
+
+}  // namespace
+
+int8_t calculadora(int x, int y, char* nombre, const char* titulo_cal) {
+    textsettingstype antes;
+    gettextsettings(&antes);
+    uint8_t reloj_antes = reloj;
+    reloj = 0;
+    estilo_pequeno();
+    if (x + 200 > 640) x = 430;
+    if (y + 135 > 480) y = 335;
+
+    GRaton::OcultaCursor();
+    ventanas v;
+    ventana_ventana(&v, x, y, x + 200, y + 135, titulo_cal, "calcul.dat");
+    ventana_pon(v);
+    recuadro(x + 15, y + 20, x + 180, y + 45);
+    recuadro2(x + 17, y + 22, x + 178, y + 43);
+    recuadro(x + 19, y + 24, x + 176, y + 41);
+    botones b[14];
+    for (int i = 0; i < 14; ++i) boton_fija(&b[i], x + kTeclas[i].dx, y + kTeclas[i].dy, kTeclas[i].texto);
+    nombre[0] = '\0';
+    GRaton::FijaLimites(x + 15, y + 50, x + 200, y + 135);
+
+    int8_t resultado = 0;
+    while (resultado == 0) {
+        GRaton::MuestraCursor();
+        reloj = 1;
+        // Each device is asked only while the ones before it had nothing: a
+        // left press is handled before a right one or a key.
+        int izquierdo = 0, derecho = 0;
+        bool tecla_esperando = false;
+        while (!(izquierdo = GRaton::EstadoBoton(GRaton::Izquierdo)) &&
+               !(derecho = GRaton::EstadoBoton(GRaton::Derecho)) && !(tecla_esperando = kbhit() != 0)) {
+        }
+        reloj = 0;
+        GRaton::OcultaCursor();
+        int tecla = tecla_esperando ? getch() : -1;
+        bool con_tecla = tecla_esperando;
+
+        if (derecho) {
+            boton_pulsa(b[kCancel]);
+            resultado = 2;
+            continue;
+        }
+        int hit = -1;
+        if (!con_tecla) {
+            for (int i = 0; i < 14 && hit < 0; ++i)
+                if (boton_testea(b[i])) hit = i;
+        }
+        size_t largo = std::strlen(nombre);
+        if (hit == kCancel || tecla == 27) {
+            if (con_tecla) boton_pulsa(b[kCancel]);
+            resultado = 2;
+        } else if (hit == kOk || tecla == 13) {
+            if (con_tecla) boton_pulsa(b[kOk]);
+            resultado = 1;
+        } else if (hit == kDel || tecla == 8) {
+            if (largo > 0) {
+                if (con_tecla) boton_pulsa(b[kDel]);
+                nombre[largo - 1] = '\0';
+                muestra(x, y, nombre);
+            } else {
+                beep();
+            }
+        } else {
+            int car = hit;
+            if (con_tecla) {
+                int mayuscula = std::toupper(tecla & 0xFF);
+                for (int i = 0; i <= kPunto && car < 0; ++i)
+                    if (static_cast<unsigned char>(kTeclas[i].texto[0]) == mayuscula) car = i;
+            }
+            if (car >= 0) {
+                if (largo < kMaxTexto) {
+                    if (con_tecla) boton_pulsa(b[car]);
+                    nombre[largo] = kTeclas[car].texto[0];
+                    nombre[largo + 1] = '\0';
+                    muestra(x, y, nombre);
+                } else {
+                    beep();
+                }
+            }
+        }
+    }
+
+    GRaton::OcultaCursor();
+    ventana_quita(v);
+    GRaton::MuestraCursor();
+    reloj = reloj_antes;
+    settextjustify(antes.horiz, antes.vert);
+    settextstyle(antes.font, antes.direction, antes.charsize);
+    desfaseY = 0;
+    return resultado;
+}

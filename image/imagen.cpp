@@ -1,0 +1,197 @@
+#include "image/imagen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "image/leerform.h"
+#include "input/graton.h"
+#include "levels/histogr.h"
+#include "palette/colores.h"
+#include "palette/fadeing.h"
+#include "platform/bgi.h"
+#include "platform/dos.h"
+#include "programs/globales.h"
+#include "screen/disco.h"
+#include "screen/outtext.h"
+#include "ui/boton.h"
+#include "ui/ventana.h"
+
+namespace {
+
+void pon_nombre(imagenes* i1, const char* fichero) {
+    // A name that does not fit is never cut to another one.
+    if (imagen_nombre_valido(fichero)) std::strcpy(i1->file, fichero);
+}
+
+void dibuja_rectangulo(const imagenes* i1, uint16_t p) {
+    setlinestyle(USERBIT_LINE, p, NORM_WIDTH);
+    setcolor(BLANCO);
+    myrectangle(i1->x11, i1->y11, i1->x22, i1->y22);
+    setlinestyle(USERBIT_LINE, static_cast<uint16_t>(~p), NORM_WIDTH);
+    setcolor(NEGRO);
+    myrectangle(i1->x11, i1->y11, i1->x22, i1->y22);
+}
+
+// Puts back the picture's own pixels under the rectangle's four sides.
+void borra_rectangulo(const imagenes* i1) {
+    auto pon = [i1](int columna, int fila) {
+        if (columna < i1->x1 || columna >= i1->x2 || fila < i1->y1 || fila >= i1->y2) return;
+        putpixel(columna, fila, i1->buffer[(fila - i1->y1) * 320 + columna - i1->x1]);
+    };
+    for (int columna = i1->x11; columna <= i1->x22; ++columna) {
+        pon(columna, i1->y11);
+        pon(columna, i1->y22);
+    }
+    for (int fila = i1->y11; fila <= i1->y22; ++fila) {
+        pon(i1->x11, fila);
+        pon(i1->x22, fila);
+    }
+}
+
+uint16_t rota2(uint16_t p) { return static_cast<uint16_t>((p << 2) | (p >> 14)); }
+
+}  // namespace
+
+bool imagen_nombre_valido(const char* fichero) {
+    return fichero != nullptr && std::strlen(fichero) < sizeof(imagenes::file);
+}
+
+void imagen_imagen(imagenes* i1, int n, const char* fichero, int tipo) {
+    i1->x1 = 16;
+    i1->y1 = static_cast<int16_t>(n == 1 ? 26 : 253);
+    i1->x2 = static_cast<int16_t>(i1->x1 + 320);
+    i1->y2 = static_cast<int16_t>(i1->y1 + 200);
+    i1->x11 = i1->x1;
+    i1->y11 = i1->y1;
+    i1->x22 = i1->x2;
+    i1->y22 = i1->y2;
+    i1->file[0] = '\0';
+    pon_nombre(i1, fichero);
+    i1->media = 0.0f;
+    i1->desvi = 0.0f;
+    // Cleared, so that a picture that never loads shows black.
+    i1->buffer = static_cast<uint8_t*>(farcalloc(64000, 1));
+    if (i1->buffer == nullptr) error("Error de memoria al reservar una imagen", 0);
+    i1->tipo = static_cast<int16_t>(tipo);
+    i1->activa = 0;
+}
+
+void imagen_pon(imagenes i1, int mostrar) {
+    if (mostrar != 0) {
+        GRaton::OcultaCursor();
+        showVEV(i1.x1, i1.y1, i1.buffer);
+        GRaton::MuestraCursor();
+        return;
+    }
+    if (i1.buffer != nullptr) {
+        switch (i1.tipo) {
+            case 0: leerVEV(i1.file, i1.buffer); break;
+            case 1: leerTGA(i1.file, i1.buffer, paletaimagen); break;
+            case 2: leerLBM(i1.file, i1.buffer, paletaimagen); break;
+            default: break;
+        }
+    }
+    if (activa_paleta_imagen) {
+        fadeout(paletaactiva, 5);
+        ColorImage();
+        fondo_pon();
+        activa_paleta_imagen = 1;
+        fadein(paletaactiva, 5);
+    }
+}
+
+void imagen_selec(imagenes* i1) {
+    GRaton::OcultaCursor();
+    uint16_t p = 0xFF00;
+    // The anchor stays on the picture, so the selection always is.
+    const int ax = std::clamp(GRaton::PosicionHorizontal(), int{i1->x1}, i1->x2 - 1);
+    const int ay = std::clamp(GRaton::PosicionVertical(), int{i1->y1}, i1->y2 - 1);
+    i1->x11 = i1->x22 = static_cast<int16_t>(ax);
+    i1->y11 = i1->y22 = static_cast<int16_t>(ay);
+    imagen_pon(*i1, 1);
+    fija_raton(1);
+    GRaton::OcultaCursor();
+    dibuja_rectangulo(i1, p);
+    GRaton::FijaLimites(static_cast<unsigned>(i1->x11 + 1), static_cast<unsigned>(i1->y11 + 1),
+                        static_cast<unsigned>(i1->x2 - 2), static_cast<unsigned>(i1->y2 - 2));
+
+    int c = 0;
+    bool cancelada = false;
+    for (;;) {
+        if (GRaton::EstadoBoton(GRaton::Izquierdo)) break;
+        if (GRaton::EstadoBoton(GRaton::Derecho)) {
+            cancelada = true;
+            break;
+        }
+        const int x = std::clamp(GRaton::PosicionHorizontal(), int{i1->x11}, int{i1->x2});
+        const int y = std::clamp(GRaton::PosicionVertical(), int{i1->y11}, int{i1->y2});
+        if (c > 2000) {
+            // The dashes crawl.
+            GRaton::OcultaCursor();
+            c = 0;
+            p = rota2(p);
+            dibuja_rectangulo(i1, p);
+            GRaton::MuestraCursor();
+        } else {
+            ++c;
+        }
+        if (x == i1->x22 && y == i1->y22) continue;
+        GRaton::OcultaCursor();
+        borra_rectangulo(i1);
+        i1->x22 = static_cast<int16_t>(x);
+        i1->y22 = static_cast<int16_t>(y);
+        dibuja_rectangulo(i1, p);
+        histograma2(*i1, 0);
+        GRaton::MuestraCursor();
+    }
+
+    GRaton::OcultaCursor();
+    fija_raton(2);
+    if (cancelada) {
+        borra_rectangulo(i1);
+        i1->x11 = i1->x1;
+        i1->y11 = i1->y1;
+        i1->x22 = i1->x2;
+        i1->y22 = i1->y2;
+        histograma2(*i1, 0);
+    }
+    histograma2(*i1, 0);
+    GRaton::FijaLimites(0, 0, static_cast<unsigned>(getmaxx()), static_cast<unsigned>(getmaxy()));
+    GRaton::MuestraCursor();
+}
+
+void imagen_cambia(imagenes* i1, const char* fichero, int tipo) {
+    pon_nombre(i1, fichero);
+    botones& etiqueta = i1->y1 < 50 ? nombre1 : nombre2;
+    setfillstyle(SOLID_FILL, CLARO);
+    bar(etiqueta.xini, etiqueta.yini, etiqueta.xfin, etiqueta.yfin);
+    // The label holds fewer characters than the name: show what fits.
+    char texto[sizeof etiqueta.texto];
+    std::snprintf(texto, sizeof texto, "%s", i1->file);
+    boton_fija(&etiqueta, 12, i1->y1 < 50 ? 5 : 232, texto);
+    i1->tipo = static_cast<int16_t>(tipo);
+    i1->activa = 0;
+}
+
+void imagen_quita(imagenes i1) {
+    GRaton::OcultaCursor();
+    recuadro(i1.x1, i1.y1, i1.x2, i1.y2);
+    GRaton::MuestraCursor();
+}
+
+void imagen_libera(imagenes* i1) {
+    if (i1->buffer == nullptr) {
+        closegraph();
+        std::printf("Error al liberar i1->buffer en función imagen_libera");
+        std::fflush(stdout);
+        std::exit(255);
+    }
+    farfree(i1->buffer);
+    // A second release then takes the fatal path instead of freeing twice.
+    i1->buffer = nullptr;
+    i1->activa = 0;
+}
+
+uint8_t* imagen_puntero(imagenes i1) { return i1.buffer; }

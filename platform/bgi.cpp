@@ -1,0 +1,600 @@
+// The graphics library: drivers, start and end, state, lines and bars.
+#include "platform/bgi.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/bgi_internal.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+// The linked driver images: a tag the registration recognises.
+const unsigned char EGAVGA_driver_far[] = {'p', 'k', 'B', 'G', 'I', 0x1A, 'E', 'G', 'A', 'V', 'G', 'A', 0};
+const unsigned char SVGA256_driver_far[] = {'p', 'k', 'B', 'G', 'I', 0x1A, 'S', 'V', 'G', 'A', '2', '5', '6', 0};
+
+namespace bgi {
+
+namespace {
+
+constexpr int kFirstUserDriver = 10;
+constexpr int kMaxUserDrivers = 10;
+
+struct UserDriver {
+    std::string name;
+    int (*detect)() = nullptr;
+};
+
+struct Drivers {
+    bool egavga = false;
+    std::vector<UserDriver> user;
+};
+
+Drivers& drivers() {
+    static Drivers d;
+    return d;
+}
+
+bool same_name(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// Planar bytes spread over 8 pixel bytes, leftmost pixel lowest.
+struct SpreadTable {
+    uint64_t v[256];
+    constexpr SpreadTable() : v() {
+        for (int b = 0; b < 256; ++b) {
+            uint64_t s = 0;
+            for (int k = 0; k < 8; ++k)
+                if (b & (0x80 >> k)) s |= uint64_t{1} << (8 * k);
+            v[b] = s;
+        }
+    }
+};
+constexpr SpreadTable kSpread;
+
+uint16_t style_pattern(int style, unsigned user) {
+    switch (style) {
+        case DOTTED_LINE: return 0xCCCC;
+        case CENTER_LINE: return 0xFC78;
+        case DASHED_LINE: return 0xF8F8;
+        case USERBIT_LINE: return static_cast<uint16_t>(user);
+        default: return 0xFFFF;
+    }
+}
+
+void reset_state(State& s) {
+    s.color = s.maxcolor;
+    s.linestyle = SOLID_LINE;
+    s.pattern = 0xFFFF;
+    s.thickness = NORM_WIDTH;
+    s.fillstyle = SOLID_FILL;
+    s.fillcolor = s.maxcolor;
+    s.bkcolor = 0;
+    s.cpx = s.cpy = 0;
+    s.text = {DEFAULT_FONT, HORIZ_DIR, 1, LEFT_TEXT, TOP_TEXT};
+    s.multx = s.divx = s.multy = s.divy = 1;
+}
+
+// Switches the screen through the video BIOS; true when the card is then
+// in the wanted mode.
+bool bios_mode(uint16_t ax, uint16_t bx, pc::VideoMode want) {
+    REGS r{};
+    r.x.ax = ax;
+    r.x.bx = bx;
+    int86(0x10, &r, &r);
+    return pc::machine().vga().mode() == want;
+}
+
+bool vesa_present() {
+    REGS r{};
+    r.x.ax = 0x4F03;
+    int86(0x10, &r, &r);
+    return r.h.al == 0x4F;
+}
+
+void fail(int* graphdriver, int code) {
+    State& s = state();
+    s.active = false;
+    s.result = code;
+    *graphdriver = code;
+}
+
+}  // namespace
+
+State& state() {
+    static State s;
+    return s;
+}
+
+pc::Vga* surface() {
+    State& s = state();
+    if (!s.active) return nullptr;
+    pc::Vga& v = pc::machine().vga();
+    if (v.mode() != s.mode) return nullptr;
+    return &v;
+}
+
+void plot_thick(pc::Vga& v, int64_t x, int64_t y, uint8_t c, int thickness) {
+    if (thickness != THICK_WIDTH) {
+        plot(v, x, y, c);
+        return;
+    }
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) plot(v, x + dx, y + dy, c);
+}
+
+void span(pc::Vga& v, int64_t x0, int64_t x1, int64_t y, uint8_t c) {
+    const State& s = state();
+    if (y < 0 || y >= s.height) return;
+    if (x0 > x1) std::swap(x0, x1);
+    x0 = std::max<int64_t>(x0, 0);
+    x1 = std::min<int64_t>(x1, s.width - 1);
+    if (x0 > x1) return;
+    v.fill_span(static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y), c);
+}
+
+const uint8_t kFillPatterns[12][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},   // empty
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},   // solid
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},   // lines
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},   // light slashes
+    {0x03, 0x06, 0x0C, 0x18, 0x30, 0x60, 0xC0, 0x81},   // slashes
+    {0xC0, 0x60, 0x30, 0x18, 0x0C, 0x06, 0x03, 0x81},   // back slashes
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},   // light back slashes
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},   // hatch
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},   // cross-hatch
+    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},   // interleave
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},   // wide dots
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},   // close dots
+};
+
+namespace {
+
+// A run of one pattern row: set bits in fg, clear bits in colour 0.
+void pattern_span(pc::Vga& v, int x0, int x1, int y, uint8_t bits, uint8_t fg) {
+    if (v.mode() == pc::VideoMode::Planar640x480) {
+        // The pattern is anchored to the screen, so each plane byte is the
+        // pattern byte itself or zero.
+        const size_t row = static_cast<size_t>(y) * 80;
+        const int b0 = x0 >> 3, b1 = x1 >> 3;
+        const uint8_t m0 = static_cast<uint8_t>(0xFF >> (x0 & 7));
+        const uint8_t m1 = static_cast<uint8_t>(0xFF << (7 - (x1 & 7)));
+        for (int p = 0; p < 4; ++p) {
+            uint8_t* pl = v.plane_mutable(p) + row;
+            const uint8_t val = (fg >> p) & 1 ? bits : 0;
+            auto put = [val](uint8_t& b, uint8_t m) { b = static_cast<uint8_t>((b & ~m) | (val & m)); };
+            if (b0 == b1) {
+                put(pl[b0], m0 & m1);
+            } else {
+                put(pl[b0], m0);
+                if (b1 - b0 > 1) std::memset(pl + b0 + 1, val, static_cast<size_t>(b1 - b0 - 1));
+                put(pl[b1], m1);
+            }
+        }
+        return;
+    }
+    uint8_t cell[8];
+    for (int k = 0; k < 8; ++k) cell[k] = (bits & (0x80 >> k)) ? fg : 0;
+    uint8_t* dst = v.linear_mutable() + static_cast<size_t>(y) * static_cast<size_t>(v.width());
+    for (int x = x0; x <= x1; ++x) dst[x] = cell[x & 7];
+}
+
+}  // namespace
+
+void write_row(pc::Vga& v, int y, int x0, const uint8_t* px, int n) {
+    if (n <= 0) return;
+    if (v.mode() != pc::VideoMode::Planar640x480) {
+        std::memcpy(v.linear_mutable() + static_cast<size_t>(y) * static_cast<size_t>(v.width()) + static_cast<size_t>(x0), px,
+                    static_cast<size_t>(n));
+        return;
+    }
+    const size_t row = static_cast<size_t>(y) * 80;
+    uint8_t* pl[4] = {v.plane_mutable(0) + row, v.plane_mutable(1) + row, v.plane_mutable(2) + row, v.plane_mutable(3) + row};
+    const int end = x0 + n;
+    int x = x0;
+    while (x < end) {
+        const int byte = x >> 3;
+        const int hi = std::min(end, (byte + 1) * 8);
+        uint8_t mask = 0, b[4] = {0, 0, 0, 0};
+        for (int xx = x; xx < hi; ++xx) {
+            const uint8_t bit = static_cast<uint8_t>(0x80 >> (xx & 7));
+            const uint8_t c = px[xx - x0];
+            mask |= bit;
+            for (int p = 0; p < 4; ++p)
+                if ((c >> p) & 1) b[p] |= bit;
+        }
+        for (int p = 0; p < 4; ++p) pl[p][byte] = static_cast<uint8_t>((pl[p][byte] & ~mask) | b[p]);
+        x = hi;
+    }
+}
+
+void fill_row(pc::Vga& v, int64_t x0, int64_t x1, int64_t y) {
+    const State& s = state();
+    if (y < 0 || y >= s.height) return;
+    if (x0 > x1) std::swap(x0, x1);
+    x0 = std::max<int64_t>(x0, 0);
+    x1 = std::min<int64_t>(x1, s.width - 1);
+    if (x0 > x1) return;
+    const uint8_t fg = colour_of(s.fillcolor);
+    const uint8_t bits = kFillPatterns[s.fillstyle][y & 7];
+    if (bits == 0x00 || bits == 0xFF) {
+        v.fill_span(static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y), bits ? fg : 0);
+        return;
+    }
+    pattern_span(v, static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y), bits, fg);
+}
+
+void fill_rect(pc::Vga& v, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    const State& s = state();
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    y0 = std::max<int64_t>(y0, 0);
+    y1 = std::min<int64_t>(y1, s.height - 1);
+    for (int64_t y = y0; y <= y1; ++y) fill_row(v, x0, x1, y);
+}
+
+void draw_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, int thickness, uint8_t c) {
+    const State& s = state();
+    if (pattern == 0) return;
+    const bool thick = thickness == THICK_WIDTH;
+    if (pattern == 0xFFFF && y1 == y2) {
+        span(v, x1, x2, y1, c);
+        if (thick) {
+            span(v, x1, x2, y1 - 1, c);
+            span(v, x1, x2, y1 + 1, c);
+        }
+        return;
+    }
+    const int64_t dx = x2 - x1, dy = y2 - y1;
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xmajor = adx >= ady;
+    // Major axis a, minor axis b: a moves one pixel a step, b follows the
+    // rounded slope, so the pixel of any step is known without walking the
+    // steps before it and off-screen parts cost nothing.
+    const int64_t a0 = xmajor ? x1 : y1, b0 = xmajor ? y1 : x1;
+    const int64_t na = xmajor ? adx : ady, nb = xmajor ? ady : adx;
+    const int64_t sa = (xmajor ? dx : dy) < 0 ? -1 : 1;
+    const int64_t sb = (xmajor ? dy : dx) < 0 ? -1 : 1;
+    const int64_t limit = (xmajor ? s.width : s.height) - 1;
+    int64_t k0, k1;
+    if (sa > 0) {
+        k0 = -a0;
+        k1 = limit - a0;
+    } else {
+        k0 = a0 - limit;
+        k1 = a0;
+    }
+    k0 = std::max<int64_t>(k0, 0);
+    k1 = std::min<int64_t>(k1, na);
+    for (int64_t k = k0; k <= k1; ++k) {
+        if (!((pattern >> (15 - (k & 15))) & 1)) continue;
+        const int64_t m = na == 0 ? 0 : static_cast<int64_t>((Wide{2} * k * nb + na) / (Wide{2} * na));
+        const int64_t a = a0 + sa * k, b = b0 + sb * m;
+        const int64_t x = xmajor ? a : b, y = xmajor ? b : a;
+        plot(v, x, y, c);
+        if (thick) {
+            if (xmajor) {
+                plot(v, x, y - 1, c);
+                plot(v, x, y + 1, c);
+            } else {
+                plot(v, x - 1, y, c);
+                plot(v, x + 1, y, c);
+            }
+        }
+    }
+}
+
+void styled_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    const State& s = state();
+    draw_line(v, x1, y1, x2, y2, s.pattern, s.thickness, colour_of(s.color));
+}
+
+void read_row(const pc::Vga& v, int y, uint8_t* out) {
+    const int w = v.width();
+    if (y < 0 || y >= v.height()) {
+        std::memset(out, 0, static_cast<size_t>(w));
+        return;
+    }
+    if (v.mode() == pc::VideoMode::Planar640x480) {
+        const size_t row = static_cast<size_t>(y) * 80;
+        const uint8_t* p0 = v.plane(0) + row;
+        const uint8_t* p1 = v.plane(1) + row;
+        const uint8_t* p2 = v.plane(2) + row;
+        const uint8_t* p3 = v.plane(3) + row;
+        for (int i = 0; i < w / 8; ++i) {
+            const uint64_t px = kSpread.v[p0[i]] | (kSpread.v[p1[i]] << 1) | (kSpread.v[p2[i]] << 2) | (kSpread.v[p3[i]] << 3);
+            std::memcpy(out + 8 * i, &px, 8);   // little-endian host: leftmost pixel first
+        }
+        return;
+    }
+    std::memcpy(out, v.linear() + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w));
+}
+
+}  // namespace bgi
+
+using bgi::state;
+using bgi::surface;
+
+// [SECTION] drivers, start and end
+
+int registerfarbgidriver(const void* driver) {
+    bgi::Drivers& d = bgi::drivers();
+    if (driver == nullptr) return grInvalidDriver;
+    if (std::memcmp(driver, EGAVGA_driver_far, sizeof EGAVGA_driver_far) == 0) {
+        d.egavga = true;
+        return VGA;
+    }
+    if (std::memcmp(driver, SVGA256_driver_far, sizeof SVGA256_driver_far) == 0) {
+        for (size_t i = 0; i < d.user.size(); ++i)
+            if (bgi::same_name(d.user[i].name, "svga256")) return bgi::kFirstUserDriver + static_cast<int>(i);
+        state().result = grInvalidDriver;
+        return grInvalidDriver;
+    }
+    state().result = grInvalidDriver;
+    return grInvalidDriver;
+}
+
+int installuserdriver(const char* name, int (*detect)()) {
+    bgi::Drivers& d = bgi::drivers();
+    if (name == nullptr || *name == '\0') {
+        state().result = grError;
+        return grError;
+    }
+    for (size_t i = 0; i < d.user.size(); ++i) {
+        if (bgi::same_name(d.user[i].name, name)) {
+            d.user[i].detect = detect;
+            return bgi::kFirstUserDriver + static_cast<int>(i);
+        }
+    }
+    if (static_cast<int>(d.user.size()) >= bgi::kMaxUserDrivers) {
+        state().result = grError;
+        return grError;
+    }
+    d.user.push_back({name, detect});
+    return bgi::kFirstUserDriver + static_cast<int>(d.user.size()) - 1;
+}
+
+void detectgraph(int* graphdriver, int* graphmode) {
+    if (graphdriver) *graphdriver = VGA;
+    if (graphmode) *graphmode = VGAHI;
+}
+
+void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
+    bgi::State& s = state();
+    if (graphdriver == nullptr) return;
+    int mode_in = graphmode ? *graphmode : 0;
+    int drv = *graphdriver;
+    bgi::Drivers& d = bgi::drivers();
+    s.active = false;
+
+    if (drv == DETECT) {
+        drv = VGA;
+        mode_in = VGAHI;
+        // Installed drivers are asked first; the first that accepts wins,
+        // and when all of them refuse the hardware counts as not found.
+        bool asked = false, accepted = false;
+        for (size_t i = 0; i < d.user.size() && !accepted; ++i) {
+            if (d.user[i].detect == nullptr) continue;
+            asked = true;
+            const int m = d.user[i].detect();
+            if (m < 0) continue;
+            accepted = true;
+            drv = bgi::kFirstUserDriver + static_cast<int>(i);
+            mode_in = m;
+        }
+        if (asked && !accepted) {
+            bgi::fail(graphdriver, grNotDetected);
+            return;
+        }
+    }
+
+    pc::VideoMode want;
+    int w, h, maxc;
+    if (drv == VGA) {
+        if (mode_in != VGAHI) {
+            bgi::fail(graphdriver, grInvalidMode);
+            return;
+        }
+        if (!bgi::bios_mode(0x0012, 0, pc::VideoMode::Planar640x480)) {
+            bgi::fail(graphdriver, grNotDetected);
+            return;
+        }
+        want = pc::VideoMode::Planar640x480;
+        w = 640, h = 480, maxc = 15;
+    } else if (drv >= bgi::kFirstUserDriver && drv < bgi::kFirstUserDriver + static_cast<int>(d.user.size())) {
+        if (mode_in == 2) {
+            if (!bgi::vesa_present() || !bgi::bios_mode(0x4F02, 0x0101, pc::VideoMode::Vesa640x480)) {
+                bgi::fail(graphdriver, grNotDetected);
+                return;
+            }
+            want = pc::VideoMode::Vesa640x480;
+            w = 640, h = 480, maxc = 255;
+        } else if (mode_in == 0) {
+            if (!bgi::bios_mode(0x0013, 0, pc::VideoMode::Linear320x200)) {
+                bgi::fail(graphdriver, grNotDetected);
+                return;
+            }
+            want = pc::VideoMode::Linear320x200;
+            w = 320, h = 200, maxc = 255;
+        } else {
+            bgi::fail(graphdriver, grInvalidMode);
+            return;
+        }
+    } else {
+        bgi::fail(graphdriver, grInvalidDriver);
+        return;
+    }
+
+    s.active = true;
+    s.mode = want;
+    s.width = w;
+    s.height = h;
+    s.maxcolor = maxc;
+    s.driver = drv;
+    s.gmode = mode_in;
+    s.result = grOk;
+    bgi::reset_state(s);
+    *graphdriver = drv;
+    if (graphmode) *graphmode = mode_in;
+    cleardevice();
+}
+
+int graphresult() {
+    bgi::State& s = state();
+    const int r = s.result;
+    s.result = grOk;
+    return r;
+}
+
+const char* grapherrormsg(int errorcode) {
+    switch (errorcode) {
+        case grOk: return "No error";
+        case grNoInitGraph: return "Graphics not started (use initgraph)";
+        case grNotDetected: return "Graphics hardware not found";
+        case grFileNotFound: return "Graphics driver not found";
+        case grInvalidDriver: return "Invalid graphics driver";
+        case grNoLoadMem: return "Not enough memory to load the driver";
+        case grInvalidMode: return "Invalid graphics mode for the selected driver";
+        case grError: return "Graphics error";
+        default: return "Unknown graphics error";
+    }
+}
+
+void closegraph() {
+    bgi::State& s = state();
+    if (!s.active) return;
+    s.active = false;
+    REGS r{};
+    r.x.ax = 0x0003;
+    int86(0x10, &r, &r);
+}
+
+int getmaxx() { return state().active ? state().width - 1 : 0; }
+int getmaxy() { return state().active ? state().height - 1 : 0; }
+int getmaxcolor() { return state().active ? state().maxcolor : 0; }
+
+// [SECTION] state
+
+void setcolor(int color) {
+    if (state().active) state().color = bgi::colour_of(color);
+}
+int getcolor() { return state().color; }
+void setbkcolor(int color) {
+    if (state().active) state().bkcolor = bgi::colour_of(color);
+}
+
+void setlinestyle(int linestyle, unsigned upattern, int thickness) {
+    bgi::State& s = state();
+    if (!s.active) return;
+    if (linestyle < SOLID_LINE || linestyle > USERBIT_LINE || (thickness != NORM_WIDTH && thickness != THICK_WIDTH)) {
+        s.result = grError;
+        return;
+    }
+    s.linestyle = linestyle;
+    s.pattern = bgi::style_pattern(linestyle, upattern);
+    s.thickness = thickness;
+}
+
+void setfillstyle(int pattern, int color) {
+    bgi::State& s = state();
+    if (!s.active) return;
+    if (pattern < EMPTY_FILL || pattern > CLOSE_DOT_FILL) {
+        s.result = grError;
+        return;
+    }
+    s.fillstyle = pattern;
+    s.fillcolor = bgi::colour_of(color);
+}
+
+void moveto(int x, int y) {
+    if (!state().active) return;
+    state().cpx = x;
+    state().cpy = y;
+}
+int getx() { return state().cpx; }
+int gety() { return state().cpy; }
+
+// [SECTION] drawing
+
+void putpixel(int x, int y, int color) {
+    if (pc::Vga* v = surface()) bgi::plot(*v, x, y, bgi::colour_of(color));
+}
+
+unsigned getpixel(int x, int y) {
+    pc::Vga* v = surface();
+    if (v == nullptr || x < 0 || y < 0 || x >= state().width || y >= state().height) return 0;
+    return v->get_pixel(x, y);
+}
+
+void line(int x1, int y1, int x2, int y2) {
+    if (pc::Vga* v = surface()) bgi::styled_line(*v, x1, y1, x2, y2);
+}
+
+void lineto(int x, int y) {
+    bgi::State& s = state();
+    if (pc::Vga* v = surface()) {
+        bgi::styled_line(*v, s.cpx, s.cpy, x, y);
+        s.cpx = x;
+        s.cpy = y;
+    }
+}
+
+void rectangle(int left, int top, int right, int bottom) {
+    pc::Vga* v = surface();
+    if (v == nullptr) return;
+    bgi::styled_line(*v, left, top, right, top);
+    bgi::styled_line(*v, right, top, right, bottom);
+    bgi::styled_line(*v, right, bottom, left, bottom);
+    bgi::styled_line(*v, left, bottom, left, top);
+}
+
+void drawpoly(int numpoints, const int* polypoints) {
+    pc::Vga* v = surface();
+    if (v == nullptr || polypoints == nullptr || numpoints < 1) return;
+    if (numpoints == 1) {
+        bgi::styled_line(*v, polypoints[0], polypoints[1], polypoints[0], polypoints[1]);
+        return;
+    }
+    for (int i = 0; i + 1 < numpoints; ++i)
+        bgi::styled_line(*v, polypoints[2 * i], polypoints[2 * i + 1], polypoints[2 * i + 2], polypoints[2 * i + 3]);
+}
+
+void bar(int left, int top, int right, int bottom) {
+    if (pc::Vga* v = surface()) bgi::fill_rect(*v, left, top, right, bottom);
+}
+
+void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
+    pc::Vga* v = surface();
+    if (v == nullptr) return;
+    int64_t l = left, t = top, r = right, b = bottom;
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    bgi::fill_rect(*v, l, t, r, b);
+    bgi::styled_line(*v, l, t, r, t);
+    bgi::styled_line(*v, r, t, r, b);
+    bgi::styled_line(*v, r, b, l, b);
+    bgi::styled_line(*v, l, b, l, t);
+    if (depth == 0) return;
+    const int64_t dx = depth, dy = static_cast<int64_t>(depth) * 3 / 4;
+    // The right face, and the top face when the bar is not to be stacked on.
+    bgi::styled_line(*v, r, b, r + dx, b - dy);
+    bgi::styled_line(*v, r + dx, b - dy, r + dx, t - dy);
+    if (topflag) {
+        bgi::styled_line(*v, r, t, r + dx, t - dy);
+        bgi::styled_line(*v, l, t, l + dx, t - dy);
+        bgi::styled_line(*v, l + dx, t - dy, r + dx, t - dy);
+    }
+}
+
+void cleardevice() {
+    pc::Vga* v = surface();
+    if (v == nullptr) return;
+    for (int y = 0; y < state().height; ++y) v->fill_span(0, state().width - 1, y, 0);
+    state().cpx = state().cpy = 0;
+}

@@ -1,0 +1,319 @@
+// Curves, slices and polygons.
+//
+// An ellipse is the set of pixels whose centres lie within the ellipse of
+// half-axes rx + 1/2 and ry + 1/2; its outline is, on each row, the run of
+// pixels from the next row's edge out to this row's edge. That outline is
+// 8-connected all round, so a 4-connected flood fill stays inside it, and
+// only the rows on the screen are ever computed, whatever the radii.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/bgi.h"
+#include "platform/bgi_internal.h"
+
+namespace bgi {
+
+namespace {
+
+constexpr int64_t kMaxRadius = int64_t{1} << 20;
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+
+struct Ellipse {
+    int64_t cx, cy, rx, ry;
+    Wide a2, b2;   // (2 rx + 1)^2, (2 ry + 1)^2
+
+    Ellipse(int64_t x, int64_t y, int64_t xr, int64_t yr)
+        : cx(x), cy(y), rx(std::min(xr, kMaxRadius)), ry(std::min(yr, kMaxRadius)) {
+        a2 = Wide{2 * rx + 1} * (2 * rx + 1);
+        b2 = Wide{2 * ry + 1} * (2 * ry + 1);
+    }
+
+    bool inside(int64_t x, int64_t d) const { return Wide{4} * x * x * b2 + Wide{4} * d * d * a2 <= a2 * b2; }
+
+    // Half width of row d of the filled ellipse, -1 beyond it.
+    int64_t half(int64_t d) const {
+        if (d < 0) d = -d;
+        if (d > ry) return -1;
+        const long double fa = 2.0L * static_cast<long double>(rx) + 1, fb = 2.0L * static_cast<long double>(ry) + 1;
+        const long double fd = static_cast<long double>(d);
+        const long double r = std::max(0.0L, fb * fb - 4.0L * fd * fd);
+        int64_t x = static_cast<int64_t>(fa / (2.0L * fb) * std::sqrt(r));
+        x = std::min(x, rx);
+        while (x > 0 && !inside(x, d)) --x;
+        while (x < rx && inside(x + 1, d)) ++x;
+        return x;
+    }
+
+    // The outline on row d, right half: |dx| in [lo, hi]; the top and bottom
+    // rows are caps, one run through the middle.
+    void run(int64_t d, int64_t* lo, int64_t* hi) const {
+        if (d < 0) d = -d;
+        *hi = half(d);
+        *lo = d >= ry ? 0 : std::min(*hi, half(d + 1) + 1);
+    }
+
+    bool on_outline(int64_t dx, int64_t dy) const {
+        const int64_t d = dy < 0 ? -dy : dy;
+        if (d > ry) return false;
+        int64_t lo, hi;
+        run(d, &lo, &hi);
+        const int64_t a = dx < 0 ? -dx : dx;
+        return a >= lo && a <= hi;
+    }
+
+    // Direction of a pixel offset in the ellipse's own angle (the one
+    // the start and end angles are measured in), y up.
+    void direction(int64_t dx, int64_t dy, long double* px, long double* py) const {
+        *px = static_cast<long double>(dx) * static_cast<long double>(std::max<int64_t>(ry, 1));
+        *py = -static_cast<long double>(dy) * static_cast<long double>(std::max<int64_t>(rx, 1));
+    }
+};
+
+void unit(long double deg, long double* c, long double* s) {
+    const long double q = deg / 90.0L;
+    if (q == std::floor(q)) {
+        static const long double kc[4] = {1, 0, -1, 0}, ks[4] = {0, 1, 0, -1};
+        const int i = static_cast<int>(static_cast<int64_t>(q) & 3);
+        *c = kc[i];
+        *s = ks[i];
+        return;
+    }
+    *c = std::cos(deg * kPi / 180.0L);
+    *s = std::sin(deg * kPi / 180.0L);
+}
+
+// Angles from start counter-clockwise to end, in degrees.
+struct Range {
+    bool full = false, empty = false;
+    long double start = 0, span = 0;
+    long double sc = 1, ss = 0, ec = 1, es = 0;
+
+    Range(int st, int en) {
+        const int64_t d = static_cast<int64_t>(en) - st;
+        if (d == 0) empty = true;
+        else if (d % 360 == 0) full = true;
+        int64_t s0 = st % 360;
+        if (s0 < 0) s0 += 360;
+        int64_t sp = d % 360;
+        if (sp < 0) sp += 360;
+        start = static_cast<long double>(s0);
+        span = static_cast<long double>(sp);
+        unit(start, &sc, &ss);
+        unit(start + span, &ec, &es);
+    }
+
+    bool contains(long double px, long double py) const {
+        if (full) return true;
+        if (empty) return false;
+        const long double cs = sc * py - ss * px;   // from the start ray
+        const long double ce = px * es - py * ec;   // to the end ray
+        if (span <= 180) return cs >= 0 && ce >= 0;
+        return cs >= 0 || ce >= 0;
+    }
+};
+
+// The outline pixel that best stands for the direction deg: slices end
+// their radii there, so the radius and the arc always touch.
+void end_pixel(const Ellipse& e, long double deg, int64_t* ox, int64_t* oy) {
+    long double c, s;
+    unit(deg, &c, &s);
+    const int64_t px = std::llround(static_cast<long double>(e.rx) * c);
+    const int64_t py = std::llround(-static_cast<long double>(e.ry) * s);
+    const long double want = deg * kPi / 180.0L;
+    long double best = 1e30L;
+    int64_t bd = 0;
+    *ox = px;
+    *oy = py;
+    for (int64_t dy = -2; dy <= 2; ++dy) {
+        for (int64_t dx = -2; dx <= 2; ++dx) {
+            if (!e.on_outline(px + dx, py + dy)) continue;
+            long double fx, fy;
+            e.direction(px + dx, py + dy, &fx, &fy);
+            const long double a = (fx == 0 && fy == 0) ? want : std::atan2(fy, fx);
+            const long double diff = std::fabs(std::remainder(a - want, 2 * kPi));
+            const int64_t dist = dx * dx + dy * dy;
+            if (diff < best - 1e-12L || (diff <= best + 1e-12L && dist < bd)) {
+                best = diff;
+                bd = dist;
+                *ox = px + dx;
+                *oy = py + dy;
+            }
+        }
+    }
+}
+
+void outline(pc::Vga& v, const Ellipse& e, const Range& r, uint8_t c, int thickness) {
+    const State& s = state();
+    const int64_t t = thickness == THICK_WIDTH ? 1 : 0;
+    const int64_t y0 = std::max<int64_t>(e.cy - e.ry, -t), y1 = std::min<int64_t>(e.cy + e.ry, s.height - 1 + t);
+    for (int64_t y = y0; y <= y1; ++y) {
+        const int64_t d = y - e.cy;
+        int64_t lo, hi;
+        e.run(d, &lo, &hi);
+        const int64_t runs[2][2] = {{lo, hi}, {-hi, -lo}};
+        const int nruns = (d == e.ry || d == -e.ry) ? 1 : 2;
+        for (int k = 0; k < nruns; ++k) {
+            int64_t a = nruns == 1 ? -hi : runs[k][0], b = nruns == 1 ? hi : runs[k][1];
+            a = std::max(e.cx + a, -t);
+            b = std::min(e.cx + b, s.width - 1 + t);
+            if (a > b) continue;
+            if (r.full && t == 0) {
+                span(v, a, b, y, c);
+                continue;
+            }
+            for (int64_t x = a; x <= b; ++x) {
+                long double px, py;
+                e.direction(x - e.cx, d, &px, &py);
+                if (r.contains(px, py)) plot_thick(v, x, y, c, thickness);
+            }
+        }
+    }
+}
+
+// Bounding box of a slice, as offsets from the centre.
+void slice_box(const Ellipse& e, const Range& r, int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1) {
+    if (r.full) {
+        *x0 = -e.rx, *x1 = e.rx, *y0 = -e.ry, *y1 = e.ry;
+        return;
+    }
+    long double lx = 0, hx = 0, ly = 0, hy = 0;
+    auto take = [&](long double x, long double y) {
+        lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+    };
+    const long double rx = static_cast<long double>(e.rx), ry = static_cast<long double>(e.ry);
+    take(rx * r.sc, -ry * r.ss);
+    take(rx * r.ec, -ry * r.es);
+    if (r.contains(1, 0)) take(rx, 0);
+    if (r.contains(0, 1)) take(0, -ry);
+    if (r.contains(-1, 0)) take(-rx, 0);
+    if (r.contains(0, -1)) take(0, ry);
+    *x0 = static_cast<int64_t>(std::floor(lx)) - 1;
+    *x1 = static_cast<int64_t>(std::ceil(hx)) + 1;
+    *y0 = static_cast<int64_t>(std::floor(ly)) - 1;
+    *y1 = static_cast<int64_t>(std::ceil(hy)) + 1;
+}
+
+void fill_slice(pc::Vga& v, const Ellipse& e, const Range& r) {
+    const State& s = state();
+    if (r.empty) return;
+    int64_t bx0, by0, bx1, by1;
+    slice_box(e, r, &bx0, &by0, &bx1, &by1);
+    const int64_t y0 = std::max<int64_t>(e.cy + by0, 0), y1 = std::min<int64_t>(e.cy + by1, s.height - 1);
+    for (int64_t y = y0; y <= y1; ++y) {
+        const int64_t d = y - e.cy;
+        const int64_t h = e.half(d);
+        if (h < 0) continue;
+        const int64_t a = std::max({e.cx - h, e.cx + bx0, int64_t{0}});
+        const int64_t b = std::min({e.cx + h, e.cx + bx1, int64_t{s.width - 1}});
+        if (a > b) continue;
+        if (r.full) {
+            fill_row(v, a, b, y);
+            continue;
+        }
+        int64_t run_start = -1;
+        for (int64_t x = a; x <= b + 1; ++x) {
+            bool in = false;
+            if (x <= b) {
+                long double px, py;
+                e.direction(x - e.cx, d, &px, &py);
+                in = r.contains(px, py);
+            }
+            if (in && run_start < 0) run_start = x;
+            if (!in && run_start >= 0) {
+                fill_row(v, run_start, x - 1, y);
+                run_start = -1;
+            }
+        }
+    }
+}
+
+// Arc with its end points, in the current colour and thickness.
+void arc_with_ends(pc::Vga& v, const Ellipse& e, const Range& r, int64_t* sx, int64_t* sy, int64_t* ex, int64_t* ey) {
+    const State& s = state();
+    const uint8_t c = colour_of(s.color);
+    outline(v, e, r, c, s.thickness);
+    if (r.full) return;
+    end_pixel(e, r.start, sx, sy);
+    end_pixel(e, r.start + r.span, ex, ey);
+    plot_thick(v, e.cx + *sx, e.cy + *sy, c, s.thickness);
+    plot_thick(v, e.cx + *ex, e.cy + *ey, c, s.thickness);
+}
+
+void slice(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+    pc::Vga* v = surface();
+    if (v == nullptr || xradius < 0 || yradius < 0) return;
+    const State& s = state();
+    const Ellipse e(x, y, xradius, yradius);
+    const Range r(stangle, endangle);
+    fill_slice(*v, e, r);
+    int64_t sx = 0, sy = 0, ex = 0, ey = 0;
+    arc_with_ends(*v, e, r, &sx, &sy, &ex, &ey);
+    if (r.full) return;
+    const uint8_t c = colour_of(s.color);
+    draw_line(*v, e.cx, e.cy, e.cx + sx, e.cy + sy, 0xFFFF, s.thickness, c);
+    draw_line(*v, e.cx, e.cy, e.cx + ex, e.cy + ey, 0xFFFF, s.thickness, c);
+}
+
+}  // namespace
+
+}  // namespace bgi
+
+void circle(int x, int y, int radius) { ellipse(x, y, 0, 360, radius, radius); }
+
+void arc(int x, int y, int stangle, int endangle, int radius) { ellipse(x, y, stangle, endangle, radius, radius); }
+
+void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+    pc::Vga* v = bgi::surface();
+    if (v == nullptr || xradius < 0 || yradius < 0) return;
+    const bgi::Ellipse e(x, y, xradius, yradius);
+    const bgi::Range r(stangle, endangle);
+    int64_t sx, sy, ex, ey;
+    bgi::arc_with_ends(*v, e, r, &sx, &sy, &ex, &ey);
+}
+
+void pieslice(int x, int y, int stangle, int endangle, int radius) { bgi::slice(x, y, stangle, endangle, radius, radius); }
+
+void sector(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+    bgi::slice(x, y, stangle, endangle, xradius, yradius);
+}
+
+void fillellipse(int x, int y, int xradius, int yradius) { bgi::slice(x, y, 0, 360, xradius, yradius); }
+
+void fillpoly(int numpoints, const int* polypoints) {
+    pc::Vga* v = bgi::surface();
+    if (v == nullptr || polypoints == nullptr || numpoints < 1) return;
+    const bgi::State& s = bgi::state();
+    const size_t n = static_cast<size_t>(numpoints);
+    auto px = [&](size_t i) { return static_cast<int64_t>(polypoints[2 * i]); };
+    auto py = [&](size_t i) { return static_cast<int64_t>(polypoints[2 * i + 1]); };
+    int64_t ymin = py(0), ymax = py(0);
+    for (size_t i = 1; i < n; ++i) ymin = std::min(ymin, py(i)), ymax = std::max(ymax, py(i));
+    ymin = std::max<int64_t>(ymin, 0);
+    ymax = std::min<int64_t>(ymax, s.height - 1);
+    // Pixel centres inside by the even-odd rule; edges half-open in y so a
+    // vertex is counted once.
+    std::vector<long double> xs;
+    const long double right = static_cast<long double>(s.width);
+    for (int64_t y = ymin; y <= ymax; ++y) {
+        xs.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            const int64_t yi = py(i), yj = py(j);
+            if ((yi <= y && y < yj) || (yj <= y && y < yi)) {
+                const long double t = static_cast<long double>(y - yi) / static_cast<long double>(yj - yi);
+                xs.push_back(static_cast<long double>(px(i)) + t * static_cast<long double>(px(j) - px(i)));
+            }
+        }
+        std::sort(xs.begin(), xs.end());
+        for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+            const long double a = std::max(std::ceil(xs[k]), -1.0L), b = std::min(std::floor(xs[k + 1]), right);
+            if (a <= b) bgi::fill_row(*v, static_cast<int64_t>(a), static_cast<int64_t>(b), y);
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        if (j == 0 && n > 1 && px(0) == px(n - 1) && py(0) == py(n - 1)) break;
+        bgi::styled_line(*v, px(i), py(i), px(j), py(j));
+    }
+}

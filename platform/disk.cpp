@@ -1,0 +1,808 @@
+// DOS drives and files over host folders.
+//
+// Paths are resolved one component at a time against the host folder: an
+// exact name first, then a case-insensitive one, then an 8.3 alias, so the
+// names the directory search reports always open the file behind them.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <set>
+
+// The host's open flags and the DOS ones share names; keep the host values
+// and let dos.h define its own.
+namespace host {
+constexpr int rdonly = O_RDONLY;
+constexpr int wronly = O_WRONLY;
+constexpr int rdwr = O_RDWR;
+constexpr int creat = O_CREAT;
+constexpr int trunc = O_TRUNC;
+constexpr int cloexec = O_CLOEXEC;
+}  // namespace host
+#undef O_RDONLY
+#undef O_WRONLY
+#undef O_RDWR
+#undef O_BINARY
+
+#include "platform/disk_impl.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+static_assert(pc::kMaxDir == MAXDIR);
+
+namespace pc {
+
+namespace {
+
+// [SECTION] names
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upper(const std::string& s) {
+    std::string r = s;
+    for (char& c : r) c = upper(c);
+    return r;
+}
+
+bool valid_83_char(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != '\0';
+}
+
+bool is_sep(char c) { return c == '\\' || c == '/'; }
+
+bool iequal(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i])) return false;
+    }
+    return true;
+}
+
+std::string alias_for(const std::string& name, int n) {
+    size_t start = name.find_first_not_of('.');
+    std::string base_part, ext_part;
+    if (start != std::string::npos) {
+        size_t dot = name.rfind('.');
+        if (dot != std::string::npos && dot > start) {
+            base_part = name.substr(start, dot - start);
+            ext_part = name.substr(dot + 1);
+        } else {
+            base_part = name.substr(start);
+        }
+    }
+    std::string base, ext;
+    for (char c : base_part) {
+        c = upper(c);
+        if (valid_83_char(c)) base += c;
+    }
+    for (char c : ext_part) {
+        c = upper(c);
+        if (valid_83_char(c) && ext.size() < 3) ext += c;
+    }
+    if (base.empty()) base = "_";
+    std::string digits = std::to_string(n);
+    size_t keep = std::min<size_t>(6, digits.size() < 7 ? 7 - digits.size() : 0);
+    std::string r = base.substr(0, keep) + "~" + digits;
+    if (!ext.empty()) r += "." + ext;
+    return r;
+}
+
+// Expands an 8.3 name or mask into the 11 blank-padded characters of its
+// two fields; '*' fills the rest of its field with '?'.
+std::string fcb_form(const std::string& s) {
+    std::string r(11, ' ');
+    if (s == "." || s == "..") {
+        r.replace(0, s.size(), s);
+        return r;
+    }
+    size_t dot = s.find('.');
+    std::string base = s.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : s.substr(dot + 1);
+    auto put = [&r](const std::string& field, size_t at, size_t width) {
+        for (size_t i = 0; i < field.size() && i < width; ++i) {
+            if (field[i] == '*') {
+                for (size_t j = i; j < width; ++j) r[at + j] = '?';
+                return;
+            }
+            r[at + i] = upper(field[i]);
+        }
+    };
+    put(base, 0, 8);
+    put(ext, 8, 3);
+    return r;
+}
+
+// [SECTION] host folders
+
+bool is_dir(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// DOS keeps a read-only file read-only for everyone, so a file without any
+// write permission bit is never writable, even when we could override it.
+bool writable(const std::string& p) {
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0) return false;
+    return (st.st_mode & 0222) != 0 && ::access(p.c_str(), W_OK) == 0;
+}
+
+bool list_names(const std::string& dir, std::vector<std::string>* out) {
+    out->clear();
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    while (dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        out->emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    std::sort(out->begin(), out->end());
+    return true;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+bool under(const std::string& path, const std::string& root) {
+    if (root == "/") return !path.empty() && path[0] == '/';
+    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                            path[root.size()] == '/');
+}
+
+std::vector<std::string> split_host(const std::string& p) {
+    std::vector<std::string> r;
+    size_t i = 0;
+    while (i < p.size()) {
+        size_t j = p.find('/', i);
+        if (j == std::string::npos) j = p.size();
+        if (j > i) r.push_back(p.substr(i, j - i));
+        i = j + 1;
+    }
+    return r;
+}
+
+std::vector<std::string> below(const std::string& path, const std::string& root) {
+    if (root == "/") return split_host(path);
+    return split_host(path.substr(root.size()));
+}
+
+bool canonical(const std::string& p, std::string* out) {
+    char buf[PATH_MAX];
+    if (!::realpath(p.c_str(), buf)) return false;
+    *out = buf;
+    return true;
+}
+
+bool host_cwd(std::string* out) {
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof buf)) return false;
+    *out = buf;
+    return true;
+}
+
+// The host entry a DOS component names, or the component itself.
+std::string match_component(const std::string& dir, const std::string& c) {
+    struct stat st;
+    if (::lstat(join(dir, c).c_str(), &st) == 0) return c;
+    std::vector<std::string> names;
+    if (!list_names(dir, &names)) return c;
+    for (const std::string& n : names) {
+        if (iequal(n, c)) return n;
+    }
+    std::vector<std::string> shorts = short_names(names);
+    std::string u = upper(c);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (shorts[i] == u) return names[i];
+    }
+    return c;
+}
+
+bool parse_spec(const std::string& spec, std::vector<std::pair<int, std::string>>* out,
+                std::string* why) {
+    out->clear();
+    std::set<int> seen;
+    size_t i = 0;
+    while (i <= spec.size()) {
+        size_t j = spec.find(';', i);
+        if (j == std::string::npos) j = spec.size();
+        std::string item = spec.substr(i, j - i);
+        i = j + 1;
+        if (item.empty()) continue;
+        char letter = upper(item[0]);
+        if (item.size() < 4 || letter < 'A' || letter > 'Z' || item[1] != ':' || item[2] != '=') {
+            if (why) *why = "malformed drive \"" + item + "\" (expected X:=FOLDER)";
+            return false;
+        }
+        std::string folder = item.substr(3);
+        if (!is_dir(folder)) {
+            if (why) *why = "drive " + std::string(1, letter) + ": folder \"" + folder + "\" does not exist";
+            return false;
+        }
+        if (!seen.insert(letter - 'A').second) {
+            if (why) *why = "drive " + std::string(1, letter) + ": given twice";
+            return false;
+        }
+        out->emplace_back(letter - 'A', folder);
+    }
+    if (out->empty()) {
+        if (why) *why = "no drives given";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool valid_83(const std::string& name) {
+    size_t dot = name.find('.');
+    std::string base = name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (dot != std::string::npos && ext.empty()) return false;
+    for (char c : base + ext) {
+        if (!valid_83_char(c)) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> short_names(const std::vector<std::string>& names) {
+    std::vector<std::string> r(names.size());
+    std::set<std::string> taken;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string u = upper(names[i]);
+        if (valid_83(u) && taken.insert(u).second) r[i] = u;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!r[i].empty()) continue;
+        for (int n = 1;; ++n) {
+            std::string a = alias_for(names[i], n);
+            if (taken.insert(a).second) {
+                r[i] = a;
+                break;
+            }
+        }
+    }
+    return r;
+}
+
+bool dos_match(const std::string& mask, const std::string& name) {
+    std::string m = fcb_form(mask.empty() ? "*.*" : mask);
+    std::string n = fcb_form(name);
+    for (size_t i = 0; i < 11; ++i) {
+        if (m[i] != '?' && m[i] != n[i]) return false;
+    }
+    return true;
+}
+
+uint16_t dos_packed_time(long unix_seconds) {
+    time_t t = static_cast<time_t>(unix_seconds);
+    struct tm tm;
+    if (!::localtime_r(&t, &tm) || tm.tm_year < 80) return 0;
+    if (tm.tm_year > 207) return static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+    int sec = std::min(tm.tm_sec, 59);   // a leap second still fits
+    return static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (sec / 2));
+}
+
+uint16_t dos_packed_date(long unix_seconds) {
+    time_t t = static_cast<time_t>(unix_seconds);
+    struct tm tm;
+    if (!::localtime_r(&t, &tm) || tm.tm_year < 80) return static_cast<uint16_t>((1 << 5) | 1);
+    if (tm.tm_year > 207) return static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+    return static_cast<uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+}
+
+// [SECTION] Disk
+
+Disk::Disk(const std::string& drive_spec) : impl_(new Impl(drive_spec)) {}
+Disk::~Disk() { delete impl_; }
+
+bool Disk::valid_spec(const std::string& drive_spec, std::string* why) {
+    std::vector<std::pair<int, std::string>> parsed;
+    return parse_spec(drive_spec, &parsed, why);
+}
+
+Disk::Impl::Impl(const std::string& drive_spec) {
+    std::vector<std::pair<int, std::string>> parsed;
+    if (!parse_spec(drive_spec, &parsed, nullptr)) parsed = {{2, "/"}};
+    for (auto& [d, folder] : parsed) {
+        std::string root;
+        if (!canonical(folder, &root)) continue;
+        drives[d].present = true;
+        drives[d].root = root;
+        drives[d].cwd = root;
+    }
+    if (std::none_of(drives.begin(), drives.end(), [](const Drive& dr) { return dr.present; })) {
+        drives[2] = Drive{true, "/", "/"};
+    }
+    cur = -1;
+    std::string cwd;
+    if (host_cwd(&cwd)) cur = drive_of(cwd);
+    if (cur >= 0) {
+        drives[cur].cwd = cwd;
+    } else {
+        for (int d = 0; d < 26 && cur < 0; ++d) {
+            if (drives[d].present) cur = d;
+        }
+    }
+}
+
+Disk::Impl::~Impl() {
+    for (auto& [h, fd] : handles) ::close(fd);
+}
+
+int Disk::Impl::drive_of(const std::string& host_dir) const {
+    int best = -1;
+    size_t best_len = 0;
+    for (int d = 0; d < 26; ++d) {
+        const Drive& dr = drives[d];
+        if (!dr.present || !under(host_dir, dr.root)) continue;
+        if (best < 0 || dr.root.size() > best_len) {
+            best = d;
+            best_len = dr.root.size();
+        }
+    }
+    return best;
+}
+
+// The process may have changed folder behind our back (or chdir moved it):
+// the current drive's directory follows the process.
+void Disk::Impl::sync() {
+    std::string cwd;
+    if (!host_cwd(&cwd)) return;
+    if (under(cwd, drives[cur].root)) {
+        drives[cur].cwd = cwd;
+        return;
+    }
+    int d = drive_of(cwd);
+    if (d >= 0) {
+        cur = d;
+        drives[d].cwd = cwd;
+    }
+}
+
+int Disk::Impl::current_drive() {
+    sync();
+    return cur;
+}
+
+int Disk::Impl::drive_count() const {
+    int n = 0;
+    for (int d = 0; d < 26; ++d) {
+        if (drives[d].present) n = d + 1;
+    }
+    return n;
+}
+
+bool Disk::Impl::drive_present(int drive) const {
+    return drive >= 0 && drive < 26 && drives[drive].present;
+}
+
+int Disk::Impl::set_drive(int drive) {
+    sync();
+    if (drive_present(drive) && drive != cur) {
+        Drive& dr = drives[drive];
+        if (::chdir(dr.cwd.c_str()) == 0) {
+            cur = drive;
+        } else if (::chdir(dr.root.c_str()) == 0) {
+            dr.cwd = dr.root;
+            cur = drive;
+        }
+    }
+    return drive_count();
+}
+
+bool Disk::Impl::current_dir(int drive, std::string* dos_dir) {
+    sync();
+    if (!drive_present(drive)) return false;
+    const Drive& dr = drives[drive];
+    std::string dir = dr.root;
+    std::string r;
+    for (const std::string& c : below(dr.cwd, dr.root)) {
+        std::vector<std::string> names;
+        std::string s = upper(c);
+        if (list_names(dir, &names)) {
+            std::vector<std::string> shorts = short_names(names);
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (names[i] == c) s = shorts[i];
+            }
+        }
+        if (!r.empty()) r += '\\';
+        r += s;
+        dir = join(dir, c);
+    }
+    if (r.size() >= kMaxDir) return false;
+    *dos_dir = r;
+    return true;
+}
+
+std::string Disk::Impl::Resolved::host() const {
+    std::string h = root;
+    for (const std::string& c : comps) h = join(h, c);
+    return h;
+}
+
+bool Disk::Impl::resolve_parts(const std::string& path, Resolved* r, int* drive_letter) {
+    sync();
+    *drive_letter = -1;
+    std::string rest = path;
+    const char c0 = path.empty() ? '\0' : upper(path[0]);
+    if (path.size() >= 2 && path[1] == ':' && c0 >= 'A' && c0 <= 'Z') {
+        int d = c0 - 'A';
+        if (!drives[d].present) return false;
+        *drive_letter = d;
+        rest = path.substr(2);
+        r->root = drives[d].root;
+        r->comps = (!rest.empty() && is_sep(rest[0])) ? std::vector<std::string>{}
+                                                      : below(drives[d].cwd, drives[d].root);
+    } else if (!path.empty() && path[0] == '/') {
+        r->root = "/";
+        r->comps.clear();
+    } else if (!path.empty() && path[0] == '\\') {
+        r->root = drives[cur].root;
+        r->comps.clear();
+    } else {
+        // Relative names follow the process's folder, which is the current
+        // drive's directory whenever it lies on a drive.
+        std::string cwd;
+        if (!host_cwd(&cwd)) cwd = drives[cur].cwd;
+        r->root = under(cwd, drives[cur].root) ? drives[cur].root : "/";
+        r->comps = below(cwd, r->root);
+    }
+    size_t i = 0;
+    while (i <= rest.size()) {
+        size_t j = i;
+        while (j < rest.size() && !is_sep(rest[j])) ++j;
+        std::string c = rest.substr(i, j - i);
+        i = j + 1;
+        if (c.empty() || c == ".") continue;
+        if (c == "..") {
+            if (!r->comps.empty()) r->comps.pop_back();
+            continue;
+        }
+        r->comps.push_back(match_component(r->host(), c));
+    }
+    return true;
+}
+
+bool Disk::Impl::resolve(const std::string& path, std::string* host) {
+    Resolved r;
+    int letter;
+    if (!resolve_parts(path, &r, &letter)) return false;
+    *host = r.host();
+    return true;
+}
+
+int Disk::Impl::change_dir(const std::string& path) {
+    Resolved r;
+    int letter;
+    if (path.empty() || !resolve_parts(path, &r, &letter)) return -1;
+    std::string target;
+    if (!canonical(r.host(), &target) || !is_dir(target)) return -1;
+    int d = letter;
+    if (d < 0) d = under(target, drives[cur].root) ? cur : drive_of(target);
+    // A link that leads off the drive has no DOS name there.
+    if (d < 0 || !under(target, drives[d].root)) return -1;
+    if (d == cur && ::chdir(target.c_str()) != 0) return -1;
+    drives[d].cwd = target;
+    return 0;
+}
+
+// [SECTION] files
+
+int Disk::Impl::access(const std::string& path, int mode) {
+    std::string h;
+    if (!resolve(path, &h)) return -1;
+    if (::access(h.c_str(), (mode & 4) ? R_OK : F_OK) != 0) return -1;
+    if ((mode & 2) && !writable(h)) return -1;
+    return 0;
+}
+
+namespace {
+
+int new_handle(std::map<int, int>& handles, int fd) {
+    for (int h = Disk::Impl::kFirstHandle; h < Disk::Impl::kFirstHandle + Disk::Impl::kMaxHandles; ++h) {
+        if (!handles.count(h)) {
+            handles[h] = fd;
+            return h;
+        }
+    }
+    ::close(fd);
+    return -1;
+}
+
+int host_open(const std::string& h, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(h.c_str(), flags | host::cloexec, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+int Disk::Impl::open(const std::string& path, int dos_access) {
+    std::string h;
+    if (!resolve(path, &h)) return -1;
+    int flags;
+    if (dos_access & dos::O_RDWR) {
+        flags = host::rdwr;
+    } else if (dos_access & dos::O_WRONLY) {
+        flags = host::wronly;
+    } else {
+        flags = host::rdonly;
+    }
+    if (flags != host::rdonly && !writable(h)) return -1;
+    int fd = host_open(h, flags, 0);
+    return fd < 0 ? -1 : new_handle(handles, fd);
+}
+
+int Disk::Impl::creat(const std::string& path, int amode) {
+    std::string h;
+    if (!resolve(path, &h)) return -1;
+    mode_t mode = (amode & dos::S_IWRITE) ? 0666 : 0444;
+    struct stat st;
+    if (::stat(h.c_str(), &st) == 0 && !writable(h)) return -1;
+    int fd = host_open(h, host::rdwr | host::creat | host::trunc, mode);
+    return fd < 0 ? -1 : new_handle(handles, fd);
+}
+
+long Disk::Impl::lseek(int handle, long offset, int whence) {
+    auto it = handles.find(handle);
+    if (it == handles.end()) return -1;
+    int w;
+    switch (whence) {
+        case dos::SEEK_SET_: w = SEEK_SET; break;
+        case dos::SEEK_CUR_: w = SEEK_CUR; break;
+        case dos::SEEK_END_: w = SEEK_END; break;
+        default: return -1;
+    }
+    off_t r = ::lseek(it->second, static_cast<off_t>(offset), w);
+    return r < 0 ? -1 : static_cast<long>(r);
+}
+
+int Disk::Impl::read(int handle, void* buf, unsigned len) {
+    auto it = handles.find(handle);
+    if (it == handles.end() || len > kMaxTransfer || (!buf && len)) return -1;
+    auto* p = static_cast<uint8_t*>(buf);
+    unsigned done = 0;
+    while (done < len) {
+        ssize_t n = ::read(it->second, p + done, len - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done ? static_cast<int>(done) : -1;
+        if (n == 0) break;
+        done += static_cast<unsigned>(n);
+    }
+    return static_cast<int>(done);
+}
+
+// A count of 0 writes nothing; it never cuts the file at the position.
+int Disk::Impl::write(int handle, const void* buf, unsigned len) {
+    auto it = handles.find(handle);
+    if (it == handles.end() || len > kMaxTransfer || (!buf && len)) return -1;
+    const auto* p = static_cast<const uint8_t*>(buf);
+    unsigned done = 0;
+    while (done < len) {
+        ssize_t n = ::write(it->second, p + done, len - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return done ? static_cast<int>(done) : -1;
+        done += static_cast<unsigned>(n);
+    }
+    return static_cast<int>(done);
+}
+
+int Disk::Impl::close(int handle) {
+    auto it = handles.find(handle);
+    if (it == handles.end()) return -1;
+    int r = ::close(it->second);
+    handles.erase(it);
+    return r == 0 ? 0 : -1;
+}
+
+long Disk::Impl::filelength(int handle) {
+    auto it = handles.find(handle);
+    struct stat st;
+    if (it == handles.end() || ::fstat(it->second, &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+}
+
+int Disk::Impl::unlink(const std::string& path) {
+    std::string h;
+    if (!resolve(path, &h) || !writable(h)) return -1;
+    return ::unlink(h.c_str()) == 0 ? 0 : -1;
+}
+
+// [SECTION] directory search
+
+namespace {
+
+DosEntry entry_from_stat(const std::string& host, const std::string& short_name, const std::string& full,
+                         const struct stat& st) {
+    DosEntry e;
+    e.host = host;
+    e.short_name = short_name;
+    if (S_ISDIR(st.st_mode)) {
+        e.attrib = FA_DIREC;
+    } else {
+        e.attrib = FA_ARCH;
+        e.size = static_cast<int32_t>(std::min<long long>(st.st_size, INT32_MAX));
+    }
+    if (!writable(full)) e.attrib |= FA_RDONLY;
+    if (!host.empty() && host[0] == '.' && host != "." && host != "..") e.attrib |= FA_HIDDEN;
+    e.time = dos_packed_time(static_cast<long>(st.st_mtime));
+    e.date = dos_packed_date(static_cast<long>(st.st_mtime));
+    return e;
+}
+
+bool wanted(uint8_t attrib, int mask) {
+    const int special = FA_HIDDEN | FA_SYSTEM | FA_DIREC;
+    return (attrib & special & ~mask) == 0;
+}
+
+}  // namespace
+
+std::vector<DosEntry> Disk::Impl::list(const std::string& dir, int attrib, const std::string& mask) {
+    std::vector<DosEntry> out;
+    std::vector<std::string> names;
+    if (!list_names(dir, &names)) return out;
+    bool at_root = dir == "/";
+    for (const Drive& dr : drives) {
+        if (dr.present && dr.root == dir) at_root = true;
+    }
+    if (!at_root && (attrib & FA_DIREC)) {
+        const char* dots[] = {".", ".."};
+        for (const char* d : dots) {
+            std::string full = join(dir, d);
+            struct stat st;
+            if (!dos_match(mask, d) || ::stat(full.c_str(), &st) != 0) continue;
+            DosEntry e = entry_from_stat(d, d, full, st);
+            e.attrib = FA_DIREC;
+            out.push_back(e);
+        }
+    }
+    std::vector<std::string> shorts = short_names(names);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!dos_match(mask, shorts[i])) continue;
+        std::string full = join(dir, names[i]);
+        struct stat st;
+        if (::stat(full.c_str(), &st) != 0) continue;   // dangling link
+        DosEntry e = entry_from_stat(names[i], shorts[i], full, st);
+        if (wanted(e.attrib, attrib)) out.push_back(e);
+    }
+    return out;
+}
+
+void Disk::Impl::fill(const DosEntry& e, uint32_t id, ffblk* blk) const {
+    blk->ff_search = id;
+    blk->ff_attrib = e.attrib;
+    blk->ff_ftime = e.time;
+    blk->ff_fdate = e.date;
+    blk->ff_fsize = e.size;
+    std::memset(blk->ff_name, 0, sizeof blk->ff_name);
+    std::memcpy(blk->ff_name, e.short_name.data(), std::min(e.short_name.size(), sizeof blk->ff_name - 1));
+}
+
+int Disk::Impl::findfirst(const std::string& pathname, ffblk* blk, int attrib) {
+    if (!blk) return -1;
+    size_t cut = 0;
+    for (size_t i = 0; i < pathname.size(); ++i) {
+        if (is_sep(pathname[i]) || (i == 1 && pathname[i] == ':')) cut = i + 1;
+    }
+    std::string folder = pathname.substr(0, cut);
+    std::string mask = pathname.substr(cut);
+    Resolved r;
+    int letter;
+    if (!resolve_parts(folder, &r, &letter)) return -1;
+    std::vector<DosEntry> results = list(r.host(), attrib, mask);
+    if (results.empty()) return -1;
+    fill(results[0], 0, blk);
+    if (results.size() == 1) return 0;   // nothing to keep for findnext
+    if (searches.size() >= kMaxSearches) {
+        auto oldest = std::min_element(searches.begin(), searches.end(),
+                                       [](const Search& a, const Search& b) { return a.stamp < b.stamp; });
+        searches.erase(oldest);
+    }
+    Search s;
+    s.id = next_search++;
+    if (next_search == 0) next_search = 1;
+    s.stamp = ++search_clock;
+    s.results = std::move(results);
+    s.pos = 1;
+    blk->ff_search = s.id;
+    searches.push_back(std::move(s));
+    return 0;
+}
+
+int Disk::Impl::findnext(ffblk* blk) {
+    if (!blk || blk->ff_search == 0) return -1;
+    auto it = std::find_if(searches.begin(), searches.end(),
+                           [blk](const Search& s) { return s.id == blk->ff_search; });
+    if (it == searches.end()) return -1;
+    if (it->pos >= it->results.size()) {
+        searches.erase(it);
+        return -1;
+    }
+    fill(it->results[it->pos++], it->id, blk);
+    it->stamp = ++search_clock;
+    if (it->pos >= it->results.size()) searches.erase(it);   // ended: free the slot now
+    return 0;
+}
+
+}  // namespace pc
+
+// [SECTION] free calls
+
+namespace {
+
+pc::Disk::Impl& disk() {
+    pc::Machine& m = pc::machine();
+    m.service();
+    return m.disk().impl();
+}
+
+std::string str(const char* s) { return s ? std::string(s) : std::string(); }
+
+}  // namespace
+
+int findfirst(const char* pathname, ffblk* blk, int attrib) {
+    if (!pathname) return -1;
+    return disk().findfirst(pathname, blk, attrib);
+}
+
+int findnext(ffblk* blk) { return disk().findnext(blk); }
+
+int getdisk() { return disk().current_drive(); }
+
+int setdisk(int drive) { return disk().set_drive(drive); }
+
+int getcurdir(int drive, char* dir) {
+    pc::Disk::Impl& d = disk();
+    int which = drive == 0 ? d.current_drive() : drive - 1;
+    std::string s;
+    if (!dir || !d.current_dir(which, &s)) return -1;
+    std::memcpy(dir, s.c_str(), s.size() + 1);
+    return 0;
+}
+
+namespace dos {
+
+int access(const char* path, int mode) { return path ? disk().access(path, mode) : -1; }
+int open(const char* path, int access) { return path ? disk().open(path, access) : -1; }
+int creat(const char* path, int amode) { return path ? disk().creat(path, amode) : -1; }
+long lseek(int handle, long offset, int whence) { return disk().lseek(handle, offset, whence); }
+int read(int handle, void* buf, unsigned len) { return disk().read(handle, buf, len); }
+int write(int handle, const void* buf, unsigned len) { return disk().write(handle, buf, len); }
+int close(int handle) { return disk().close(handle); }
+long filelength(int handle) { return disk().filelength(handle); }
+int chdir(const char* path) { return path ? disk().change_dir(path) : -1; }
+int unlink(const char* path) { return path ? disk().unlink(path) : -1; }
+
+bool host_path(const char* path, char* out, size_t out_size) {
+    std::string h;
+    bool ok = path && disk().resolve(str(path), &h) && h.size() < out_size;
+    if (out && out_size) {
+        if (ok) {
+            std::memcpy(out, h.c_str(), h.size() + 1);
+        } else {
+            out[0] = '\0';
+        }
+    }
+    return ok && out;
+}
+
+}  // namespace dos

@@ -1,0 +1,106 @@
+// Inside of pc::Disk: drives, path resolution, handles and searches. The
+// free calls of dos.h forward here; tests use it without a machine.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/disk.h"
+
+struct ffblk;
+
+namespace pc {
+
+// A folder entry as a directory search reports it.
+struct DosEntry {
+    std::string host;         // name on the host
+    std::string short_name;   // 8.3, upper case
+    uint8_t attrib = 0;
+    uint16_t time = 0;
+    uint16_t date = 0;
+    int32_t size = 0;
+};
+
+// True for a name that is already a valid upper-case 8.3 name.
+bool valid_83(const std::string& name);
+// The 8.3 name of every host name of one folder, in the order given
+// (which must be sorted for the aliases to be stable).
+std::vector<std::string> short_names(const std::vector<std::string>& sorted_host_names);
+// DOS wildcard match of an 8.3 name ("*.*", "*.VEV", "FOTO?.*").
+bool dos_match(const std::string& mask, const std::string& name);
+
+struct Disk::Impl {
+    explicit Impl(const std::string& drive_spec);
+    ~Impl();
+
+    // Drives, 0 = A.
+    int current_drive();
+    int drive_count() const;
+    bool drive_present(int drive) const;
+    int set_drive(int drive);   // as setdisk
+    // The DOS form of a drive's current directory; false for a bad drive
+    // or one that does not fit in kMaxDir bytes.
+    bool current_dir(int drive, std::string* dos_dir);
+    int change_dir(const std::string& path);
+
+    // A DOS or host path to the host path it stands for.
+    bool resolve(const std::string& path, std::string* host);
+
+    int access(const std::string& path, int mode);
+    int open(const std::string& path, int dos_access);
+    int creat(const std::string& path, int amode);
+    long lseek(int handle, long offset, int whence);
+    int read(int handle, void* buf, unsigned len);
+    int write(int handle, const void* buf, unsigned len);
+    int close(int handle);
+    long filelength(int handle);
+    int unlink(const std::string& path);
+
+    int findfirst(const std::string& pathname, ffblk* blk, int attrib);
+    int findnext(ffblk* blk);
+    size_t open_searches() const { return searches.size(); }
+
+    static constexpr int kFirstHandle = 5;
+    static constexpr int kMaxHandles = 250;
+    static constexpr size_t kMaxSearches = 16;
+    static constexpr unsigned kMaxTransfer = 65535;
+
+    struct Drive {
+        bool present = false;
+        std::string root;   // canonical host folder
+        std::string cwd;    // canonical host folder at or below root
+    };
+    struct Search {
+        uint32_t id = 0;
+        uint64_t stamp = 0;
+        std::vector<DosEntry> results;
+        size_t pos = 0;
+    };
+    struct Resolved {
+        std::string root;                 // where ".." stops
+        std::vector<std::string> comps;   // host names below root
+        std::string host() const;
+    };
+
+    void sync();
+    int drive_of(const std::string& host_dir) const;   // longest match, -1
+    bool resolve_parts(const std::string& path, Resolved* r, int* drive_letter);
+    std::vector<DosEntry> list(const std::string& host_dir, int attrib, const std::string& mask);
+    void fill(const DosEntry& e, uint32_t id, ffblk* blk) const;
+
+    std::array<Drive, 26> drives;
+    int cur = 0;
+    std::map<int, int> handles;   // DOS handle -> host fd
+    std::vector<Search> searches;
+    uint32_t next_search = 1;
+    uint64_t search_clock = 0;
+};
+
+// Bytes getcurdir may write, terminator included (MAXDIR of dos.h).
+constexpr size_t kMaxDir = 66;
+
+}  // namespace pc

@@ -1,0 +1,193 @@
+#include "platform/frame_scale.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/devices.h"
+#include "platform/vga.h"
+
+namespace pc {
+
+namespace {
+
+// '#' black outline, 'o' white body, '.' see-through.
+constexpr const char* kArrow[kPointerHeight] = {
+    "#..........",
+    "##.........",
+    "#o#........",
+    "#oo#.......",
+    "#ooo#......",
+    "#oooo#.....",
+    "#ooooo#....",
+    "#oooooo#...",
+    "#ooooooo#..",
+    "#oooooooo#.",
+    "#ooooo#####",
+    "#oo#oo#....",
+    "#o#.#oo#...",
+    "##..#oo#...",
+    "#....#oo#..",
+    ".....#oo#..",
+    "......##...",
+};
+
+constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr uint32_t kBlack = 0x00000000;
+
+// Spreads the 8 bits of a plane byte over 8 bytes, leftmost pixel (bit 7)
+// in the lowest byte, as the card's own render does.
+struct SpreadTable {
+    uint64_t v[256];
+    constexpr SpreadTable() : v() {
+        for (int b = 0; b < 256; ++b) {
+            uint64_t s = 0;
+            for (int k = 0; k < 8; ++k)
+                if (b & (0x80 >> k)) s |= uint64_t{1} << (8 * k);
+            v[b] = s;
+        }
+    }
+};
+constexpr SpreadTable kSpread;
+
+// Writes one pixel as `scale` copies along a row; S is the scale when it is
+// known at compile time (0: use `scale`).
+template <int S>
+inline uint32_t* put(uint32_t* out, uint32_t c, int scale) {
+    if constexpr (S == 2) {
+        // Both copies in one 64-bit store.
+        const uint64_t pair = uint64_t{c} | (uint64_t{c} << 32);
+        std::memcpy(out, &pair, sizeof pair);
+        return out + 2;
+    } else if constexpr (S > 0) {
+        for (int k = 0; k < S; ++k) out[k] = c;
+        return out + S;
+    } else {
+        std::fill_n(out, scale, c);
+        return out + scale;
+    }
+}
+
+// Fills the other scale - 1 rows of a scaled row from its first.
+inline void repeat_row(uint32_t* row, size_t pitch, int scale, size_t row_pixels) {
+    for (int k = 1; k < scale; ++k) std::memcpy(row + static_cast<size_t>(k) * pitch, row, row_pixels * sizeof(uint32_t));
+}
+
+template <int S>
+void planar_rows(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = vga.rgb_of_pixel_value(static_cast<uint8_t>(i));
+    const uint8_t* p0 = vga.plane(0);
+    const uint8_t* p1 = vga.plane(1);
+    const uint8_t* p2 = vga.plane(2);
+    const uint8_t* p3 = vga.plane(3);
+    const int h = vga.height();
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = dst + static_cast<size_t>(y) * static_cast<size_t>(scale) * pitch;
+        uint32_t* out = row;
+        const size_t base = static_cast<size_t>(y) * 80;
+        for (size_t i = base; i < base + 80; ++i) {
+            const uint64_t v = kSpread.v[p0[i]] | (kSpread.v[p1[i]] << 1) | (kSpread.v[p2[i]] << 2) | (kSpread.v[p3[i]] << 3);
+            for (int k = 0; k < 8; ++k) out = put<S>(out, colours[(v >> (8 * k)) & 15], scale);
+        }
+        repeat_row(row, pitch, scale, static_cast<size_t>(640 * scale));
+    }
+}
+
+template <int S>
+void linear_rows(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = vga.rgb_of_pixel_value(static_cast<uint8_t>(i));
+    const uint8_t* mem = vga.linear();
+    const int w = vga.width(), h = vga.height();
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = dst + static_cast<size_t>(y) * static_cast<size_t>(scale) * pitch;
+        uint32_t* out = row;
+        const uint8_t* src = mem + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x) out = put<S>(out, colours[src[x]], scale);
+        repeat_row(row, pitch, scale, static_cast<size_t>(w * scale));
+    }
+}
+
+template <int S>
+void render_scaled(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
+    if (vga.mode() == VideoMode::Planar640x480) planar_rows<S>(vga, scale, dst, pitch);
+    else linear_rows<S>(vga, scale, dst, pitch);
+}
+
+void scale_row(const uint32_t* src, int w, int scale, uint32_t* dst) {
+    switch (scale) {
+        case 1:
+            std::memcpy(dst, src, static_cast<size_t>(w) * sizeof(uint32_t));
+            break;
+        case 2:
+            for (int x = 0; x < w; ++x) dst = put<2>(dst, src[x], 2);
+            break;
+        default:
+            for (int x = 0; x < w; ++x) dst = put<0>(dst, src[x], scale);
+            break;
+    }
+}
+
+}  // namespace
+
+int fit_scale(int w, int h, int avail_w, int avail_h) {
+    if (w <= 0 || h <= 0) return 1;
+    const int s = std::min(avail_w / w, avail_h / h);
+    return std::clamp(s, 1, kMaxScale);
+}
+
+void scale_frame(const uint32_t* src, int w, int h, int scale, uint32_t* dst, size_t dst_pitch) {
+    if (src == nullptr || dst == nullptr || w <= 0 || h <= 0 || scale < 1) return;
+    const size_t row_bytes = static_cast<size_t>(w) * static_cast<size_t>(scale) * sizeof(uint32_t);
+    for (int y = 0; y < h; ++y) {
+        uint32_t* out = dst + static_cast<size_t>(y) * static_cast<size_t>(scale) * dst_pitch;
+        scale_row(src + static_cast<size_t>(y) * static_cast<size_t>(w), w, scale, out);
+        for (int k = 1; k < scale; ++k) std::memcpy(out + static_cast<size_t>(k) * dst_pitch, out, row_bytes);
+    }
+}
+
+PointerState pointer_for(const Vga& vga, const Mouse& mouse) {
+    PointerState p;
+    if (vga.mode() != VideoMode::Planar640x480 || !mouse.visible()) return p;
+    p.shown = true;
+    p.x = mouse.x();
+    p.y = mouse.y();
+    return p;
+}
+
+void draw_pointer(uint32_t* dst, size_t pitch, int w, int h, int scale, int x, int y) {
+    if (dst == nullptr || scale < 1) return;
+    for (int i = 0; i < kPointerHeight; ++i) {
+        const int py = y + i;
+        if (py < 0 || py >= h) continue;
+        for (int j = 0; j < kPointerWidth; ++j) {
+            const int px = x + j;
+            if (px < 0 || px >= w) continue;
+            const char c = kArrow[i][j];
+            if (c == '.') continue;
+            const uint32_t colour = c == 'o' ? kWhite : kBlack;
+            for (int k = 0; k < scale; ++k)
+                std::fill_n(dst + (static_cast<size_t>(py) * static_cast<size_t>(scale) + static_cast<size_t>(k)) * pitch +
+                                static_cast<size_t>(px) * static_cast<size_t>(scale),
+                            scale, colour);
+        }
+    }
+}
+
+bool convert_frame(const Vga& vga, const PointerState& pointer, int scale, uint32_t* dst, size_t dst_pitch) {
+    if (!vga.graphics() || dst == nullptr) return false;
+    scale = std::clamp(scale, 1, kMaxScale);
+    // Straight from video memory into the scaled pixels: one pass over
+    // the output, which is what the time goes into.
+    switch (scale) {
+        case 1: render_scaled<1>(vga, scale, dst, dst_pitch); break;
+        case 2: render_scaled<2>(vga, scale, dst, dst_pitch); break;
+        case 3: render_scaled<3>(vga, scale, dst, dst_pitch); break;
+        case 4: render_scaled<4>(vga, scale, dst, dst_pitch); break;
+        default: render_scaled<0>(vga, scale, dst, dst_pitch); break;
+    }
+    if (pointer.shown) draw_pointer(dst, dst_pitch, vga.width(), vga.height(), scale, pointer.x, pointer.y);
+    return true;
+}
+
+}  // namespace pc

@@ -1,0 +1,50 @@
+// Turning the VGA's screen into window pixels: the frame as the card shows
+// it, the mouse driver's pointer over it in the 16-colour mode, each pixel
+// blown up to a square of scale x scale. Kept apart from the window so it
+// can be measured and tested without a desktop.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pc {
+
+class Vga;
+class Mouse;
+
+constexpr int kMaxScale = 8;
+
+// Largest integer scale at which a w x h frame fits in avail_w x avail_h;
+// at least 1, at most kMaxScale.
+int fit_scale(int w, int h, int avail_w, int avail_h);
+
+// The driver's arrow pointer (hot spot at the tip), in frame pixels.
+constexpr int kPointerWidth = 11;
+constexpr int kPointerHeight = 17;
+
+// Draws the arrow with its tip at frame pixel (x, y), clipped to the w x h
+// frame, over pixels already scaled by `scale` (dst_pitch pixels a row).
+void draw_pointer(uint32_t* dst, size_t dst_pitch, int w, int h, int scale, int x, int y);
+
+// Writes each source pixel as a scale x scale block. dst holds h * scale
+// rows of dst_pitch pixels (dst_pitch >= w * scale).
+void scale_frame(const uint32_t* src, int w, int h, int scale, uint32_t* dst, size_t dst_pitch);
+
+// Where the driver's pointer is drawn, as far as the picture is concerned.
+struct PointerState {
+    bool shown = false;   // drawn at all (16-colour mode, driver shows it)
+    int x = 0, y = 0;
+    bool operator==(const PointerState&) const = default;
+};
+
+// The pointer the window draws for this screen: only the 16-colour mode
+// has one; in the 256-colour modes the driver cannot draw.
+PointerState pointer_for(const Vga& vga, const Mouse& mouse);
+
+// Renders the current mode with the pointer, scaled, into dst
+// (vga.width() * scale by vga.height() * scale at dst_pitch pixels): the
+// same pixels as scale_frame over Vga::render with draw_pointer.
+// Returns false in text mode, leaving dst alone.
+bool convert_frame(const Vga& vga, const PointerState& pointer, int scale, uint32_t* dst, size_t dst_pitch);
+
+}  // namespace pc

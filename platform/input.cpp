@@ -1,0 +1,398 @@
+#include "platform/input.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/display.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+
+struct termios g_saved_termios;
+volatile bool g_terminal_raw = false;
+
+void make_terminal_raw() {
+    if (g_terminal_raw || !isatty(STDIN_FILENO)) return;
+    if (tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return;
+    struct termios raw = g_saved_termios;
+    // Keys one at a time and no echo; Ctrl-C still raises SIGINT.
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_iflag &= static_cast<tcflag_t>(~ICRNL);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) g_terminal_raw = true;
+}
+
+// The letters a Spanish keyboard types, UTF-8 to code page 437.
+int cp437_of(unsigned cp) {
+    if (cp < 0x80) return static_cast<int>(cp);
+    struct Pair {
+        unsigned cp;
+        uint8_t code;
+    };
+    static const Pair kPairs[] = {
+        {0xE1, 160}, {0xE9, 130}, {0xED, 161}, {0xF3, 162}, {0xFA, 163}, {0xF1, 164}, {0xD1, 165},
+        {0xFC, 129}, {0xDC, 154}, {0xE7, 135}, {0xC7, 128}, {0xBF, 168}, {0xA1, 173}, {0xC9, 144},
+        {0xE0, 133}, {0xE8, 138}, {0xEC, 141}, {0xF2, 149}, {0xF9, 151}, {0xAA, 166}, {0xBA, 167},
+    };
+    for (const Pair& p : kPairs)
+        if (p.cp == cp) return p.code;
+    return -1;
+}
+
+// UTF-8 text as console key codes; false for anything else.
+bool to_keys(const std::string& s, std::string* out) {
+    out->clear();
+    for (size_t i = 0; i < s.size();) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        unsigned cp = 0;
+        if (b0 < 0x80) {
+            cp = b0;
+            i += 1;
+        } else if ((b0 & 0xE0) == 0xC0 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+            cp = ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+            i += 2;
+        } else {
+            return false;
+        }
+        const int code = cp437_of(cp);
+        if (code < 0) return false;
+        out->push_back(static_cast<char>(code));
+    }
+    return true;
+}
+
+bool parse_int(const std::string& s, long lo, long hi, int* out) {
+    if (s.empty()) return false;
+    size_t i = 0;
+    bool neg = false;
+    if (s[0] == '-' || s[0] == '+') {
+        neg = s[0] == '-';
+        i = 1;
+    }
+    if (i >= s.size()) return false;
+    long v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+        if (v > 100000000L) return false;
+    }
+    if (neg) v = -v;
+    if (v < lo || v > hi) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+bool parse_button(const std::string& s, MouseButton* b) {
+    if (s == "left") *b = MouseButton::Left;
+    else if (s == "right") *b = MouseButton::Right;
+    else if (s == "middle") *b = MouseButton::Middle;
+    else return false;
+    return true;
+}
+
+std::vector<std::string> words(const std::string& s) {
+    std::vector<std::string> w;
+    std::istringstream in(s);
+    std::string x;
+    while (in >> x) w.push_back(x);
+    return w;
+}
+
+}  // namespace
+
+void Input::restore_terminal() {
+    if (!g_terminal_raw) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+    g_terminal_raw = false;
+}
+
+Input::Input(const Config& config, bool window) : throw_on_exhausted_(config.throw_on_exhausted) {
+    if (!config.input_text.empty()) {
+        load_script(config.input_text, "input");
+        source_ = Source::Script;
+    } else if (!config.input_script.empty()) {
+        std::ifstream f(config.input_script, std::ios::binary);
+        if (!f) {
+            std::fprintf(stderr, "pictool: cannot read the event script %s\n", config.input_script.c_str());
+            std::exit(2);
+        }
+        std::ostringstream all;
+        all << f.rdbuf();
+        load_script(all.str(), config.input_script);
+        source_ = Source::Script;
+    } else if (window) {
+        source_ = Source::Window;
+    } else if (config.stdin_keys) {
+        source_ = Source::Stdin;
+    } else {
+        source_ = Source::None;
+    }
+}
+
+Input::~Input() { restore_terminal(); }
+
+void Input::load_script(const std::string& text, const std::string& origin) {
+    std::istringstream in(text);
+    std::string raw;
+    size_t number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n')) raw.pop_back();
+        const std::vector<std::string> w = words(raw);
+        if (w.empty() || w[0][0] == '#') continue;
+        auto fail = [&](const char* why) {
+            std::fprintf(stderr, "pictool: %s line %zu: %s: \"%s\"\n", origin.c_str(), number, why, raw.c_str());
+            std::exit(2);
+        };
+        Line line{};
+        line.number = number;
+        const std::string& kind = w[0];
+        if (kind == "key") {
+            line.kind = Line::Key;
+            if (w.size() != 2) fail("expected key CHARACTER or key NAME");
+            std::string codes;
+            if (to_keys(w[1], &codes) && codes.size() == 1) {
+                line.text = codes;
+                line.x = 0;   // a character
+            } else {
+                Keyboard probe;
+                if (!key_by_name(w[1], probe)) fail("unknown key");
+                line.text = w[1];
+                line.x = 1;   // a name
+            }
+        } else if (kind == "text") {
+            line.kind = Line::Text;
+            const size_t at = raw.find("text") + 4;
+            std::string rest = at < raw.size() ? raw.substr(at + 1) : std::string();
+            if (!to_keys(rest, &line.text)) fail("text has a character no key types");
+        } else if (kind == "move" || kind == "click") {
+            line.kind = kind == "move" ? Line::Move : Line::Click;
+            const size_t max_words = kind == "move" ? 3 : 4;
+            if (w.size() < 3 || w.size() > max_words) fail(kind == "move" ? "expected move X Y" : "expected click X Y [left|right|middle]");
+            if (!parse_int(w[1], -32768, 32767, &line.x) || !parse_int(w[2], -32768, 32767, &line.y)) fail("bad number");
+            if (w.size() == 4 && !parse_button(w[3], &line.button)) fail("expected left, right or middle");
+        } else if (kind == "press") {
+            line.kind = Line::Press;
+            if (w.size() > 2) fail("expected press [left|right|middle]");
+            if (w.size() == 2 && !parse_button(w[1], &line.button)) fail("expected left, right or middle");
+        } else if (kind == "wait") {
+            line.kind = Line::Wait;
+            if (w.size() != 2 || !parse_int(w[1], 0, 86400000L, &line.x)) fail("expected wait MILLISECONDS");
+        } else if (kind == "snap") {
+            line.kind = Line::Snap;
+            if (w.size() != 2) fail("expected snap FILE.png");
+            line.text = w[1];
+        } else {
+            fail("unknown event");
+        }
+        lines_.push_back(std::move(line));
+    }
+}
+
+void Input::apply(Machine& m, const Line& line) {
+    switch (line.kind) {
+        case Line::Key:
+            if (line.x == 0) m.keyboard().push_char(static_cast<uint8_t>(line.text[0]));
+            else key_by_name(line.text, m.keyboard());
+            break;
+        case Line::Text:
+            for (char c : line.text) m.keyboard().push_char(static_cast<uint8_t>(c));
+            break;
+        case Line::Move: m.mouse().host_move(line.x, line.y); break;
+        case Line::Click:
+            m.mouse().host_move(line.x, line.y);
+            [[fallthrough]];
+        case Line::Press:
+            m.mouse().host_button(line.button, true);
+            m.mouse().host_button(line.button, false);
+            break;
+        case Line::Wait: wait_until_ms_ = m.clock().now_ms() + static_cast<uint64_t>(line.x); break;
+        case Line::Snap: {
+            const Frame f = m.frame();
+            if (f.width == 0) std::fprintf(stderr, "pictool: line %zu: snap in text mode, nothing written\n", line.number);
+            else if (!write_png(line.text, f)) std::fprintf(stderr, "pictool: line %zu: cannot write %s\n", line.number, line.text.c_str());
+            break;
+        }
+    }
+}
+
+void Input::idle(Machine& m, bool blocking) {
+    position_run_ = 0;
+    switch (source_) {
+        case Source::Script:
+            if (m.clock().now_ms() < wait_until_ms_) {
+                let_time_pass(m);
+                return;
+            }
+            if (next_ < lines_.size()) {
+                idle_run_ = 0;
+                apply(m, lines_[next_++]);
+                if (m.clock().is_virtual()) m.clock().advance_ms(kIdleStepMs);
+                return;
+            }
+            exhausted_poll(m, blocking, "the event script ended");
+            return;
+        case Source::Window: poll_window(m); return;
+        case Source::Stdin: poll_stdin(m, blocking); return;
+        case Source::None: exhausted_poll(m, blocking, "no input"); return;
+    }
+}
+
+namespace {
+uint32_t position_state(const Mouse& ms) {
+    return (static_cast<uint32_t>(ms.x() & 0x3FF) << 20) | (static_cast<uint32_t>(ms.y() & 0x3FF) << 10) | ms.buttons();
+}
+}  // namespace
+
+void Input::position_polled(Machine& m) {
+    const uint32_t state = position_state(m.mouse());
+    if (state != last_position_state_) {
+        last_position_state_ = state;
+        position_run_ = 0;
+        return;
+    }
+    // Two unchanged x/y pairs in a row: the program waits on the position.
+    if (++position_run_ < 4) return;
+    idle(m, false);
+    // Counting restarts at this read, so the next event is taken at the
+    // same read of a pair again.
+    last_position_state_ = position_state(m.mouse());
+    position_run_ = 0;
+}
+
+void Input::let_time_pass(Machine& m) {
+    ++idle_run_;
+    if (m.clock().is_virtual()) {
+        m.clock().advance_ms(kIdleStepMs);
+        return;
+    }
+    // Real time: a short nap first, longer ones once the program has been
+    // polling for a while, so that waiting for a click costs almost nothing.
+    if (idle_run_ < 64) {
+        usleep(300);
+    } else {
+        m.display().wait(idle_run_ < 2000 ? 2 : 10);
+        pump(m);
+    }
+}
+
+void Input::exhausted_poll(Machine& m, bool blocking, const char* why) {
+    exhausted_ = true;
+    if (blocking) end_exhausted(why, "a key");
+    let_time_pass(m);
+    const uint64_t now = m.clock().now_ms();
+    if (!exhausted_clock_started_) {
+        exhausted_clock_started_ = true;
+        exhausted_since_ms_ = now;
+        return;
+    }
+    if (now - exhausted_since_ms_ >= 2000) end_exhausted(why, "input");
+}
+
+void Input::end_exhausted(const char* why, const char* what) {
+    std::fprintf(stderr, "pictool: input exhausted (%s) while the program waits for %s\n", why, what);
+    if (throw_on_exhausted_) throw InputExhausted{};
+    restore_terminal();
+    std::exit(kExitInputExhausted);
+}
+
+bool Input::pump(Machine& m) {
+    if (!m.display().is_window()) return false;
+    const bool scripted = source_ == Source::Script;
+    const HostEvents ev = scripted ? m.display().pump(scratch_keys_, scratch_mouse_) : m.display().pump(m.keyboard(), m.mouse());
+    if (scripted) scratch_keys_.clear();
+    if (ev.ctrl_break) m.request_break();
+    if (ev.quit) {
+        restore_terminal();
+        std::exit(0);
+    }
+    if (!ev.any_input || scripted) return false;
+    idle_run_ = 0;
+    return true;
+}
+
+void Input::poll_window(Machine& m) {
+    if (!pump(m)) let_time_pass(m);
+}
+
+namespace {
+
+bool byte_ready(int timeout_ms) {
+    struct pollfd p {};
+    p.fd = STDIN_FILENO;
+    p.events = POLLIN;
+    const int r = ::poll(&p, 1, timeout_ms);
+    return r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+// Terminal escape sequences of the cursor and function keys.
+void push_escape(Keyboard& kb) {
+    if (!byte_ready(20)) {
+        kb.push_char(27);
+        return;
+    }
+    std::string seq;
+    unsigned char c = 0;
+    while (seq.size() < 6 && byte_ready(5) && ::read(STDIN_FILENO, &c, 1) == 1) {
+        seq.push_back(static_cast<char>(c));
+        if (seq.size() >= 2 && ((c >= 'A' && c <= 'Z') || c == '~')) break;
+    }
+    struct Seq {
+        const char* s;
+        uint8_t code;
+    };
+    static const Seq kSeqs[] = {
+        {"[A", 72},  {"[B", 80},   {"[C", 77},   {"[D", 75},   {"[H", 71},   {"[F", 79},   {"OH", 71},
+        {"OF", 79},  {"[5~", 73},  {"[6~", 81},  {"[2~", 82},  {"[3~", 83},  {"OP", 59},   {"OQ", 60},
+        {"OR", 61},  {"OS", 62},   {"[15~", 63}, {"[17~", 64}, {"[18~", 65}, {"[19~", 66}, {"[20~", 67},
+        {"[21~", 68}, {"[23~", 133}, {"[24~", 134}, {"[1~", 71}, {"[4~", 79},
+    };
+    for (const Seq& s : kSeqs)
+        if (seq == s.s) {
+            kb.push_extended(s.code);
+            return;
+        }
+    kb.push_char(27);   // unknown sequence: the Esc alone
+}
+
+}  // namespace
+
+void Input::poll_stdin(Machine& m, bool blocking) {
+    if (stdin_eof_) {
+        exhausted_poll(m, blocking, "end of standard input");
+        return;
+    }
+    make_terminal_raw();
+    const bool tty = g_terminal_raw;
+    if (!blocking && !byte_ready(0)) {
+        if (tty) usleep(1000);   // a person types slowly; do not spin
+        let_time_pass(m);
+        return;
+    }
+    unsigned char c = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n == 1) {
+        idle_run_ = 0;
+        if (c == '\n') c = 13;
+        if (tty && c == 0x7F) c = 8;
+        if (tty && c == 27) push_escape(m.keyboard());
+        else m.keyboard().push_char(c);
+        if (m.clock().is_virtual()) m.clock().advance_ms(kIdleStepMs);
+        return;
+    }
+    if (n < 0 && errno == EINTR) return;   // Ctrl-C: the next service() sees it
+    stdin_eof_ = true;
+    exhausted_poll(m, blocking, "end of standard input");
+}
+
+}  // namespace pc

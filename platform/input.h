@@ -1,0 +1,97 @@
+// Where keys and mouse events come from: an event script (PIC_INPUT or
+// Config::input_text), the window, or standard input, one byte a key.
+//
+// Script lines, one event each:
+//   key a | key enter       one key (a character, or a name of key_by_name)
+//   text HELLO              each character a key
+//   move X Y                pointer to (X, Y)
+//   press [left|right|middle]        press and release where the pointer is
+//   click X Y [left|right|middle]    move, then press
+//   wait MS                 MS milliseconds pass with no input
+//   snap FILE.png           write the current frame
+//   # comment, blank lines
+//
+// A line is taken only when the program polls a device and finds nothing
+// pending. When the input is exhausted, a blocking read ends the program
+// (status 3) at once; repeated empty polls end it after about two seconds
+// without input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/devices.h"
+
+namespace pc {
+
+class Machine;
+struct Config;
+
+class Input {
+public:
+    enum class Source { Script, Window, Stdin, None };
+
+    explicit Input(const Config& config, bool window);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    Source source() const { return source_; }
+
+    // An input poll found nothing: apply the next event, or let a little
+    // time pass. A blocking poll (getch) that finds the input exhausted
+    // ends the program at once.
+    void idle(Machine& m, bool blocking);
+
+    // Interrupt 33h function 3 is about to answer: reading the position in
+    // a loop takes script lines only after a run of unchanged answers, and
+    // always at the same read of an x/y pair, so the two reads of a pair
+    // never straddle an event.
+    void position_polled(Machine& m);
+
+    // Window events: keys and the mouse reach the devices (unless a script
+    // is the input), Ctrl-C becomes Ctrl-Break, closing the window ends the
+    // program.
+    // Returns whether a key or mouse event reached the devices.
+    bool pump(Machine& m);
+
+    bool exhausted() const { return exhausted_; }
+    size_t line_number() const { return next_; }   // lines consumed so far
+
+    // Puts the terminal back as it was (raw stdin mode).
+    static void restore_terminal();
+
+private:
+    struct Line {
+        enum Kind { Key, Text, Move, Press, Click, Wait, Snap } kind;
+        std::string text;
+        int x = 0, y = 0;
+        MouseButton button = MouseButton::Left;
+        size_t number = 0;
+    };
+    void load_script(const std::string& text, const std::string& origin);
+    void apply(Machine& m, const Line& line);
+    void poll_stdin(Machine& m, bool blocking);
+    void poll_window(Machine& m);
+    void let_time_pass(Machine& m);
+    void exhausted_poll(Machine& m, bool blocking, const char* why);
+    [[noreturn]] void end_exhausted(const char* why, const char* what);
+
+    Source source_ = Source::None;
+    bool throw_on_exhausted_ = false;
+    std::vector<Line> lines_;
+    size_t next_ = 0;
+    uint64_t wait_until_ms_ = 0;
+    bool exhausted_ = false;
+    bool exhausted_clock_started_ = false;
+    uint64_t exhausted_since_ms_ = 0;
+    bool stdin_eof_ = false;
+    unsigned idle_run_ = 0;          // consecutive empty polls (window: sleep longer)
+    Keyboard scratch_keys_;          // window input while a script drives
+    Mouse scratch_mouse_{true};
+    uint32_t last_position_state_ = 0xFFFFFFFFu;
+    unsigned position_run_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,304 @@
+#include "platform/machine.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/disk.h"
+#include "platform/display.h"
+#include "platform/heap.h"
+#include "platform/input.h"
+#include "platform/vga.h"
+
+namespace pc {
+
+namespace {
+
+Machine* g_machine = nullptr;
+bool g_hooks_installed = false;
+bool g_exiting = false;
+volatile std::sig_atomic_t g_sigint = 0;
+
+[[noreturn]] void bad_setting(const char* var, const char* value, const char* expected) {
+    std::fprintf(stderr, "pictool: %s=\"%s\": %s\n", var, value, expected);
+    std::exit(2);
+}
+
+// Whole-string decimal number in [lo, hi].
+bool parse_number(const char* s, unsigned long lo, unsigned long hi, unsigned long* out) {
+    if (s == nullptr || *s == '\0') return false;
+    unsigned long v = 0;
+    for (const char* p = s; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + static_cast<unsigned long>(*p - '0');
+        if (v > hi) return false;
+    }
+    if (v < lo) return false;
+    *out = v;
+    return true;
+}
+
+bool parse_clock(const char* s, long* seconds) {
+    // HH:MM:SS, two digits each.
+    if (std::strlen(s) != 8 || s[2] != ':' || s[5] != ':') return false;
+    int f[3];
+    for (int i = 0; i < 3; ++i) {
+        const char a = s[i * 3], b = s[i * 3 + 1];
+        if (a < '0' || a > '9' || b < '0' || b > '9') return false;
+        f[i] = (a - '0') * 10 + (b - '0');
+    }
+    if (f[0] > 23 || f[1] > 59 || f[2] > 59) return false;
+    *seconds = f[0] * 3600L + f[1] * 60L + f[2];
+    return true;
+}
+
+bool parse_flag(const char* s, bool* out) {
+    if (std::strcmp(s, "0") == 0) {
+        *out = false;
+        return true;
+    }
+    if (std::strcmp(s, "1") == 0) {
+        *out = true;
+        return true;
+    }
+    return false;
+}
+
+void on_sigint(int) {
+    if (g_sigint) {
+        // A second Ctrl-C before the program got to the first: give up.
+        Input::restore_terminal();
+        std::signal(SIGINT, SIG_DFL);
+        std::raise(SIGINT);
+        return;
+    }
+    g_sigint = 1;
+}
+
+void on_fatal_signal(int sig) {
+    Input::restore_terminal();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void exit_hook() {
+    g_exiting = true;
+    if (g_machine != nullptr) g_machine->at_exit();
+    Input::restore_terminal();
+}
+
+void install_hooks() {
+    if (g_hooks_installed) return;
+    g_hooks_installed = true;
+    std::atexit(&exit_hook);
+    struct sigaction sa {};
+    sa.sa_handler = &on_sigint;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;   // no restart: a blocking read of stdin returns to see it
+    sigaction(SIGINT, &sa, nullptr);
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, &on_fatal_signal);
+}
+
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+}
+
+}  // namespace
+
+Config Config::from_environment() {
+    Config c;
+    if (const char* v = std::getenv("PIC_DISPLAY")) {
+        if (std::strcmp(v, "window") == 0) c.display = DisplayKind::Window;
+        else if (std::strcmp(v, "none") == 0 || std::strcmp(v, "headless") == 0) c.display = DisplayKind::Headless;
+        else if (*v == '\0' || std::strcmp(v, "auto") == 0) c.display = DisplayKind::Auto;
+        else bad_setting("PIC_DISPLAY", v, "expected window or none");
+    }
+    if (const char* v = std::getenv("PIC_SCALE")) {
+        unsigned long n = 0;
+        if (!parse_number(v, 1, 8, &n)) bad_setting("PIC_SCALE", v, "expected a scale 1..8");
+        c.scale = static_cast<int>(n);
+    }
+    if (const char* v = std::getenv("PIC_INPUT")) {
+        if (*v == '\0') bad_setting("PIC_INPUT", v, "expected an event script file");
+        std::FILE* f = std::fopen(v, "rb");
+        if (f == nullptr) bad_setting("PIC_INPUT", v, "cannot read the event script");
+        std::fclose(f);
+        c.input_script = v;
+    }
+    if (const char* v = std::getenv("PIC_SNAPSHOT")) {
+        if (*v == '\0') bad_setting("PIC_SNAPSHOT", v, "expected a PNG file name");
+        c.snapshot = v;
+    }
+    if (const char* v = std::getenv("PIC_CLOCK")) {
+        long s = 0;
+        if (!parse_clock(v, &s)) bad_setting("PIC_CLOCK", v, "expected a time of day HH:MM:SS");
+        c.clock_start_s = s;
+    }
+    if (const char* v = std::getenv("PIC_VESA")) {
+        if (!parse_flag(v, &c.vesa)) bad_setting("PIC_VESA", v, "expected 0 or 1");
+    }
+    if (const char* v = std::getenv("PIC_MOUSE")) {
+        if (!parse_flag(v, &c.mouse)) bad_setting("PIC_MOUSE", v, "expected 0 or 1");
+    }
+    if (const char* v = std::getenv("PIC_HEAP")) {
+        unsigned long n = 0;
+        if (!parse_number(v, 1, 1ul << 30, &n)) bad_setting("PIC_HEAP", v, "expected a byte count 1..1073741824");
+        c.heap_bytes = n;
+    }
+    if (const char* v = std::getenv("PIC_DRIVES")) {
+        std::string why;
+        if (!Disk::valid_spec(v, &why)) {
+            const std::string msg = "expected drives like C:=/;D:=/mnt/x (" + why + ")";
+            bad_setting("PIC_DRIVES", v, msg.c_str());
+        }
+        c.drives = v;
+    }
+    if (const char* v = std::getenv("PIC_SOUNDLOG")) {
+        if (*v == '\0') bad_setting("PIC_SOUNDLOG", v, "expected a file name");
+        c.sound_log = v;
+    }
+    return c;
+}
+
+Machine::Machine(const Config& config) : config_(config) {
+    bool want_window = config_.display == DisplayKind::Window;
+    if (config_.display == DisplayKind::Auto) want_window = env_set("DISPLAY") || env_set("WAYLAND_DISPLAY");
+    if (want_window) display_ = make_window_display(config_);
+    if (!display_) {
+        if (config_.display == DisplayKind::Window) std::fprintf(stderr, "pictool: no window can be opened, running headless\n");
+        display_ = make_headless_display();
+    }
+    headless_ = !display_->is_window();
+
+    vga_ = std::make_unique<Vga>();
+    clock_ = std::make_unique<Clock>(headless_, config_.clock_start_s);
+    timer_ = std::make_unique<Timer>();
+    keyboard_ = std::make_unique<Keyboard>();
+    mouse_ = std::make_unique<Mouse>(config_.mouse);
+    mouse_->set_screen(200);   // text mode: the driver's 640 x 200 screen
+    mouse_->reset();
+    speaker_ = std::make_unique<Speaker>();
+    heap_ = std::make_unique<Heap>(config_.heap_bytes);
+    disk_ = std::make_unique<Disk>(config_.drives);
+    input_ = std::make_unique<Input>(config_, !headless_);
+
+    if (!config_.sound_log.empty()) {
+        sound_log_ = std::fopen(config_.sound_log.c_str(), "w");
+        if (sound_log_ == nullptr) bad_setting("PIC_SOUNDLOG", config_.sound_log.c_str(), "cannot write the file");
+    }
+    speaker_->on_change = [this](unsigned hz) {
+        if (sound_log_ != nullptr) {
+            std::fprintf(sound_log_, "%llu %u\n", static_cast<unsigned long long>(clock_->now_ms()), hz);
+            std::fflush(sound_log_);
+        }
+        display_->tone(hz);
+    };
+}
+
+Machine::~Machine() {
+    if (display_) display_->tone(0);
+    if (sound_log_ != nullptr) std::fclose(sound_log_);
+    sound_log_ = nullptr;
+    input_.reset();   // puts the terminal back
+}
+
+void Machine::service() {
+    if (g_sigint) {
+        g_sigint = 0;
+        break_pending_ = true;
+    }
+    if (break_pending_) handle_break();
+    timer_->deliver(clock_->now_ms());
+    if (!headless_) refresh_window();
+}
+
+void Machine::refresh_window() {
+    const uint64_t now = clock_->now_ms();
+    if (now - last_refresh_ms_ < 10) return;
+    last_refresh_ms_ = now;
+    display_->present(*vga_, *mouse_);
+    input_->pump(*this);
+}
+
+void Machine::idle_poll(bool blocking) {
+    if (g_exiting) return;   // static destructors poll the mouse after exit()
+    input_->idle(*this, blocking);
+}
+
+void Machine::request_break() { break_pending_ = true; }
+
+void Machine::handle_break() {
+    break_pending_ = false;
+    if (int (*h)() = timer_->ctrlbreak_handler) {
+        if (h() != 0) return;
+    } else if (InterruptHandler v = timer_->vector(0x23)) {
+        v();
+        return;
+    }
+    Input::restore_terminal();
+    std::exit(1);
+}
+
+void Machine::before_mode_change() {
+    if (!vga_->graphics()) return;
+    last_frame_ = frame();
+    have_last_frame_ = true;
+    write_snapshot();
+}
+
+void Machine::on_mode_change() {
+    mouse_->set_screen(vga_->graphics() ? vga_->height() : 200);
+    display_->mode_changed(*vga_);
+    last_refresh_ms_ = 0;
+}
+
+void Machine::at_exit() {
+    if (vga_ && vga_->graphics()) {
+        last_frame_ = frame();
+        have_last_frame_ = true;
+        write_snapshot();
+    }
+    if (display_) display_->tone(0);
+    if (sound_log_ != nullptr) std::fflush(sound_log_);
+    Input::restore_terminal();
+}
+
+void Machine::write_snapshot() {
+    if (config_.snapshot.empty()) return;
+    const Frame f = vga_->graphics() ? frame() : last_frame_;
+    if (!vga_->graphics() && !have_last_frame_) return;
+    if (!write_png(config_.snapshot, f)) std::fprintf(stderr, "pictool: cannot write the snapshot %s\n", config_.snapshot.c_str());
+}
+
+Frame Machine::frame() const {
+    Frame f;
+    f.width = vga_->width();
+    f.height = vga_->height();
+    f.pixels.assign(static_cast<size_t>(f.width) * static_cast<size_t>(f.height), 0);
+    if (!f.pixels.empty()) vga_->render(f.pixels.data());
+    return f;
+}
+
+Machine& machine() {
+    if (g_machine == nullptr) {
+        install_hooks();
+        // Never destroyed: static destructors of the system still call the
+        // mouse driver after main has returned.
+        g_machine = new Machine(Config::from_environment());
+    }
+    return *g_machine;
+}
+
+Machine& reset_machine(const Config& config) {
+    install_hooks();
+    delete g_machine;
+    g_machine = nullptr;
+    g_machine = new Machine(config);
+    return *g_machine;
+}
+
+}  // namespace pc

@@ -1,0 +1,272 @@
+// Graphics start-up, bevelled boxes, the workbench background, the pointer
+// bitmaps, the heap panel and record files.
+#include "screen/disco.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "input/graton.h"
+#include "input/timer.h"
+#include "platform/bgi.h"
+#include "platform/dos.h"
+#include "programs/globales.h"
+#include "screen/outtext.h"
+
+int8_t TIPOVGA = 0;
+int16_t COLORES = 0;
+
+// [SECTION] start-up
+
+void inicializa_graficos()
+{
+    std::printf("\nIntroducir el tipo de pantalla a usar:\n");
+    std::printf("           1) 16 colores:\n");
+    std::printf("           2) 256 Colores:\n");
+    std::printf("     Elegir la opción (1-2): ");
+    std::fflush(stdout);
+
+    int tecla = getch();
+    if (tecla == '1') {
+        initVGA();
+        TIPOVGA = 0;
+        COLORES = 16;
+    } else if (tecla == '2') {
+        REGS r{};
+        r.x.ax = 0x4F03;
+        int86(0x10, &r, &r);
+        if (r.h.al == 0x4F) {
+            std::printf("\n\nInicializando tarjeta VGA 640x480x256\n");
+            std::fflush(stdout);
+            getch();
+            initSVGA256();
+            TIPOVGA = 1;
+            COLORES = 256;
+        } else {
+            std::printf("\n\nInicializando tarjeta VGA 640x480x16\n");
+            std::fflush(stdout);
+            getch();
+            initVGA();
+            TIPOVGA = 0;
+            COLORES = 16;
+        }
+    }
+}
+
+void initVGA()
+{
+    int gd = VGA, gm = VGAHI;
+    registerfarbgidriver(EGAVGA_driver_far);
+    initgraph(&gd, &gm, "");
+}
+
+void initSVGA256()
+{
+    installuserdriver("svga256", detectSVGA256);
+    registerfarbgidriver(SVGA256_driver_far);
+    int gd = DETECT, gm = 0;
+    initgraph(&gd, &gm, "");
+}
+
+void initSVGA320()
+{
+    installuserdriver("svga256", detectSVGA320);
+    registerfarbgidriver(SVGA256_driver_far);
+    int gd = DETECT, gm = 0;
+    initgraph(&gd, &gm, "");
+}
+
+int detectSVGA256()
+{
+    int gd = 0, gm = 0;
+    detectgraph(&gd, &gm);
+    return gd == CGA ? grError : 2;
+}
+
+int detectSVGA320()
+{
+    int gd = 0, gm = 0;
+    detectgraph(&gd, &gm);
+    return gd == CGA ? grError : 0;
+}
+
+void checkerrors()
+{
+    int codigo = graphresult();
+    if (codigo != grOk) {
+        std::printf("Graphics error: %s\n", grapherrormsg(codigo));
+        std::printf("Press any key to halt:");
+        std::fflush(stdout);
+        getch();
+        std::exit(1);
+    }
+}
+
+// [SECTION] drawing primitives
+
+void recuadro(int x1, int y1, int x2, int y2)
+{
+    RelojGuard guarda;
+    setcolor(NEGRO);
+    setfillstyle(SOLID_FILL, CLARO);
+    bar(x1, y1, x2, y2);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    myrectangle(x1, y1, x2, y2);
+    setcolor(BLANCO);
+    line(x1 + 1, y1 + 1, x1 + 1, y2 - 1);
+    line(x1 + 1, y1 + 1, x2 - 1, y1 + 1);
+    setcolor(OSCURO);
+    line(x2 - 1, y2 - 1, x1 + 1, y2 - 1);
+    line(x2 - 1, y2 - 1, x2 - 1, y1 + 1);
+}
+
+void recuadro2(int x1, int y1, int x2, int y2)
+{
+    RelojGuard guarda;
+    setcolor(NEGRO);
+    setfillstyle(SOLID_FILL, CLARO);
+    bar(x1, y1, x2, y2);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    myrectangle(x1, y1, x2, y2);
+    setcolor(OSCURO);
+    line(x1 + 1, y1 + 1, x1 + 1, y2 - 1);
+    line(x1 + 1, y1 + 1, x2 - 1, y1 + 1);
+    setcolor(BLANCO);
+    line(x2 - 1, y2 - 1, x1 + 1, y2 - 1);
+    line(x2 - 1, y2 - 1, x2 - 1, y1 + 1);
+}
+
+void fondo_pon()
+{
+    RelojGuard guarda;
+    GRaton::OcultaCursor();
+    setfillstyle(SOLID_FILL, CLARO);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    recuadro(12, 22, 340, 230);     // upper slot
+    recuadro2(14, 24, 338, 228);
+    recuadro(12, 249, 340, 457);    // lower slot
+    recuadro2(14, 251, 338, 455);
+    recuadro(342, 22, 589, 230);    // histogram panels
+    recuadro(342, 249, 589, 457);
+    recuadro(10, 460, 630, 475);    // status strip
+    GRaton::MuestraCursor();
+}
+
+void fondo_quita()
+{
+    RelojGuard guarda;
+    GRaton::OcultaCursor();
+    setfillstyle(SOLID_FILL, NEGRO);
+    bar(0, 0, getmaxx(), getmaxy());
+    GRaton::MuestraCursor();
+}
+
+void fija_raton(int op)
+{
+    GRaton::OcultaCursor();
+    lee_de_disco("icons.zph", buff_raton, 1024, static_cast<int16_t>(op));
+    GRaton::MuestraCursor();
+}
+
+int recta(int x1, int y1, int x2, int y2, int val)
+{
+    float b = 0.0f;
+    if (x1 != x2)
+        b = static_cast<float>((static_cast<long double>(x1) * y2 - static_cast<long double>(x2) * y1) /
+                               (x1 - x2));
+    float a = 0.0f;
+    if (x1 != 0)
+        a = static_cast<float>((y1 - static_cast<long double>(b)) / x1);
+    else if (x2 != 0)
+        a = static_cast<float>((y2 - static_cast<long double>(b)) / x2);
+    return static_cast<int>(static_cast<long double>(val) * a + b);
+}
+
+namespace {
+
+[[noreturn]] void heap_fatal(const char* texto)
+{
+    closegraph();
+    std::printf("%s", texto);
+    std::fflush(stdout);
+    std::exit(255);
+}
+
+}  // namespace
+
+void control()
+{
+    RelojGuard guarda;
+    GRaton::OcultaCursor();
+    char texto[32];
+    setfillstyle(SOLID_FILL, BLANCO);
+    bar(400, 450, 600, 479);
+    std::snprintf(texto, sizeof texto, "%lu", farcoreleft());
+    myouttextxy(400, 450, texto);
+    std::snprintf(texto, sizeof texto, "%u", coreleft());
+    myouttextxy(400, 460, texto);
+    moveto(1, 1);
+
+    if (farheapcheck() == _HEAPCORRUPT) {
+        myouttextxy(400, 470, "Heap is corrupted.\n");
+        std::exit(255);
+    }
+    myouttextxy(400, 470, "Heap is OK.\n");
+    if (farheapfillfree(1) < 0)
+        heap_fatal("Heap corrupted.\n");
+    int libre = farheapcheckfree(1);
+    if (libre == _HEAPCORRUPT)
+        heap_fatal("Heap corrupted.\n");
+    if (libre == _BADVALUE)
+        heap_fatal("Bad value in free space.\n");
+    if (libre < 0)
+        heap_fatal("Unknown error.\n");
+    GRaton::MuestraCursor();
+}
+
+// [SECTION] record files
+
+namespace {
+
+// Record numbers are 16-bit and sizes 32-bit; the offset is their 32-bit
+// product, as the file system saw it.
+long desplazamiento(int32_t tam, int16_t numero)
+{
+    uint32_t producto = static_cast<uint32_t>(static_cast<int32_t>(numero)) * static_cast<uint32_t>(tam);
+    return static_cast<int32_t>(producto);
+}
+
+}  // namespace
+
+int escribe_en_disco(const char* nombre, const void* datos, int32_t tam, int16_t numero)
+{
+    RelojGuard guarda;
+    long offset = desplazamiento(tam, numero);
+    if (dos::access(nombre, 0) != 0) {
+        int h = dos::creat(nombre, dos::S_IREAD | dos::S_IWRITE);
+        if (h >= 0)
+            dos::close(h);
+    }
+    int h = dos::open(nombre, dos::O_RDWR | dos::O_BINARY);
+    if (h < 0)
+        return 0;
+    // A seek that fails (a negative offset) must not write over record 0.
+    if (offset >= 0 && dos::lseek(h, offset, dos::SEEK_SET_) == offset)
+        dos::write(h, datos, static_cast<uint16_t>(tam));
+    dos::close(h);
+    return 0;
+}
+
+int lee_de_disco(const char* nombre, void* datos, int32_t tam, int16_t numero)
+{
+    RelojGuard guarda;
+    long offset = desplazamiento(tam, numero);
+    if (dos::access(nombre, 0) != 0)
+        return -1;
+    int h = dos::open(nombre, dos::O_RDWR | dos::O_BINARY);
+    if (h < 0)
+        return 0;
+    if (offset >= 0 && dos::lseek(h, offset, dos::SEEK_SET_) == offset)
+        dos::read(h, datos, static_cast<uint16_t>(tam));
+    dos::close(h);
+    return 0;
+}

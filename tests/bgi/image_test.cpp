@@ -1,0 +1,137 @@
+// Screen blocks: sizes, round trips, operations, clipping, refusals.
+#include <climits>
+
+#include "bgi_fixture.h"
+
+using namespace bgitest;
+
+namespace {
+
+class Image : public BothDrivers {};
+
+// A busy picture of every colour of the mode in the rectangle.
+void paint(int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) putpixel(x, y, (x * 7 + y * 13 + (x ^ y)) & getmaxcolor());
+}
+
+constexpr uint8_t kCanary = 0xA5;
+
+std::vector<uint8_t> grab(int l, int t, int r, int b) {
+    const unsigned n = imagesize(l, t, r, b);
+    std::vector<uint8_t> block(n + 16, kCanary);
+    getimage(l, t, r, b, block.data());
+    for (size_t i = n; i < block.size(); ++i) EXPECT_EQ(block[i], kCanary) << "getimage wrote past imagesize";
+    return block;
+}
+
+}  // namespace
+
+TEST_P(Image, RoundTripsOfOddSizes) {
+    for (auto [w, h] : {std::pair{1, 1}, {33, 33}, {2, 7}, {81, 301}, {160, 120}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        cleardevice();
+        paint(5, 5, 5 + w - 1, 5 + h - 1);
+        const auto block = grab(5, 5, 5 + w - 1, 5 + h - 1);
+        putimage(300, 100, block.data(), COPY_PUT);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) ASSERT_EQ(getpixel(300 + x, 100 + y), getpixel(5 + x, 5 + y)) << x << "," << y;
+        EXPECT_EQ(getpixel(300 + w, 100), 0u);
+        EXPECT_EQ(getpixel(300, 100 + h), 0u);
+    }
+    // Corners in any order describe the same block.
+    EXPECT_EQ(imagesize(40, 30, 10, 20), imagesize(10, 20, 40, 30));
+}
+
+TEST_P(Image, SizeLimitOfSixteenBits) {
+    EXPECT_EQ(imagesize(0, 0, getmaxx(), getmaxy()), 0xFFFFu);
+    EXPECT_EQ(imagesize(INT_MIN, INT_MIN, INT_MAX, INT_MAX), 0xFFFFu);
+    std::vector<uint8_t> block(64, kCanary);
+    getimage(0, 0, getmaxx(), getmaxy(), block.data());
+    for (uint8_t b : block) EXPECT_EQ(b, kCanary) << "a block too big stores nothing";
+    // The largest strip of a full-width window still fits.
+    EXPECT_LT(imagesize(0, 0, 127, 479), 0xFFFFu);
+}
+
+TEST_P(Image, PutOperations) {
+    const int maxc = getmaxcolor();
+    putpixel(0, 0, 0x5);
+    putpixel(1, 0, 0xA);
+    const auto block = grab(0, 0, 1, 0);
+    struct Case {
+        int op;
+        unsigned under;
+        unsigned expect0, expect1;
+    };
+    const Case cases[] = {
+        {COPY_PUT, 0x3, 0x5, 0xA},
+        {XOR_PUT, 0x3, 0x5 ^ 0x3, 0xA ^ 0x3},
+        {OR_PUT, 0x3, 0x5 | 0x3, 0xA | 0x3},
+        {AND_PUT, 0x3, 0x5 & 0x3, 0xA & 0x3},
+        {NOT_PUT, 0x3, ~0x5u & unsigned(maxc), ~0xAu & unsigned(maxc)},
+    };
+    for (const Case& c : cases) {
+        putpixel(100, 50, c.under);
+        putpixel(101, 50, c.under);
+        putimage(100, 50, block.data(), c.op);
+        EXPECT_EQ(getpixel(100, 50), c.expect0) << "op " << c.op;
+        EXPECT_EQ(getpixel(101, 50), c.expect1) << "op " << c.op;
+    }
+    // XOR twice restores the screen.
+    paint(200, 200, 240, 230);
+    const auto before = screen();
+    const auto big = grab(10, 10, 50, 40);
+    putimage(200, 200, big.data(), XOR_PUT);
+    putimage(200, 200, big.data(), XOR_PUT);
+    EXPECT_EQ(screen(), before);
+}
+
+TEST_P(Image, ClippedAtTheEdges) {
+    paint(0, 0, 39, 39);
+    const auto block = grab(0, 0, 39, 39);
+    cleardevice();
+    putimage(-10, -20, block.data(), COPY_PUT);
+    EXPECT_EQ(getpixel(0, 0), 0u + ((10 * 7 + 20 * 13 + (10 ^ 20)) & getmaxcolor()));
+    putimage(getmaxx() - 5, getmaxy() - 5, block.data(), COPY_PUT);
+    EXPECT_EQ(getpixel(getmaxx(), getmaxy()), 0u + ((5 * 7 + 5 * 13 + (5 ^ 5)) & getmaxcolor()));
+    putimage(INT_MIN, INT_MAX, block.data(), COPY_PUT);
+    putimage(INT_MAX, INT_MIN, block.data(), XOR_PUT);
+    // A block taken partly off the screen reads colour 0 there.
+    paint(0, 0, 9, 9);
+    const auto edge = grab(-5, -5, 4, 4);
+    cleardevice();
+    putimage(100, 100, edge.data(), COPY_PUT);
+    EXPECT_EQ(getpixel(100, 100), 0u);
+    EXPECT_EQ(getpixel(105, 105), 0u);   // colour of (0, 0)
+    EXPECT_EQ(getpixel(106, 106), 0u + ((7 + 13) & getmaxcolor()));
+}
+
+TEST(BgiImage, BlocksOfTheOtherDriverOrCorruptOnesAreIgnored) {
+    struct Case {
+        Drv from, to;
+    };
+    for (const Case& c : {Case{Drv::Vga16, Drv::Svga256}, Case{Drv::Svga256, Drv::Vga16}}) {
+        SCOPED_TRACE(drv_name(c.from) + " -> " + drv_name(c.to));
+        ASSERT_EQ(start(c.from), grOk);
+        paint(0, 0, 32, 32);
+        const auto block = grab(0, 0, 32, 32);
+        ASSERT_EQ(start(c.to), grOk);
+        putimage(10, 10, block.data(), COPY_PUT);
+        EXPECT_EQ(count_of(0), (getmaxx() + 1) * (getmaxy() + 1));
+    }
+    ASSERT_EQ(start(Drv::Svga256), grOk);
+    paint(0, 0, 32, 32);
+    auto block = grab(0, 0, 32, 32);
+    cleardevice();
+    for (size_t byte = 0; byte < 8; ++byte) {
+        auto bad = block;
+        bad[byte] ^= 0x40;
+        putimage(10, 10, bad.data(), COPY_PUT);
+        EXPECT_EQ(count_of(0, 0, 0, 100, 100), 101 * 101) << "header byte " << byte;
+    }
+    putimage(10, 10, nullptr, COPY_PUT);
+    putimage(10, 10, block.data(), 7);
+    EXPECT_EQ(count_of(0, 0, 0, 100, 100), 101 * 101) << "unknown operation";
+}
+
+BGI_BOTH_DRIVERS(Image);

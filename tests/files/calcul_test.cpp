@@ -1,0 +1,121 @@
+#include "files/calcul.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/devices.h"
+#include "ui/dialogos.h"
+
+using namespace dialogos_test;
+
+namespace {
+
+class Calculadora : public PorModo {};
+
+// Keys of the keypad opened at (200, 150): centre of key d and of the
+// command keys.
+struct Punto {
+    int x, y;
+};
+Punto tecla(int d) {
+    static const Punto p[] = {{245, 267}, {230, 247}, {260, 247}, {290, 247}, {230, 227},
+                              {260, 227}, {290, 227}, {230, 207}, {260, 207}, {290, 207}};
+    return p[d];
+}
+constexpr Punto kPunto{275, 267}, kDel{350, 212}, kOk{350, 232}, kCancel{350, 252};
+
+// Testing the 14 keys reads the pointer often enough for the machine to
+// take the next script line meanwhile; the wait keeps that line from being
+// the next click.
+std::string click(Punto p) {
+    return "click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nwait 100\n";
+}
+
+TEST_P(Calculadora, KeysAndClicks) {
+    struct Caso {
+        std::string guion;
+        int resultado;
+        const char* texto;
+        int beeps;
+    };
+    const Caso casos[] = {
+        {"key 1\nkey 2\nkey enter\n", 1, "12", 0},
+        {click(tecla(7)) + click(kPunto) + click(tecla(0)) + click(kOk), 1, "7.0", 0},
+        // The wait lets the key be read before the press arrives.
+        {"key 4\nwait 1\npress right\n", 2, "4", 0},
+        {"key 4\nkey esc\n", 2, "4", 0},
+        {"key 9\n" + click(kCancel), 2, "9", 0},
+        {"key 5\nkey 6\nkey backspace\nkey enter\n", 1, "5", 0},
+        {"key 5\n" + click(kDel) + "key enter\n", 1, "", 0},
+        {"key backspace\nkey enter\n", 1, "", 1},
+        {teclas("1234567890123") + "key enter\n", 1, "123456789012", 1},
+        {teclas("1a.B2z") + "key enter\n", 1, "1.2", 0},
+        {"key 3\nkey up\nkey f1\nkey enter\n", 1, "3", 0},
+        {"key .\nkey .\nkey enter\n", 1, "..", 0},
+    };
+    for (const Caso& c : casos) {
+        arranca(GetParam(), c.guion);
+        char nombre[13] = "basura";
+        EXPECT_EQ(calculadora(200, 150, nombre, "Titulo"), c.resultado) << c.guion;
+        EXPECT_STREQ(nombre, c.texto) << c.guion;
+        EXPECT_EQ(eventos_de_beep(), c.beeps) << c.guion;
+    }
+}
+
+TEST_P(Calculadora, BeepIs220HzFor100ms) {
+    arranca(GetParam());
+    beep();
+    const auto& ev = pc::machine().speaker().events();
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].hz, 220u);
+    EXPECT_EQ(ev[1].hz, 0u);
+    EXPECT_EQ(ev[1].at_ms - ev[0].at_ms, 100u);
+}
+
+TEST_P(Calculadora, StaysOnScreenAndRestoresIt) {
+    arranca(GetParam(), "snap teclado.png\nmove 0 0\nkey esc\n");
+    fondo_variado();
+    const pc::Frame antes = pantalla();
+    char nombre[13];
+    EXPECT_EQ(calculadora(500, 400, nombre, "Fuera"), 2);
+    EXPECT_EQ(pantalla().pixels, antes.pixels);
+    // Moved to (430, 335)-(630, 470).
+    EXPECT_EQ(cambios(antes, lee_snap("teclado.png")), (Caja{430, 335, 630, 470}));
+    // The pointer was held to the keypad part, (445, 385)-(630, 470).
+    EXPECT_EQ(pc::machine().mouse().x(), 445);
+    EXPECT_EQ(pc::machine().mouse().y(), 385);
+}
+
+TEST_P(Calculadora, PutsTheTextStyleAndClockFlagBack) {
+    arranca(GetParam(), "key enter\n");
+    settextstyle(TRIPLEX_FONT, VERT_DIR, 3);
+    settextjustify(CENTER_TEXT, BOTTOM_TEXT);
+    reloj = 1;
+    char nombre[13];
+    calculadora(100, 100, nombre, "T");
+    textsettingstype t;
+    gettextsettings(&t);
+    EXPECT_EQ(t.font, TRIPLEX_FONT);
+    EXPECT_EQ(t.direction, VERT_DIR);
+    EXPECT_EQ(t.charsize, 3);
+    EXPECT_EQ(t.horiz, CENTER_TEXT);
+    EXPECT_EQ(t.vert, BOTTOM_TEXT);
+    EXPECT_EQ(reloj, 1);
+    EXPECT_EQ(desfaseY, 0);
+    reloj = 0;
+}
+
+TEST_P(Calculadora, Golden) {
+    // The wait lets every key be read before the snap.
+    arranca(GetParam(), teclas("3.14") + "wait 1000\nsnap teclado.png\nkey enter\n");
+    setfillstyle(SOLID_FILL, NEGRO);
+    bar(0, 0, 639, 479);
+    char texto[13];
+    calculadora(200, 150, texto, "Tamano del nucleo");
+    compara_golden(lee_snap("teclado.png"), std::string("calculadora_") + nombre(GetParam()) + ".png", __FILE__);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, Calculadora, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
+
+}  // namespace

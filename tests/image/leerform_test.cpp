@@ -1,0 +1,484 @@
+// Picture files and the 16-colour display: what lands in the buffer, the
+// palette and the planes for small hand-made files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "image/leerform.h"
+#include "input/graton.h"
+#include "input/timer.h"
+#include "platform/dos.h"
+#include "prueba_pc.h"
+
+using namespace prueba;
+
+namespace {
+
+std::vector<DACcolor> paleta_centinela() { return std::vector<DACcolor>(256, DACcolor{9, 9, 9}); }
+
+bool iguales(const std::vector<DACcolor>& a, const std::vector<DACcolor>& b) {
+    return std::memcmp(a.data(), b.data(), a.size() * sizeof(DACcolor)) == 0;
+}
+
+// The next DOS handle is the lowest free one: a call that left a file open
+// makes the next open get another number.
+int siguiente_handle(const std::string& ruta) {
+    const int h = dos::open(ruta.c_str(), dos::O_RDONLY);
+    dos::close(h);
+    return h;
+}
+
+// [SECTION] TGA files
+
+struct Tga {
+    uint8_t id_largo = 0, tipo_mapa = 1, tipo_imagen = 1;
+    uint16_t mapa_primero = 0, mapa_largo = 256;
+    uint8_t mapa_bits = 24;
+    uint16_t ancho = 320, alto = 200;
+    uint8_t bits = 8, descriptor = 0x20;
+    size_t pixeles = 64000;
+    size_t cortar_a = SIZE_MAX;   // truncate the whole file
+
+    // Colour map entry j in file order (blue, green, red).
+    static std::array<uint8_t, 3> entrada(unsigned j) {
+        if (j == 0) return {255, 128, 4};
+        return {static_cast<uint8_t>(j), static_cast<uint8_t>(2 * j), static_cast<uint8_t>(3 * j)};
+    }
+    // Pixel of file row f, column c.
+    static uint8_t pixel(unsigned f, unsigned c) { return static_cast<uint8_t>(f * 3 + c); }
+
+    std::vector<uint8_t> bytes() const {
+        std::vector<uint8_t> b(18, 0);
+        b[0] = id_largo;
+        b[1] = tipo_mapa;
+        b[2] = tipo_imagen;
+        b[3] = static_cast<uint8_t>(mapa_primero);
+        b[4] = static_cast<uint8_t>(mapa_primero >> 8);
+        b[5] = static_cast<uint8_t>(mapa_largo);
+        b[6] = static_cast<uint8_t>(mapa_largo >> 8);
+        b[7] = mapa_bits;
+        b[12] = static_cast<uint8_t>(ancho);
+        b[13] = static_cast<uint8_t>(ancho >> 8);
+        b[14] = static_cast<uint8_t>(alto);
+        b[15] = static_cast<uint8_t>(alto >> 8);
+        b[16] = bits;
+        b[17] = descriptor;
+        for (unsigned i = 0; i < id_largo; ++i) b.push_back(0xEE);
+        for (unsigned j = 0; j < mapa_largo; ++j)
+            for (uint8_t v : entrada(j)) b.push_back(v);
+        for (size_t i = 0; i < pixeles; ++i) b.push_back(pixel(static_cast<unsigned>(i / 320), i % 320));
+        if (b.size() > cortar_a) b.resize(cortar_a);
+        return b;
+    }
+};
+
+DACcolor dac_de(unsigned j) {
+    const auto e = Tga::entrada(j);
+    return DACcolor{static_cast<uint8_t>(e[2] >> 2), static_cast<uint8_t>(e[1] >> 2), static_cast<uint8_t>(e[0] >> 2)};
+}
+
+}  // namespace
+
+TEST(EsTGA, DescribesTheHeader) {
+    arranca(Modo::Texto);
+    Carpeta dir;
+    struct Caso {
+        const char* que;
+        Tga tga;
+        int8_t esperado;
+        const char* texto;
+    };
+    Tga plano, grande, verdadero, profundo, comprimido, con_id;
+    grande.ancho = 640;
+    grande.alto = 480;
+    verdadero.tipo_imagen = 2;
+    profundo.bits = 16;
+    comprimido.tipo_imagen = 9;
+    con_id.id_largo = 3;
+    const Caso casos[] = {
+        {"accepted kind", plano, 1, "Imagen TGA 320x200x256"},
+        {"640 x 480", grande, 0, "Imagen TGA 640x480x256"},
+        {"true colour", verdadero, 0, "TGA no reconocido"},
+        {"depth 16", profundo, 0, "Imagen TGA 320x200x0"},
+        {"compressed", comprimido, 0, "TGA no reconocido"},
+        {"identification field", con_id, 0, "TGA no reconocido"},
+    };
+    for (const Caso& c : casos) {
+        escribe(dir.ruta("f.tga"), c.tga.bytes());
+        char comentario[40] = "x";
+        reloj = 1;
+        EXPECT_EQ(es_TGA("F.TGA", comentario), c.esperado) << c.que;
+        EXPECT_STREQ(comentario, c.texto) << c.que;
+        EXPECT_EQ(reloj, 1) << c.que;
+    }
+    char comentario[40];
+    EXPECT_EQ(es_TGA("NOESTA.TGA", comentario), 0);
+    EXPECT_STREQ(comentario, "TGA no reconocido");
+    escribe(dir.ruta("corto.tga"), {0, 1, 1, 0, 0});
+    EXPECT_EQ(es_TGA("corto.tga", comentario), 0);
+    EXPECT_STREQ(comentario, "TGA no reconocido");
+}
+
+TEST(LeerTGA, ReadsWhatTheHeaderSays) {
+    arranca(Modo::Texto);
+    Carpeta dir;
+    struct Caso {
+        const char* que;
+        Tga tga;
+        bool de_abajo, de_derecha;
+    };
+    Tga arriba, abajo, con_id, mapa_corto, mapa_desplazado, derecha;
+    abajo.descriptor = 0;
+    con_id.id_largo = 7;
+    mapa_corto.mapa_largo = 16;
+    mapa_desplazado.mapa_primero = 250;
+    mapa_desplazado.mapa_largo = 6;
+    derecha.descriptor = 0x30;
+    const Caso casos[] = {
+        {"top row first", arriba, false, false},
+        {"bottom row first", abajo, true, false},
+        {"identification field", con_id, false, false},
+        {"16-entry colour map", mapa_corto, false, false},
+        {"map from entry 250", mapa_desplazado, false, false},
+        {"right to left", derecha, false, true},
+    };
+    for (const Caso& c : casos) {
+        escribe(dir.ruta("f.tga"), c.tga.bytes());
+        std::vector<uint8_t> buffer(64000, 0xAB);
+        auto paleta = paleta_centinela();
+        EXPECT_TRUE(tga_legible("f.tga")) << c.que;
+        leerTGA("f.tga", buffer.data(), paleta.data());
+
+        for (unsigned e = 0; e < 256; ++e) {
+            const unsigned primero = c.tga.mapa_primero, largo = c.tga.mapa_largo;
+            const DACcolor esperado = e >= primero && e < primero + largo ? dac_de(e - primero) : DACcolor{9, 9, 9};
+            ASSERT_TRUE(paleta[e].R == esperado.R && paleta[e].G == esperado.G && paleta[e].B == esperado.B)
+                << c.que << " entry " << e;
+        }
+        for (unsigned y = 0; y < 200; ++y)
+            for (unsigned x = 0; x < 320; ++x) {
+                const unsigned f = c.de_abajo ? 199 - y : y;
+                const unsigned col = c.de_derecha ? 319 - x : x;
+                ASSERT_EQ(buffer[y * 320 + x], Tga::pixel(f, col)) << c.que << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(LeerTGA, ColourMapEntryBecomesSixBitRedGreenBlue) {
+    arranca(Modo::Texto);
+    Carpeta dir;
+    escribe(dir.ruta("f.tga"), Tga{}.bytes());
+    auto paleta = paleta_centinela();
+    leerTGA("f.tga", nullptr, paleta.data());   // palette alone
+    EXPECT_EQ(paleta[0].R, 1);
+    EXPECT_EQ(paleta[0].G, 32);
+    EXPECT_EQ(paleta[0].B, 63);
+}
+
+TEST(LeerTGA, RefusedFilesChangeNothing) {
+    arranca(Modo::Texto);
+    Carpeta dir;
+    struct Caso {
+        const char* que;
+        Tga tga;
+    };
+    Tga comprimido, grande, profundo, mapa16, sin_mapa, mapa_largo, sin_cabecera, mapa_cortado, ancho;
+    comprimido.tipo_imagen = 9;
+    grande.ancho = 640;
+    grande.alto = 480;
+    profundo.bits = 16;
+    mapa16.mapa_bits = 16;
+    sin_mapa.tipo_mapa = 0;
+    mapa_largo.mapa_primero = 1;   // entries 1..256
+    sin_cabecera.cortar_a = 17;
+    mapa_cortado.cortar_a = 18 + 300;
+    ancho.ancho = 321;
+    const Caso casos[] = {
+        {"type 9", comprimido}, {"640 x 480", grande},           {"depth 16", profundo},
+        {"16-bit map", mapa16}, {"no colour map", sin_mapa},     {"map past entry 255", mapa_largo},
+        {"short header", sin_cabecera}, {"short colour map", mapa_cortado}, {"width 321", ancho},
+    };
+    for (const Caso& c : casos) {
+        escribe(dir.ruta("f.tga"), c.tga.bytes());
+        const int libre = siguiente_handle(dir.ruta("f.tga"));
+        std::vector<uint8_t> buffer(64000, 0xAB);
+        auto paleta = paleta_centinela();
+        reloj = 1;
+        EXPECT_FALSE(tga_legible("f.tga")) << c.que;
+        leerTGA("f.tga", buffer.data(), paleta.data());
+        EXPECT_EQ(buffer, std::vector<uint8_t>(64000, 0xAB)) << c.que;
+        EXPECT_TRUE(iguales(paleta, paleta_centinela())) << c.que;
+        EXPECT_EQ(reloj, 1) << c.que;
+        EXPECT_EQ(siguiente_handle(dir.ruta("f.tga")), libre) << c.que << ": file left open";
+    }
+    std::vector<uint8_t> buffer(64000, 0xAB);
+    auto paleta = paleta_centinela();
+    leerTGA("NOESTA.TGA", buffer.data(), paleta.data());
+    EXPECT_EQ(buffer, std::vector<uint8_t>(64000, 0xAB));
+}
+
+TEST(LeerTGA, ShortPixelAreaFillsTheRowsItHolds) {
+    arranca(Modo::Texto);
+    Carpeta dir;
+    Tga corto;
+    corto.descriptor = 0;   // bottom row first: the rows present are the lowest
+    corto.pixeles = 320 * 2 + 100;
+    escribe(dir.ruta("f.tga"), corto.bytes());
+    std::vector<uint8_t> buffer(64000, 0xAB);
+    auto paleta = paleta_centinela();
+    leerTGA("f.tga", buffer.data(), paleta.data());
+    for (unsigned x = 0; x < 320; ++x) {
+        ASSERT_EQ(buffer[199 * 320 + x], Tga::pixel(0, x));
+        ASSERT_EQ(buffer[198 * 320 + x], Tga::pixel(1, x));
+        ASSERT_EQ(buffer[197 * 320 + x], x < 100 ? Tga::pixel(2, x) : 0xAB) << x;
+        ASSERT_EQ(buffer[196 * 320 + x], 0xAB);
+    }
+    EXPECT_EQ(paleta[5].B, dac_de(5).B);
+}
+
+// [SECTION] VEV files
+
+TEST(LeerVEV, UsesTheFirst64000BytesAndKeepsTheRestOfAShortRead) {
+    arranca(Modo::Texto);
+    Carpeta dir;
+    const auto largo = patron(1);
+    std::vector<uint8_t> fichero = largo;
+    fichero.resize(70000, 0x77);
+    escribe(dir.ruta("largo.vev"), fichero);
+    std::vector<uint8_t> buffer(64000, 0);
+    reloj = 1;
+    leerVEV("LARGO.VEV", buffer.data());
+    EXPECT_EQ(buffer, largo);
+    EXPECT_EQ(reloj, 1);
+
+    escribe(dir.ruta("corto.vev"), std::vector<uint8_t>(1000, 0x42));
+    std::vector<uint8_t> esperado = largo;
+    std::fill(esperado.begin(), esperado.begin() + 1000, 0x42);
+    leerVEV("corto.vev", buffer.data());
+    EXPECT_EQ(buffer, esperado);
+
+    leerVEV("NOESTA.VEV", buffer.data());
+    EXPECT_EQ(buffer, esperado);
+}
+
+TEST(WriteVEV, ReplacesTheFile) {
+    arranca(Modo::Texto);
+    Carpeta dir;
+    escribe(dir.ruta("f.vev"), std::vector<uint8_t>(70000, 1));
+    const auto pic = patron(2);
+    writeVEV("f.vev", pic.data());
+    EXPECT_EQ(lee(dir.ruta("f.vev")), pic);
+}
+
+// [SECTION] LBM files
+
+namespace {
+
+struct Lbm {
+    int planos = 4;
+    int compresion = 0;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> trozos;   // after BMHD, in order
+
+    static std::vector<uint8_t> mapa(unsigned bytes) {
+        std::vector<uint8_t> m(bytes);
+        for (unsigned i = 0; i < bytes; ++i) m[i] = static_cast<uint8_t>(i * 5 + 3);
+        if (bytes > 0) m[0] = 255;
+        return m;
+    }
+    // Plane bytes of `filas` rows for the picture whose pixel (x, y) is (x + y) & 15.
+    static std::vector<uint8_t> cuerpo(int filas) {
+        std::vector<uint8_t> b;
+        for (int y = 0; y < filas; ++y)
+            for (int p = 0; p < 4; ++p)
+                for (int j = 0; j < 40; ++j) {
+                    uint8_t v = 0;
+                    for (int k = 0; k < 8; ++k)
+                        if (((8 * j + k + y) & 15) & (1 << p)) v |= static_cast<uint8_t>(0x80 >> k);
+                    b.push_back(v);
+                }
+        return b;
+    }
+    static Lbm comun() {
+        Lbm l;
+        l.trozos = {{"CMAP", mapa(48)}, {"AUTH", std::vector<uint8_t>(20, 'a')}, {"BODY", cuerpo(200)}};
+        return l;
+    }
+
+    std::vector<uint8_t> bytes(bool rellena = true) const {
+        auto be32 = [](std::vector<uint8_t>& b, uint32_t v) {
+            for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+        };
+        std::vector<uint8_t> b = {'F', 'O', 'R', 'M', 0, 0, 0, 0, 'I', 'L', 'B', 'M', 'B', 'M', 'H', 'D', 0, 0, 0, 20};
+        for (int v : {1, 64, 0, 200, 0, 0, 0, 0, planos, 0, compresion, 0, 0, 0, 10, 11, 1, 64, 0, 200})
+            b.push_back(static_cast<uint8_t>(v));
+        for (const auto& [id, datos] : trozos) {
+            b.insert(b.end(), id.begin(), id.end());
+            be32(b, static_cast<uint32_t>(datos.size()));
+            b.insert(b.end(), datos.begin(), datos.end());
+            if (rellena && (datos.size() & 1)) b.push_back(0);
+        }
+        return b;
+    }
+};
+
+std::vector<uint8_t> pixeles_lbm(int filas) {
+    std::vector<uint8_t> b(64000, 0);
+    for (int y = 0; y < filas; ++y)
+        for (int x = 0; x < 320; ++x) b[y * 320 + x] = static_cast<uint8_t>((x + y) & 15);
+    return b;
+}
+
+}  // namespace
+
+TEST(LeerLBM, ReadsTheLayouts) {
+    arranca(Modo::Texto);
+    Carpeta dir;
+    struct Caso {
+        const char* que;
+        Lbm lbm;
+        unsigned entradas;   // palette entries set
+        int filas;
+    };
+    Lbm directo, varios, impar, mapa_grande, cuerpo_grande, cuerpo_corto;
+    directo.trozos = {{"CMAP", Lbm::mapa(48)}, {"BODY", Lbm::cuerpo(200)}};
+    varios.trozos = {{"CMAP", Lbm::mapa(48)}, {"AUTH", {1, 2}}, {"CRNG", std::vector<uint8_t>(8)},
+                     {"BODY", Lbm::cuerpo(200)}};
+    impar.trozos = {{"CMAP", Lbm::mapa(48)}, {"AUTH", std::vector<uint8_t>(7, 'a')}, {"BODY", Lbm::cuerpo(200)}};
+    mapa_grande.trozos = {{"CMAP", Lbm::mapa(900)}, {"BODY", Lbm::cuerpo(200)}};
+    cuerpo_grande.trozos = {{"CMAP", Lbm::mapa(48)}, {"BODY", Lbm::cuerpo(230)}};
+    cuerpo_corto.trozos = {{"CMAP", Lbm::mapa(48)}, {"BODY", Lbm::cuerpo(60)}};
+    const Caso casos[] = {
+        {"one chunk between CMAP and BODY", Lbm::comun(), 16, 200},
+        {"BODY right after CMAP", directo, 16, 200},
+        {"three chunks between", varios, 16, 200},
+        {"odd-length chunk padded", impar, 16, 200},
+        {"colour map of 900 bytes", mapa_grande, 256, 200},
+        {"body of 230 rows", cuerpo_grande, 16, 200},
+        {"body of 60 rows", cuerpo_corto, 16, 60},
+    };
+    for (const Caso& c : casos) {
+        escribe(dir.ruta("f.lbm"), c.lbm.bytes());
+        std::vector<uint8_t> buffer(64000, 0xAB);
+        auto paleta = paleta_centinela();
+        reloj = 1;
+        leerLBM("F.LBM", buffer.data(), paleta.data());
+        EXPECT_EQ(reloj, 1);
+        EXPECT_EQ(buffer, pixeles_lbm(c.filas)) << c.que;
+        const auto mapa = Lbm::mapa(768);
+        for (unsigned e = 0; e < 256; ++e) {
+            const DACcolor d = e < c.entradas ? DACcolor{static_cast<uint8_t>(mapa[3 * e] >> 2),
+                                                         static_cast<uint8_t>(mapa[3 * e + 1] >> 2),
+                                                         static_cast<uint8_t>(mapa[3 * e + 2] >> 2)}
+                                              : DACcolor{9, 9, 9};
+            ASSERT_TRUE(paleta[e].R == d.R && paleta[e].G == d.G && paleta[e].B == d.B) << c.que << " entry " << e;
+        }
+        EXPECT_EQ(paleta[0].R, 63) << c.que;   // CMAP byte 255
+    }
+}
+
+TEST(LeerLBM, RefusedFilesChangeNothing) {
+    arranca(Modo::Texto);
+    Carpeta dir;
+    Lbm cinco = Lbm::comun(), comprimido = Lbm::comun(), sin_cuerpo = Lbm::comun();
+    cinco.planos = 5;
+    comprimido.compresion = 1;
+    sin_cuerpo.trozos.pop_back();
+    auto cortado = Lbm::comun().bytes();
+    cortado.resize(45);
+    auto estrecho = Lbm::comun().bytes();
+    estrecho[21] = 63;   // width 319
+    struct Caso {
+        const char* que;
+        std::vector<uint8_t> bytes;
+    };
+    const Caso casos[] = {
+        {"5 planes", cinco.bytes()},   {"compressed body", comprimido.bytes()}, {"no BODY", sin_cuerpo.bytes()},
+        {"cut in CMAP", cortado},      {"width 319", estrecho},                 {"empty", {}},
+    };
+    for (const Caso& c : casos) {
+        escribe(dir.ruta("f.lbm"), c.bytes);
+        const int libre = siguiente_handle(dir.ruta("f.lbm"));
+        std::vector<uint8_t> buffer(64000, 0xAB);
+        auto paleta = paleta_centinela();
+        reloj = 1;
+        leerLBM("f.lbm", buffer.data(), paleta.data());
+        EXPECT_EQ(buffer, std::vector<uint8_t>(64000, 0xAB)) << c.que;
+        EXPECT_TRUE(iguales(paleta, paleta_centinela())) << c.que;
+        EXPECT_EQ(reloj, 1) << c.que;
+        EXPECT_EQ(siguiente_handle(dir.ruta("f.lbm")), libre) << c.que << ": file left open";
+    }
+}
+
+// [SECTION] 16-colour display
+
+TEST(ShowTFEasm, EveryPixelLandsWithItsLowFourBits) {
+    using Mostrar = void (*)(int, int, const uint8_t*);
+    const std::pair<const char*, Mostrar> displays[] = {{"showTFEasm1", showTFEasm1}, {"showTFEasm", showTFEasm}};
+    for (const auto& [nombre, mostrar] : displays) {
+        arranca(Modo::C16);
+        const auto pic = patron(5);
+        mostrar(16, 26, pic.data());
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                ASSERT_EQ(vga().get_pixel(16 + x, 26 + y), pic[y * 320 + x] & 15) << nombre << " " << x << "," << y;
+        EXPECT_EQ(vga().get_pixel(15, 26), 0) << nombre;
+        EXPECT_EQ(vga().get_pixel(336, 26), 0) << nombre;
+        EXPECT_EQ(vga().get_pixel(16, 25), 0) << nombre;
+        EXPECT_EQ(vga().get_pixel(16, 226), 0) << nombre;
+        EXPECT_EQ(vga().map_mask(), 0x0F) << nombre;
+        EXPECT_FALSE(pc::machine().timer().masked()) << nombre;
+    }
+}
+
+TEST(ShowVEV, SixteenColourPictureSnapsToAByteColumn) {
+    arranca(Modo::C16);
+    const std::vector<uint8_t> pic(64000, 0x1F);
+    const bool visible = pc::machine().mouse().visible();
+    reloj = 1;
+    showVEV(20, 253, pic.data());
+    EXPECT_EQ(reloj, 1);
+    EXPECT_EQ(pc::machine().mouse().visible(), visible);
+    for (int y = 253; y < 453; ++y) {
+        ASSERT_EQ(vga().get_pixel(16, y), 15) << y;
+        ASSERT_EQ(vga().get_pixel(335, y), 15) << y;
+        ASSERT_EQ(vga().get_pixel(336, y), 0) << y;
+    }
+}
+
+TEST(TakeVEV, ReadsBackWhatWasShown) {
+    arranca(Modo::C16);
+    const auto pic = patron(8);
+    showVEV(16, 26, pic.data());
+    std::vector<uint8_t> leida(64000, 0xFF);
+    takeVEV(16, 26, leida.data());
+    for (int i = 0; i < 64000; ++i) ASSERT_EQ(leida[i], pic[i] & 15) << i;
+}
+
+TEST(ShowTFEasmDeath, NoMemoryForThePlanesEndsWith255) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto pic = patron();
+    EXPECT_EXIT(
+        {
+            pc::Config cfg = config();
+            cfg.heap_bytes = 20000;
+            arranca(Modo::C16, "", cfg);
+            showTFEasm1(16, 26, pic.data());
+        },
+        testing::ExitedWithCode(255), "");
+}
+
+TEST(LeerLBMDeath, NoMemoryForTheRowEndsWith255) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Carpeta dir;
+    escribe(dir.ruta("f.lbm"), Lbm::comun().bytes());
+    EXPECT_EXIT(
+        {
+            pc::Config cfg = config();
+            cfg.heap_bytes = 1;
+            arranca(Modo::Texto, "", cfg);
+            std::vector<uint8_t> buffer(64000);
+            DACcolor paleta[256];
+            leerLBM("f.lbm", buffer.data(), paleta);
+        },
+        testing::ExitedWithCode(255), "");
+}

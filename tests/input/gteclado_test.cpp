@@ -1,0 +1,45 @@
+// The keyboard class.
+#include <gtest/gtest.h>
+
+#include "input/gteclado.h"
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+namespace {
+
+pc::Keyboard& teclas()
+{
+    pc::Config cfg;
+    cfg.display = pc::DisplayKind::Headless;
+    cfg.throw_on_exhausted = true;
+    cfg.stdin_keys = false;
+    return pc::reset_machine(cfg).keyboard();
+}
+
+}  // namespace
+
+TEST(Teclado, CodesOfOrdinaryAndExtendedKeys)
+{
+    pc::Keyboard& kb = teclas();
+    kb.push_extended(59);   // F1
+    kb.push_char('a');
+    kb.push_extended(72);   // up
+    kb.push_char(13);
+    EXPECT_EQ(GTeclado::Recoge(), 315);
+    EXPECT_EQ(GTeclado::Recoge(), 97);
+    EXPECT_EQ(GTeclado::Explora(), 256 + 72);
+    EXPECT_EQ(GTeclado::Explora(), 13);
+}
+
+TEST(Teclado, ExploraDoesNotWaitAndLimpiaEmptiesTheBuffer)
+{
+    pc::Keyboard& kb = teclas();
+    EXPECT_EQ(GTeclado::Explora(), 0);
+    kb.push_char('x');
+    kb.push_extended(60);
+    kb.push_char('y');
+    GTeclado::Limpia();
+    EXPECT_FALSE(kbhit());
+    EXPECT_FALSE(kb.waiting());
+}

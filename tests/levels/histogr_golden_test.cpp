@@ -1,0 +1,112 @@
+// The chart kinds drawn beside a real picture on the workbench, compared
+// pixel for pixel with stored screens. PIC_UPDATE_GOLDEN=1 rewrites them;
+// a mismatch leaves actual, expected and diff PNGs in the dump folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "histogr_pantalla.h"
+#include "image/leerform.h"
+#include "levels/histogr.h"
+#include "platform/display.h"
+
+using namespace histo_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kAqui = fs::path(__FILE__).parent_path();
+
+fs::path carpeta_volcado() {
+    const char* e = std::getenv("PIC_GOLDEN_DUMP");
+    return e && *e ? fs::path(e) : fs::temp_directory_path() / "histogr_golden";
+}
+
+bool actualizar() {
+    const char* e = std::getenv("PIC_UPDATE_GOLDEN");
+    return e && std::string(e) == "1";
+}
+
+// Compares the screen with golden/<nombre>.png; reports the first
+// differing pixel and how many differ.
+void compara(const std::string& nombre) {
+    const pc::Frame actual = pc::machine().frame();
+    ASSERT_EQ(actual.width, 640);
+    const fs::path esperado_png = kAqui / "golden" / (nombre + ".png");
+    if (actualizar()) {
+        fs::create_directories(esperado_png.parent_path());
+        ASSERT_TRUE(pc::write_png(esperado_png.string(), actual));
+        return;
+    }
+    pc::Frame esperado;
+    ASSERT_TRUE(pc::read_png(esperado_png.string(), &esperado))
+        << esperado_png << " missing; run with PIC_UPDATE_GOLDEN=1";
+    ASSERT_EQ(esperado.width, actual.width);
+    ASSERT_EQ(esperado.height, actual.height);
+    pc::Frame diff = actual;
+    size_t distintos = 0;
+    for (size_t k = 0; k < actual.pixels.size(); ++k) {
+        const bool igual = actual.pixels[k] == esperado.pixels[k];
+        diff.pixels[k] = igual ? (actual.pixels[k] >> 2) & 0x3F3F3F : 0xFF00FF;
+        if (!igual) ++distintos;
+    }
+    if (distintos == 0) return;
+    const fs::path dump = carpeta_volcado();
+    fs::create_directories(dump);
+    pc::write_png((dump / (nombre + "_actual.png")).string(), actual);
+    pc::write_png((dump / (nombre + "_expected.png")).string(), esperado);
+    pc::write_png((dump / (nombre + "_diff.png")).string(), diff);
+    ADD_FAILURE() << nombre << ": " << distintos << " pixels differ; see " << dump;
+}
+
+// The bundled landscape reduced to the grey palette, as the converter does.
+std::vector<uint8_t> paisaje() {
+    std::vector<uint8_t> pic(64000, 0);
+    const fs::path tga = kAqui / ".." / ".." / "data" / "samples" / "paisaje.tga";
+    leerTGA(tga.string().c_str(), pic.data(), paletaimagen);
+    convertColores(pic.data());
+    return pic;
+}
+
+struct Caso {
+    Modo modo;
+    int tipo;
+};
+
+class HistogrGolden : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(HistogrGolden, ChartBesideThePicture) {
+    const Caso c = GetParam();
+    arranca(c.modo);
+    auto pic = paisaje();
+    size_t niveles = 0;
+    {
+        std::vector<bool> visto(256);
+        for (uint8_t v : pic) visto[v] = true;
+        for (bool b : visto) niveles += b;
+    }
+    ASSERT_GT(niveles, 4u) << "sample picture did not load";
+    fondo_pon();
+    imagenes r = registro(pic);
+    imagen_pon(r, 1);
+    histograma2(r, c.tipo);
+    compara(std::string("kind") + std::to_string(c.tipo) + "_" + nombre(c.modo));
+}
+
+// In 256 colours the workbench's kinds 0, 2, 3 and 4 are drawn as 6, 8, 9
+// and 7, so those are the ones stored there.
+INSTANTIATE_TEST_SUITE_P(Kinds, HistogrGolden,
+                         ::testing::Values(Caso{Modo::C16, 0}, Caso{Modo::C16, 1}, Caso{Modo::C16, 2},
+                                           Caso{Modo::C16, 3}, Caso{Modo::C16, 4}, Caso{Modo::C16, 5},
+                                           Caso{Modo::C16, 6}, Caso{Modo::C16, 7}, Caso{Modo::C16, 8},
+                                           Caso{Modo::C16, 9}, Caso{Modo::C256, 1}, Caso{Modo::C256, 5},
+                                           Caso{Modo::C256, 6}, Caso{Modo::C256, 7}, Caso{Modo::C256, 8},
+                                           Caso{Modo::C256, 9}),
+                         [](const ::testing::TestParamInfo<Caso>& i) {
+                             return std::string("kind") + std::to_string(i.param.tipo) + "_" + nombre(i.param.modo);
+                         });
+
+}  // namespace

@@ -1,0 +1,76 @@
+// A headless machine in graphics mode with the grey palette active, and
+// small screen helpers for the histogram tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/imagen.h"
+#include "input/timer.h"
+#include "palette/colores.h"
+#include "palette/fadeing.h"
+#include "platform/bgi.h"
+#include "platform/devices.h"
+#include "platform/machine.h"
+#include "programs/globales.h"
+#include "screen/disco.h"
+
+namespace histo_test {
+
+enum class Modo { C16, C256 };
+
+inline const char* nombre(Modo m) { return m == Modo::C16 ? "16" : "256"; }
+
+// Starts graphics as the programs do (mode, stock palettes, grey palette
+// shown). `guion` is the event script.
+inline void arranca(Modo modo, const std::string& guion = "") {
+    pc::Config cfg;
+    cfg.display = pc::DisplayKind::Headless;
+    cfg.input_text = guion;
+    cfg.throw_on_exhausted = true;
+    cfg.clock_start_s = 12 * 3600;
+    pc::reset_machine(cfg);
+    if (modo == Modo::C16) {
+        initVGA();
+        TIPOVGA = 0;
+        COLORES = 16;
+    } else {
+        initSVGA256();
+        TIPOVGA = 1;
+        COLORES = 256;
+    }
+    reloj = 0;
+    guardarPaletas();
+    Grises();
+    putpaleta(paletaactiva);
+}
+
+// An upper-slot record over a picture of the caller's.
+inline imagenes registro(std::vector<uint8_t>& pic) {
+    imagenes r{};
+    r.x1 = 16;
+    r.y1 = 26;
+    r.x2 = 336;
+    r.y2 = 226;
+    r.x11 = r.x1;
+    r.y11 = r.y1;
+    r.x22 = r.x2;
+    r.y22 = r.y2;
+    r.buffer = pic.data();
+    return r;
+}
+
+inline std::vector<uint8_t> captura(int x1, int y1, int x2, int y2) {
+    std::vector<uint8_t> v;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) v.push_back(static_cast<uint8_t>(getpixel(x, y)));
+    return v;
+}
+
+inline void llena_pantalla(int color) {
+    setfillstyle(SOLID_FILL, color);
+    bar(0, 0, getmaxx(), getmaxy());
+}
+
+}  // namespace histo_test

@@ -1,0 +1,178 @@
+// Virtual time, the 1Ch tick and Ctrl-Break.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "headless.h"
+#include "platform/devices.h"
+
+using testing_pc::headless;
+using testing_pc::headless_config;
+
+namespace {
+
+int g_ticks = 0;
+int g_depth = 0;
+int g_max_depth = 0;
+void counting_tick() { ++g_ticks; }
+void slow_tick() {
+    ++g_ticks;
+    ++g_depth;
+    g_max_depth = std::max(g_max_depth, g_depth);
+    delay(200);   // longer than a tick: would nest if ticks were re-entered
+    --g_depth;
+}
+InterruptHandler g_old = nullptr;
+int g_chained = 0;
+void chaining_tick() {
+    ++g_chained;
+    g_old();
+}
+
+void reset_counters() { g_ticks = g_depth = g_max_depth = g_chained = 0; }
+
+}  // namespace
+
+TEST(VirtualTime, DelayAndEmptyPollsAdvanceTheClock) {
+    pc::Machine& m = headless();
+    ASSERT_TRUE(m.clock().is_virtual());
+    const uint64_t t0 = m.clock().now_ms();
+    delay(1500);
+    EXPECT_EQ(m.clock().now_ms() - t0, 1500u);
+    kbhit();   // nothing there: one idle step
+    EXPECT_EQ(m.clock().now_ms() - t0, 1500u + pc::kIdleStepMs);
+}
+
+TEST(VirtualTime, TimeOfDayAndCalendarFollowTheClock) {
+    pc::Config cfg = headless_config();
+    cfg.clock_start_s = 15 * 3600 + 45 * 60 + 30;
+    pc::reset_machine(cfg);
+    dostime t{};
+    gettime(&t);
+    EXPECT_EQ(t.ti_hour, 15);
+    EXPECT_EQ(t.ti_min, 45);
+    EXPECT_EQ(t.ti_sec, 30);
+    EXPECT_EQ(t.ti_hund, 0);
+    const long s0 = dos::time(nullptr);
+    delay(1234);
+    gettime(&t);
+    EXPECT_EQ(t.ti_sec, 31);
+    EXPECT_EQ(t.ti_hund, 23);
+    long s1 = 0;
+    EXPECT_EQ(dos::time(&s1), s0 + 1);
+    EXPECT_EQ(s1, s0 + 1);
+    EXPECT_EQ(dos::difftime(s1, s0), 1.0);
+    // Midnight wraps the time of day.
+    delay(8 * 3600 * 1000 + 14 * 60 * 1000 + 29 * 1000);
+    gettime(&t);
+    EXPECT_EQ(t.ti_hour, 0);
+    EXPECT_EQ(t.ti_min, 0);
+}
+
+TEST(Tick, DefaultRoutineExistsAndChains) {
+    headless();
+    reset_counters();
+    g_old = getvect(0x1C);
+    ASSERT_NE(g_old, nullptr);
+    setvect(0x1C, &chaining_tick);
+    delay(1000);
+    EXPECT_EQ(g_chained, 18);   // 18.2 a second
+    setvect(0x1C, g_old);
+    delay(1000);
+    EXPECT_EQ(g_chained, 18);
+}
+
+TEST(Tick, HeldWhileMaskedDeliveredAfter) {
+    headless();
+    reset_counters();
+    setvect(0x1C, &counting_tick);
+    disable();
+    delay(550);
+    kbhit();
+    EXPECT_EQ(g_ticks, 0);
+    enable();
+    EXPECT_EQ(g_ticks, 10);
+}
+
+TEST(Tick, NeverReentered) {
+    headless();
+    reset_counters();
+    setvect(0x1C, &slow_tick);
+    delay(1000);
+    EXPECT_EQ(g_max_depth, 1);
+    // The ticks due when delivery began; the time the routines spent does
+    // not keep the catch-up going.
+    EXPECT_EQ(g_ticks, 18);
+}
+
+namespace {
+int g_breaks = 0;
+int go_on() {
+    ++g_breaks;
+    return 1;
+}
+int stop() { return 0; }
+}  // namespace
+
+TEST(CtrlBreak, HandlerRunsAtTheNextCallAndCanContinue) {
+    headless();
+    g_breaks = 0;
+    ctrlbrk(&go_on);
+    std::raise(SIGINT);
+    EXPECT_EQ(g_breaks, 0) << "nothing happens inside the signal";
+    kbhit();
+    EXPECT_EQ(g_breaks, 1);
+    kbhit();
+    EXPECT_EQ(g_breaks, 1);
+}
+
+TEST(CtrlBreakDeathTest, EndsTheProgramWithoutAHandlerOrWhenItSaysSo) {
+    EXPECT_EXIT(
+        {
+            headless();
+            std::raise(SIGINT);
+            kbhit();
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        {
+            headless();
+            ctrlbrk(&stop);
+            std::raise(SIGINT);
+            delay(1);
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+TEST(Speaker, RecordsChangesOnly) {
+    pc::Machine& m = headless();
+    sound(440);
+    sound(440);
+    delay(100);
+    nosound();
+    ASSERT_EQ(m.speaker().events().size(), 2u);
+    EXPECT_EQ(m.speaker().events()[0].hz, 440u);
+    EXPECT_EQ(m.speaker().events()[1].at_ms - m.speaker().events()[0].at_ms, 100u);
+    EXPECT_EQ(m.speaker().events()[1].hz, 0u);
+}
+
+TEST(Speaker, SoundLogHasOneLinePerChange) {
+    const std::string path = (std::filesystem::temp_directory_path() / "pic_sound_log.txt").string();
+    pc::Config cfg = headless_config();
+    cfg.sound_log = path;
+    pc::reset_machine(cfg);
+    delay(10);
+    sound(1000);
+    delay(250);
+    sound(1000);
+    nosound();
+    headless();   // the old machine closes its log
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    EXPECT_EQ(all.str(), "10 1000\n260 0\n");
+    std::filesystem::remove(path);
+}

@@ -1,0 +1,138 @@
+// The card as the system programs it: map mask, bank window, DAC ports.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "headless.h"
+#include "platform/font8x8.h"
+#include "platform/vga.h"
+
+using testing_pc::headless;
+using testing_pc::video;
+
+TEST(Planar, WritesLandOnlyInTheMaskedPlanes) {
+    pc::Machine& m = headless();
+    video(0x0012);
+    outportb(0x3C4, 2);
+    outportb(0x3C5, 0x05);   // planes 0 and 2
+    pokeb(0xA000, 0, 0xFF);
+    outportb(0x3C5, 0x08);   // plane 3, leftmost pixel only
+    pokeb(0xA000, 1, 0x80);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(m.vga().get_pixel(x, 0), 5) << x;
+    EXPECT_EQ(m.vga().get_pixel(8, 0), 8);
+    EXPECT_EQ(m.vga().get_pixel(9, 0), 0);
+    // Read map select picks the plane a CPU read sees.
+    outportb(0x3CE, 4);
+    outportb(0x3CF, 2);
+    EXPECT_EQ(peekb(0xA000, 0), 0xFF);
+    outportb(0x3CF, 1);
+    EXPECT_EQ(peekb(0xA000, 0), 0x00);
+}
+
+TEST(Planar, BlockWriteHonoursTheMask) {
+    pc::Machine& m = headless();
+    video(0x0012);
+    outportb(0x3C4, 2);
+    outportb(0x3C5, 0x02);
+    const uint8_t row[2] = {0xF0, 0x0F};
+    video_write_block(80 * 10, row, 2);
+    EXPECT_EQ(m.vga().get_pixel(0, 10), 2);
+    EXPECT_EQ(m.vga().get_pixel(4, 10), 0);
+    EXPECT_EQ(m.vga().get_pixel(12, 10), 2);
+}
+
+// The four 640-byte rows that contain a 64 KB bank boundary.
+struct BankRow {
+    int row, column;
+};
+class BankBoundary : public ::testing::TestWithParam<BankRow> {};
+
+TEST_P(BankBoundary, WindowAddressesMeetAtTheBoundary) {
+    const BankRow c = GetParam();
+    pc::Machine& m = headless();
+    ASSERT_EQ(video(0x4F02, 0x101).x.ax, 0x004F);
+    const uint32_t a = static_cast<uint32_t>(c.row) * 640 + static_cast<uint32_t>(c.column);
+    ASSERT_EQ(a % 65536, 0u) << "boundary column";
+    const uint16_t bank = static_cast<uint16_t>(a / 65536);
+    // Last byte of the previous bank, then the first of this one.
+    EXPECT_EQ(video(0x4F05, 0x0000, static_cast<uint16_t>(bank - 1)).h.ah, 0);
+    pokeb(0xA000, 0xFFFF, 11);
+    EXPECT_EQ(video(0x4F05, 0x0000, bank).h.ah, 0);
+    pokeb(0xA000, 0, 22);
+    EXPECT_EQ(m.vga().get_pixel(c.column - 1, c.row), 11);
+    EXPECT_EQ(m.vga().get_pixel(c.column, c.row), 22);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BankBoundary,
+                         ::testing::Values(BankRow{102, 256}, BankRow{204, 512}, BankRow{307, 128}, BankRow{409, 384}));
+
+TEST(Banked, SplitRowAtSixteenAndBlocksClippedAtTheWindow) {
+    pc::Machine& m = headless();
+    video(0x4F02, 0x101);
+    std::vector<uint8_t> row(320);
+    for (int i = 0; i < 320; ++i) row[static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
+    // Row 102 at x = 16 starts at bank 0 offset 65296: 240 bytes, then 80.
+    video(0x4F05, 0x0000, 0);
+    video_write_block(65296, row.data(), 320);   // only 240 fit in the window
+    EXPECT_EQ(m.vga().get_pixel(16, 102), 1);
+    EXPECT_EQ(m.vga().get_pixel(255, 102), 240);
+    EXPECT_EQ(m.vga().get_pixel(256, 102), 0) << "bytes past the window are dropped";
+    video(0x4F05, 0x0000, 1);
+    video_write_block(0, row.data() + 240, 80);
+    EXPECT_EQ(m.vga().get_pixel(256, 102), 241);
+    EXPECT_EQ(m.vga().get_pixel(335, 102), 64);   // 320 wraps to 64 in a byte
+    uint8_t back[4] = {9, 9, 9, 9};
+    video_read_block(0xFFFE, back, 4);
+    EXPECT_EQ(back[2], 9) << "reads past the window leave the buffer alone";
+}
+
+TEST(Dac, WriteAndReadAutoIncrementAndWrap) {
+    pc::Machine& m = headless();
+    video(0x0013);
+    outportb(0x3C8, 255);
+    const uint8_t w[6] = {1, 2, 3, 63, 0x7F, 5};   // 0x7F keeps its low 6 bits
+    for (uint8_t v : w) outportb(0x3C9, v);
+    EXPECT_EQ(m.vga().dac(255).r, 1);
+    EXPECT_EQ(m.vga().dac(255).b, 3);
+    EXPECT_EQ(m.vga().dac(0).r, 63);
+    EXPECT_EQ(m.vga().dac(0).g, 63);
+    EXPECT_EQ(m.vga().dac(0).b, 5);
+    outportb(0x3C7, 255);
+    uint8_t r[6];
+    for (uint8_t& v : r) v = inportb(0x3C9);
+    EXPECT_EQ(r[0], 1);
+    EXPECT_EQ(r[2], 3);
+    EXPECT_EQ(r[3], 63);
+    EXPECT_EQ(r[4], 63);
+    EXPECT_EQ(r[5], 5);
+    // A new index restarts the triple.
+    outportb(0x3C8, 7);
+    outportb(0x3C9, 10);
+    outportb(0x3C8, 8);
+    outportb(0x3C9, 20);
+    outportb(0x3C9, 21);
+    outportb(0x3C9, 22);
+    EXPECT_EQ(m.vga().dac(8).r, 20);
+    EXPECT_NE(m.vga().dac(7).r, 10);
+}
+
+TEST(Ports, OthersIgnoredReadAllOnes) {
+    headless();
+    outportb(0x60, 1);
+    EXPECT_EQ(inportb(0x60), 0xFF);
+    EXPECT_EQ(inportb(0x378), 0xFF);
+}
+
+TEST(Memory, RomFontAndOtherSegments) {
+    headless();
+    // 16-bit offsets: characters past 178 wrap around the segment.
+    for (int c : {0, 65, 178, 179, 255})
+        for (int row = 0; row < 8; ++row)
+            EXPECT_EQ(peekb(0xF000, static_cast<uint16_t>(0xFA6E + 8 * c + row)), pc::kFont8x8[c][row]) << c << " " << row;
+    EXPECT_EQ(peekb(0xF000, 0xFA6D), 0);
+    EXPECT_EQ(peekb(0xF000, 0x026E), 0);
+    pokeb(0xF000, 0xFA6E + 8 * 65, 0x55);   // ROM: the write is lost
+    EXPECT_EQ(peekb(0xF000, 0xFA6E + 8 * 65), pc::kFont8x8[65][0]);
+    pokeb(0xB800, 0, 1);
+    EXPECT_EQ(peekb(0xB800, 0), 0);
+}

@@ -1,0 +1,377 @@
+// Graphics start-up, the bevelled boxes and record files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/graton.h"
+#include "input/timer.h"
+#include "platform/bgi.h"
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "platform/vga.h"
+#include "programs/globales.h"
+#include "screen/disco.h"
+#include "screen/outtext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+pc::Machine& headless(const std::string& script = "", bool vesa = true)
+{
+    pc::Config cfg;
+    cfg.display = pc::DisplayKind::Headless;
+    cfg.input_text = script;
+    cfg.throw_on_exhausted = true;
+    cfg.vesa = vesa;
+    return pc::reset_machine(cfg);
+}
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void spit(const fs::path& p, const std::string& data)
+{
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f << data;
+}
+
+class Records : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless();
+        dir_ = fs::temp_directory_path() / ("disco_test_" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+}  // namespace
+
+// [SECTION] record files
+
+TEST_F(Records, WritingExtendsANewFileAndNeverTruncates)
+{
+    std::vector<uint8_t> datos(100, 0x5A);
+    EXPECT_EQ(escribe_en_disco(path("nuevo.dat").c_str(), datos.data(), 100, 2), 0);
+    std::string f = slurp(path("nuevo.dat"));
+    ASSERT_EQ(f.size(), 300u);
+    EXPECT_EQ(f.substr(200), std::string(100, '\x5A'));
+
+    spit(path("largo.vev"), std::string(70000, '\x11'));
+    std::vector<uint8_t> imagen(64000, 0x22);
+    escribe_en_disco(path("largo.vev").c_str(), imagen.data(), 64000, 0);
+    f = slurp(path("largo.vev"));
+    ASSERT_EQ(f.size(), 70000u);
+    EXPECT_EQ(f.substr(0, 64000), std::string(64000, '\x22'));
+    EXPECT_EQ(f.substr(64000), std::string(6000, '\x11'));
+}
+
+TEST_F(Records, RecordsLandAtNumberTimesSize)
+{
+    // Record 1 of the five strips of a window file, then record 0 again.
+    std::string a(300, 'a'), b(300, 'b');
+    escribe_en_disco(path("ventana.dat").c_str(), b.data(), 300, 1);
+    escribe_en_disco(path("ventana.dat").c_str(), a.data(), 300, 0);
+    std::string got(300, '?');
+    EXPECT_EQ(lee_de_disco(path("ventana.dat").c_str(), got.data(), 300, 1), 0);
+    EXPECT_EQ(got, b);
+    EXPECT_EQ(lee_de_disco(path("ventana.dat").c_str(), got.data(), 300, 0), 0);
+    EXPECT_EQ(got, a);
+}
+
+TEST_F(Records, OnlyTheLow16BitsOfTheSizeMove)
+{
+    std::vector<uint8_t> datos(65536 + 10, 0x33);
+    escribe_en_disco(path("grande.dat").c_str(), datos.data(), 65536 + 10, 0);
+    EXPECT_EQ(slurp(path("grande.dat")).size(), 10u);
+}
+
+TEST_F(Records, NegativeRecordWritesNothingOverRecordZero)
+{
+    spit(path("neg.dat"), "cabecera");
+    std::string d = "XXXX";
+    escribe_en_disco(path("neg.dat").c_str(), d.data(), 4, -1);
+    EXPECT_EQ(slurp(path("neg.dat")), "cabecera");
+    char got[4] = {'?', '?', '?', '?'};
+    EXPECT_EQ(lee_de_disco(path("neg.dat").c_str(), got, 4, -1), 0);
+    EXPECT_EQ(std::string(got, 4), "????");
+}
+
+TEST_F(Records, ShortFileGivesAShortRead)
+{
+    spit(path("GRADAC.COL"), std::string(500, '\x07'));
+    std::vector<uint8_t> paleta(768, 0xEE);
+    EXPECT_EQ(lee_de_disco(path("GRADAC.COL").c_str(), paleta.data(), 768, 0), 0);
+    EXPECT_EQ(paleta[0], 0x07);
+    EXPECT_EQ(paleta[499], 0x07);
+    EXPECT_EQ(paleta[500], 0xEE);
+    EXPECT_EQ(paleta[767], 0xEE);
+}
+
+TEST_F(Records, MissingFileIsMinusOneAndTouchesNothing)
+{
+    std::array<uint8_t, 16> d;
+    d.fill(0x44);
+    EXPECT_EQ(lee_de_disco(path("nada.dat").c_str(), d.data(), 16, 0), -1);
+    for (uint8_t b : d)
+        EXPECT_EQ(b, 0x44);
+    EXPECT_FALSE(fs::exists(path("nada.dat")));
+}
+
+TEST_F(Records, ReadOnlyFileIsLeftAloneBothWays)
+{
+    spit(path("fijo.dat"), "original");
+    chmod(path("fijo.dat").c_str(), 0444);
+    std::string d = "cambiado";
+    EXPECT_EQ(escribe_en_disco(path("fijo.dat").c_str(), d.data(), 8, 0), 0);
+    EXPECT_EQ(slurp(path("fijo.dat")), "original");
+    char got[8] = {};
+    EXPECT_EQ(lee_de_disco(path("fijo.dat").c_str(), got, 8, 0), 0);
+    EXPECT_EQ(std::string(got, 8), std::string(8, '\0'));
+}
+
+TEST_F(Records, ClockFlagIsPutBack)
+{
+    reloj = 1;
+    char d[4] = {};
+    escribe_en_disco(path("r.dat").c_str(), d, 4, 0);
+    lee_de_disco(path("r.dat").c_str(), d, 4, 0);
+    lee_de_disco(path("nada.dat").c_str(), d, 4, 0);
+    EXPECT_EQ(reloj, 1);
+    reloj = 0;
+}
+
+// [SECTION] recta
+
+TEST(Recta, OrdinateOfTheLineThroughTwoPoints)
+{
+    struct Case {
+        int x1, y1, x2, y2, val, want;
+    };
+    const Case cases[] = {
+        {0, 0, 255, 255, 100, 100},
+        {10, 20, 10, 40, 5, 10},      // vertical: b = 0, a = 2
+        {0, 255, 255, 0, 100, 155},   // falling
+        {0, 0, 0, 0, 7, 0},           // a point: a = b = 0
+        {50, 0, 200, 255, 125, 127},  // 127.5 truncated
+        {0, 10, 100, 0, 150, -5},     // beyond the segment, toward zero
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(recta(c.x1, c.y1, c.x2, c.y2, c.val), c.want)
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " at " << c.val;
+}
+
+// [SECTION] start-up
+
+namespace {
+
+std::string start_with(const std::string& script, bool vesa)
+{
+    headless(script, vesa);
+    TIPOVGA = 0;
+    COLORES = 0;
+    testing::internal::CaptureStdout();
+    inicializa_graficos();
+    return testing::internal::GetCapturedStdout();
+}
+
+const char kPrompt[] =
+    "\nIntroducir el tipo de pantalla a usar:\n"
+    "           1) 16 colores:\n"
+    "           2) 256 Colores:\n"
+    "     Elegir la opción (1-2): ";
+
+}  // namespace
+
+TEST(Arranque, PromptAndModes)
+{
+    struct Case {
+        const char* script;
+        bool vesa;
+        std::string out;
+        int8_t tipo;
+        int16_t colores;
+        pc::VideoMode modo;
+    };
+    const Case cases[] = {
+        {"key 1\n", true, kPrompt, 0, 16, pc::VideoMode::Planar640x480},
+        {"key 2\nkey space\n", true, std::string(kPrompt) + "\n\nInicializando tarjeta VGA 640x480x256\n", 1, 256,
+         pc::VideoMode::Vesa640x480},
+        {"key 2\nkey space\n", false, std::string(kPrompt) + "\n\nInicializando tarjeta VGA 640x480x16\n", 0, 16,
+         pc::VideoMode::Planar640x480},
+        {"key 3\n", true, kPrompt, 0, 0, pc::VideoMode::Text80x25},
+    };
+    for (const auto& c : cases) {
+        std::string out = start_with(c.script, c.vesa);
+        EXPECT_EQ(out, c.out) << c.script;
+        EXPECT_EQ(TIPOVGA, c.tipo) << c.script;
+        EXPECT_EQ(COLORES, c.colores) << c.script;
+        EXPECT_EQ(pc::machine().vga().mode(), c.modo) << c.script;
+        if (c.modo != pc::VideoMode::Text80x25) {
+            EXPECT_EQ(getmaxx(), 639);
+            EXPECT_EQ(getmaxy(), 479);
+        }
+    }
+    TIPOVGA = 0;
+    COLORES = 16;
+}
+
+TEST(Arranque, DetectionRejectsNothingButCga)
+{
+    headless();
+    EXPECT_EQ(detectSVGA256(), 2);
+    EXPECT_EQ(detectSVGA320(), 0);
+}
+
+TEST(Arranque, CheckerrorsHaltsOnAGraphicsError)
+{
+    headless("key a\n");
+    checkerrors();   // nothing pending: returns
+    int gd = 42, gm = 0;
+    initgraph(&gd, &gm, "");
+    EXPECT_EXIT(checkerrors(), testing::ExitedWithCode(1), "");
+}
+
+// [SECTION] drawing primitives
+
+class Pantalla : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless();
+        initVGA();
+        BLANCO = 15, NEGRO = 0, CLARO = 7, OSCURO = 8;
+    }
+};
+
+TEST_F(Pantalla, RecuadroIsRaisedRecuadro2Sunken)
+{
+    reloj = 1;
+    recuadro(10, 10, 20, 20);
+    EXPECT_EQ(getpixel(10, 10), NEGRO);
+    EXPECT_EQ(getpixel(20, 20), NEGRO);
+    EXPECT_EQ(getpixel(11, 11), BLANCO);
+    EXPECT_EQ(getpixel(15, 11), BLANCO);   // top and left edges
+    EXPECT_EQ(getpixel(11, 15), BLANCO);
+    EXPECT_EQ(getpixel(19, 19), OSCURO);   // bottom and right, drawn last
+    EXPECT_EQ(getpixel(19, 11), OSCURO);
+    EXPECT_EQ(getpixel(11, 19), OSCURO);
+    EXPECT_EQ(getpixel(15, 15), CLARO);
+    EXPECT_EQ(getcolor(), OSCURO);
+    EXPECT_EQ(reloj, 1);
+
+    recuadro2(30, 10, 40, 20);
+    EXPECT_EQ(getpixel(30, 10), NEGRO);
+    EXPECT_EQ(getpixel(31, 11), OSCURO);
+    EXPECT_EQ(getpixel(39, 19), BLANCO);
+    EXPECT_EQ(getpixel(35, 15), CLARO);
+    EXPECT_EQ(getcolor(), BLANCO);
+    EXPECT_EQ(reloj, 1);
+    reloj = 0;
+}
+
+TEST_F(Pantalla, MyouttextxyIsWhiteOverABlackShadow)
+{
+    setcolor(3);
+    myouttextxy(100, 100, "H");
+    EXPECT_EQ(getcolor(), BLANCO);
+    // The white copy sits 2 pixels right of the black one; somewhere in the
+    // glyph cell a white pixel must show, and none of colour 3.
+    int blancos = 0;
+    for (int y = 100; y < 108; ++y)
+        for (int x = 100; x < 110; ++x) {
+            blancos += getpixel(x, y) == BLANCO;
+            EXPECT_NE(getpixel(x, y), 3u);
+        }
+    EXPECT_GT(blancos, 0);
+}
+
+TEST_F(Pantalla, FondoPonDrawsTheSevenBoxes)
+{
+    fondo_pon();
+    struct Caja {
+        int x1, y1, x2, y2;
+        bool hundida;
+    };
+    const Caja cajas[] = {
+        {12, 22, 340, 230, false}, {14, 24, 338, 228, true}, {12, 249, 340, 457, false},
+        {14, 251, 338, 455, true}, {342, 22, 589, 230, false}, {342, 249, 589, 457, false},
+        {10, 460, 630, 475, false},
+    };
+    for (const auto& c : cajas) {
+        EXPECT_EQ(getpixel(c.x1, c.y1), NEGRO) << c.x1 << "," << c.y1;
+        EXPECT_EQ(getpixel(c.x2, c.y2), NEGRO) << c.x2 << "," << c.y2;
+        EXPECT_EQ(getpixel(c.x1 + 1, c.y1 + 1), c.hundida ? OSCURO : BLANCO) << c.x1 << "," << c.y1;
+        EXPECT_EQ(getpixel(c.x2 - 1, c.y2 - 1), c.hundida ? BLANCO : OSCURO) << c.x2 << "," << c.y2;
+    }
+    EXPECT_EQ(getpixel(100, 100), CLARO);   // inside the upper well
+    EXPECT_EQ(getpixel(639, 0), 0u);        // the clock's corner is left alone
+    EXPECT_EQ(getpixel(5, 478), 0u);
+
+    fondo_quita();
+    EXPECT_EQ(getpixel(100, 100), NEGRO);
+    EXPECT_EQ(getpixel(10, 460), NEGRO);
+}
+
+TEST_F(Pantalla, FijaRatonLoadsARecordOrLeavesTheBitmap)
+{
+    fs::path dir = fs::temp_directory_path() / ("fija_raton_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path antes = fs::current_path();
+    fs::current_path(dir);
+
+    std::memset(buff_raton, 0x42, 1024);
+    fija_raton(3);   // no icons.zph here
+    EXPECT_EQ(buff_raton[0], 0x42);
+    EXPECT_EQ(buff_raton[1023], 0x42);
+
+    std::string iconos;
+    for (int r = 0; r < 4; ++r)
+        iconos += std::string(1024, static_cast<char>(r + 1));
+    spit(dir / "icons.zph", iconos);
+    fija_raton(3);
+    EXPECT_EQ(buff_raton[0], 4);
+    EXPECT_EQ(buff_raton[1023], 4);
+    fija_raton(1);
+    EXPECT_EQ(buff_raton[512], 2);
+
+    std::memset(buff_raton, 0, 1024);
+    fs::current_path(antes);
+    fs::remove_all(dir);
+}
+
+TEST_F(Pantalla, ControlPassesAHealthyHeapAndDiesOnADamagedOne)
+{
+    void* bloque = farmalloc(100);
+    ASSERT_NE(bloque, nullptr);
+    control();   // returns
+    EXPECT_EQ(getpixel(600, 479), BLANCO);
+
+    EXPECT_EXIT(
+        {
+            static_cast<uint8_t*>(bloque)[100] ^= 0xFF;   // one byte past the block
+            control();
+        },
+        testing::ExitedWithCode(255), "");
+    farfree(bloque);
+}

@@ -1,0 +1,87 @@
+#include "ui/barra.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogos.h"
+#include "platform/dos.h"
+#include "ui/ventana.h"
+
+using namespace dialogos_test;
+
+namespace {
+
+class Barra : public PorModo {
+protected:
+    void SetUp() override {
+        porctant = 0;
+        porctantant = 0;
+    }
+};
+
+// Columns of row 457 inside the track's frame that hold the block's black
+// outline.
+std::vector<int> bordes_del_bloque() {
+    std::vector<int> xs;
+    for (int x = 111; x < 490; ++x)
+        if (getpixel(x, 457) == NEGRO) xs.push_back(x);
+    return xs;
+}
+
+TEST_P(Barra, BlockTravelsFromThePreviousFractionToTheNew) {
+    arranca(GetParam());
+    pon_barra("Procesando");
+    fija_barra(0.5f);
+    EXPECT_EQ(bordes_del_bloque(), (std::vector<int>{115, 300}));
+    fija_barra(0.75f);
+    EXPECT_EQ(bordes_del_bloque(), (std::vector<int>{300, 392}));
+    // The groove is back where the first block was.
+    for (int x = 116; x < 300; ++x) {
+        ASSERT_EQ(getpixel(x, 457), OSCURO) << x;
+        ASSERT_EQ(getpixel(x, 452), CLARO) << x;
+    }
+    fija_barra(1.0f);
+    EXPECT_EQ(bordes_del_bloque(), (std::vector<int>{392, 485}));
+    EXPECT_FLOAT_EQ(porctantant, 0.75f);
+    EXPECT_FLOAT_EQ(porctant, 1.0f);
+    quita_barra();
+}
+
+TEST_P(Barra, RemovingItRestoresTheScreenAndReportsTheTime) {
+    arranca(GetParam());
+    fondo_variado();
+    const pc::Frame antes = pantalla();
+    pon_barra("Filtro de la media");
+    fija_barra(0.3f);
+    delay(3000);
+    fija_barra(0.9f);
+    quita_barra();
+    const auto linea = captura(0, 460, 639, 479);
+    // Everything but the message line is as before.
+    const pc::Frame ahora = pantalla();
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (x >= 15 && x <= 566 && y >= 464 && y <= 471) continue;
+            size_t i = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
+            ASSERT_EQ(ahora.pixels[i], antes.pixels[i]) << x << "," << y;
+        }
+    mensaje("Tiempo = 3.000000", 1);
+    EXPECT_EQ(captura(0, 460, 639, 479), linea);
+    EXPECT_EQ(principio + 3, final);
+}
+
+TEST_P(Barra, Golden) {
+    arranca(GetParam());
+    setfillstyle(SOLID_FILL, NEGRO);
+    bar(0, 0, 639, 479);
+    pon_barra("Filtro de la mediana");
+    fija_barra(0.25f);
+    fija_barra(0.6f);
+    compara_golden(pantalla(), std::string("barra_") + nombre(GetParam()) + ".png", __FILE__);
+    quita_barra();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, Barra, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
+
+}  // namespace

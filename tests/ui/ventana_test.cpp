@@ -1,0 +1,195 @@
+#include "ui/ventana.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "dialogos.h"
+#include "platform/devices.h"
+
+using namespace dialogos_test;
+
+namespace {
+
+TEST(VentanaTiras, FiveStripsTheLastTakesTheRemainder) {
+    struct Caso {
+        int x1, x2;
+        int anchos[5];
+    };
+    const Caso casos[] = {
+        {100, 500, {81, 80, 80, 80, 80}},
+        {100, 504, {81, 80, 80, 80, 84}},
+        {0, 639, {128, 127, 127, 127, 131}},
+        {10, 13, {1, 0, 0, 0, 3}},   // under 5 columns: the middle strips are empty
+    };
+    for (const Caso& c : casos) {
+        ventana_tira t[5];
+        ventana_tiras(c.x1, c.x2, t);
+        EXPECT_EQ(t[0].x1, c.x1);
+        EXPECT_EQ(t[4].x2, c.x2);
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(t[k].x2 - t[k].x1 + 1, c.anchos[k]) << c.x1 << ".." << c.x2 << " strip " << k;
+            if (k > 0 && c.anchos[k] > 0) {
+                EXPECT_EQ(t[k].x1, t[k - 1].x2 + 1) << "strips must be adjacent";
+            }
+        }
+    }
+}
+
+class Ventana : public PorModo {};
+
+TEST_P(Ventana, PutAndRemoveLeavesTheScreenAsItWas) {
+    arranca(GetParam());
+    fondo_variado();
+    const pc::Frame antes = pantalla();
+    ventanas v;
+    ventana_ventana(&v, 100, 50, 504, 300, "Ventana", "prueba.dat");
+    ventana_pon(v);
+    EXPECT_NE(pantalla().pixels, antes.pixels);
+    ventana_quita(v);
+    EXPECT_EQ(pantalla().pixels, antes.pixels);
+    // Five records sized for the widest strip (84 columns).
+    EXPECT_EQ(std::filesystem::file_size("prueba.dat"), 5u * imagesize(0, 50, 83, 300));
+}
+
+TEST_P(Ventana, NestedWindowsRestoreInReverseOrder) {
+    arranca(GetParam());
+    fondo_variado();
+    const pc::Frame fondo = pantalla();
+    ventanas exterior, interior;
+    ventana_ventana(&exterior, 50, 50, 400, 300, "Exterior", "fuera.dat");
+    ventana_ventana(&interior, 200, 150, 550, 420, "Interior", "dentro.dat");
+    ventana_pon(exterior);
+    const pc::Frame con_exterior = pantalla();
+    ventana_pon(interior);
+    ventana_quita(interior);
+    EXPECT_EQ(pantalla().pixels, con_exterior.pixels);
+    ventana_quita(exterior);
+    EXPECT_EQ(pantalla().pixels, fondo.pixels);
+}
+
+TEST_P(Ventana, MissingSaveFileRestoresNothing) {
+    arranca(GetParam());
+    fondo_variado();
+    ventanas v;
+    ventana_ventana(&v, 100, 100, 300, 200, "Sin fichero", "borrado.dat");
+    ventana_pon(v);
+    const pc::Frame con_ventana = pantalla();
+    std::filesystem::remove("borrado.dat");
+    ventana_quita(v);
+    EXPECT_EQ(pantalla().pixels, con_ventana.pixels);
+}
+
+TEST_P(Ventana, ShortSaveFileRestoresWhatItHoldsAndKeepsTheRest) {
+    arranca(GetParam());
+    fondo_variado();
+    const pc::Frame fondo = pantalla();
+    ventanas v;
+    ventana_ventana(&v, 100, 100, 300, 200, "Corto", "corto.dat");
+    ventana_pon(v);
+    const pc::Frame con_ventana = pantalla();
+    // Only strip 0 survives: it comes back, the other strips stay drawn.
+    std::filesystem::resize_file("corto.dat", imagesize(100, 100, 140, 200));
+    ventana_quita(v);
+    const pc::Frame ahora = pantalla();
+    for (int y = 100; y <= 200; ++y)
+        for (int x = 100; x <= 300; ++x) {
+            size_t i = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
+            ASSERT_EQ(ahora.pixels[i], x <= 140 ? fondo.pixels[i] : con_ventana.pixels[i]) << x << "," << y;
+        }
+}
+
+TEST_P(Ventana, WindowPartlyOffScreenRestoresItsVisiblePart) {
+    arranca(GetParam());
+    fondo_variado();
+    const pc::Frame antes = pantalla();
+    ventanas v;
+    ventana_ventana(&v, 500, 400, 700, 520, "Fuera", "fuera.dat");
+    ventana_pon(v);
+    ventana_quita(v);
+    EXPECT_EQ(pantalla().pixels, antes.pixels);
+}
+
+TEST_P(Ventana, MensajeWithoutWaitLeavesTheCursorHidden) {
+    arranca(GetParam());
+    ASSERT_TRUE(pc::machine().mouse().visible());
+    mensaje("Sin esperar", 1);
+    EXPECT_FALSE(pc::machine().mouse().visible());
+    EXPECT_EQ(pc::machine().input().line_number(), 0u);
+}
+
+TEST_P(Ventana, MensajeWaitsForOneNewKey) {
+    arranca(GetParam(), "key b\nkey c\n");
+    pc::machine().keyboard().push_char('a');   // typed before the message
+    mensaje("Pulse una tecla", 0);
+    EXPECT_EQ(pc::machine().input().line_number(), 1u);
+    EXPECT_EQ(getch(), 'c');
+}
+
+TEST_P(Ventana, MensajeReplacesThePreviousText) {
+    arranca(GetParam());
+    mensaje("Un texto bastante largo en la linea", 1);
+    mensaje("Corto", 1);
+    const auto con_dos = captura(15, 464, 566, 471);
+    setfillstyle(SOLID_FILL, NEGRO);
+    bar(0, 460, 639, 479);
+    mensaje("Corto", 1);
+    EXPECT_EQ(captura(15, 464, 566, 471), con_dos);
+}
+
+TEST_P(Ventana, ErrorWithNonZeroParaDoesNothing) {
+    arranca(GetParam());
+    fondo_variado();
+    const pc::Frame antes = pantalla();
+    error("No pasa nada", 1);
+    EXPECT_EQ(pantalla().pixels, antes.pixels);
+    EXPECT_EQ(pc::machine().input().line_number(), 0u);
+}
+
+TEST_P(Ventana, Golden) {
+    arranca(GetParam());
+    setfillstyle(SOLID_FILL, NEGRO);
+    bar(0, 0, 639, 479);
+    ventanas v;
+    ventana_ventana(&v, 120, 80, 520, 300, "Ventana con titulo", "golden.dat");
+    ventana_pon(v);
+    mensaje("Mensaje en la linea de abajo", 1);
+    compara_golden(pantalla(), std::string("ventana_") + nombre(GetParam()) + ".png", __FILE__);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, Ventana, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
+
+TEST(VentanaDeath, ErrorClosesGraphicsPrintsAndEndsWith255) {
+    CarpetaTemporal carpeta;
+    EXPECT_EXIT(
+        {
+            arranca(Modo::C16, "key x\n");
+            dup2(2, 1);
+            error("Algo fue mal", 0);
+        },
+        ::testing::ExitedWithCode(255), "Error: Algo fue mal\n\a");
+}
+
+TEST(VentanaDeath, TitleThatDoesNotFitIsRefused) {
+    CarpetaTemporal carpeta;
+    EXPECT_EXIT(
+        {
+            arranca(Modo::C16, "key x\n");
+            dup2(2, 1);
+            ventanas v;
+            ventana_ventana(&v, 0, 0, 10, 10, std::string(100, 't').c_str(), "v.dat");
+        },
+        ::testing::ExitedWithCode(255), "Error: .*demasiado largo");
+    EXPECT_EXIT(
+        {
+            arranca(Modo::C16, "key x\n");
+            dup2(2, 1);
+            ventanas v;
+            ventana_ventana(&v, 0, 0, 10, 10, "t", "un_nombre_muy_largo.dat");
+        },
+        ::testing::ExitedWithCode(255), "Error: .*demasiado largo");
+}
+
+}  // namespace

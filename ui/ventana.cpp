@@ -1,0 +1,155 @@
+#include "ui/ventana.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "input/graton.h"
+#include "input/timer.h"
+#include "platform/bgi.h"
+#include "platform/dos.h"
+#include "programs/globales.h"
+#include "screen/disco.h"
+#include "screen/outtext.h"
+
+void ventana_tiras(int x1, int x2, ventana_tira tiras[5]) {
+    int a = (x2 - x1) / 5;
+    tiras[0] = {x1, x1 + a};
+    for (int k = 1; k < 4; ++k) tiras[k] = {x1 + k * a + 1, x1 + (k + 1) * a};
+    tiras[4] = {x1 + 4 * a + 1, x2};
+}
+
+namespace {
+
+// The part of a window that lies on the screen, corners in order. Every
+// window of the system is on screen; this keeps a stray one from asking
+// the library for blocks it cannot describe.
+struct Area {
+    int x1, y1, x2, y2;
+    bool vacia;
+};
+
+Area area_en_pantalla(const ventanas& v) {
+    Area r{std::min<int>(v.x1, v.x2), std::min<int>(v.y1, v.y2), std::max<int>(v.x1, v.x2),
+           std::max<int>(v.y1, v.y2), false};
+    r.x1 = std::max(r.x1, 0);
+    r.y1 = std::max(r.y1, 0);
+    r.x2 = std::min(r.x2, getmaxx());
+    r.y2 = std::min(r.y2, getmaxy());
+    r.vacia = r.x1 > r.x2 || r.y1 > r.y2;
+    return r;
+}
+
+// Record size of the save file: the block of the widest strip.
+unsigned tam_registro(const Area& a, const ventana_tira tiras[5]) {
+    unsigned tam = 0;
+    for (int k = 0; k < 5; ++k)
+        if (tiras[k].x1 <= tiras[k].x2) tam = std::max(tam, imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2));
+    return tam;
+}
+
+void copia_campo(char* dst, size_t cap, const char* src, const char* queja) {
+    size_t n = std::strlen(src);
+    if (n >= cap) error(queja, 0);
+    std::memcpy(dst, src, n + 1);
+}
+
+}  // namespace
+
+void ventana_ventana(ventanas* v, int _x1, int _y1, int _x2, int _y2, const char* cad, const char* cad2) {
+    v->x1 = static_cast<int16_t>(_x1);
+    v->y1 = static_cast<int16_t>(_y1);
+    v->x2 = static_cast<int16_t>(_x2);
+    v->y2 = static_cast<int16_t>(_y2);
+    copia_campo(v->titulo, sizeof v->titulo, cad, "Título de ventana demasiado largo");
+    copia_campo(v->fichero, sizeof v->fichero, cad2, "Nombre de fichero de ventana demasiado largo");
+}
+
+void ventana_pon(ventanas v) {
+    RelojGuard guarda;
+    Area a = area_en_pantalla(v);
+    if (!a.vacia) {
+        ventana_tira tiras[5];
+        ventana_tiras(a.x1, a.x2, tiras);
+        unsigned tam = tam_registro(a, tiras);
+        if (tam != 0) {
+            void* buffer = farmalloc(tam);
+            if (buffer == nullptr) {
+                closegraph();
+                error("Insuficiente memoria para almacenar la ventana", 0);
+            }
+            for (int16_t k = 0; k < 5; ++k) {
+                // Windows under 5 columns have empty strips; they keep their
+                // record number but store nothing.
+                if (tiras[k].x1 > tiras[k].x2) continue;
+                getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
+                escribe_en_disco(v.fichero, buffer, tam, k);
+            }
+            farfree(buffer);
+        }
+    }
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    recuadro(v.x1, v.y1, v.x2, v.y2);
+    recuadro(v.x1, v.y1, v.x2, v.y1 + 15);
+    myouttextxy(v.x1 + 5, v.y1 + 3, v.titulo);
+}
+
+void ventana_quita(ventanas v) {
+    RelojGuard guarda;
+    Area a = area_en_pantalla(v);
+    if (a.vacia) return;
+    ventana_tira tiras[5];
+    ventana_tiras(a.x1, a.x2, tiras);
+    unsigned tam = tam_registro(a, tiras);
+    if (tam == 0) return;
+    void* buffer = farmalloc(tam);
+    if (buffer == nullptr) {
+        closegraph();
+        error("Insuficiente Memoria para almacenar la imagen", 0);
+    }
+    for (int16_t k = 0; k < 5; ++k) {
+        if (tiras[k].x1 > tiras[k].x2) continue;
+        // Start from what is on the screen now: a short record then puts
+        // back the same pixels instead of whatever the heap held.
+        getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
+        // A missing save file restores nothing and leaves the screen as is.
+        if (lee_de_disco(v.fichero, buffer, tam, k) == -1) break;
+        putimage(tiras[k].x1, a.y1, buffer, COPY_PUT);
+    }
+    farfree(buffer);
+}
+
+void mensaje(const char* texto, int para) {
+    GRaton::OcultaCursor();
+    std::fputs("\a", stdout);
+    std::fflush(stdout);
+    {
+        RelojGuard guarda;
+        static const std::string linea = [] {
+            std::string s;
+            for (int i = 0; i < 69; ++i) s += "\u2588";   // full block of the character set
+            return s;
+        }();
+        setcolor(CLARO);
+        outtextxy(15, 464, linea.c_str());
+        setcolor(BLANCO);
+        outtextxy(15, 464, texto);
+    }
+    if (para == 0) {
+        discard_keys();
+        getch();
+    }
+}
+
+void error(const char* texto, int para) {
+    if (para != 0) return;
+    control();
+    getch();
+    closegraph();
+    std::printf("Error: %s\n", texto);
+    std::printf("\a");
+    std::fflush(stdout);
+    std::exit(255);
+}
