@@ -125,8 +125,10 @@ void imagen_selec(imagenes* i1) {
             cancelada = true;
             break;
         }
-        const int x = std::clamp(GRaton::PosicionHorizontal(), int{i1->x11}, int{i1->x2});
-        const int y = std::clamp(GRaton::PosicionVertical(), int{i1->y11}, int{i1->y2});
+        // The limits keep the corner right of and below the anchor; near the
+        // picture's edge the driver may let it one pixel out, so hold it in.
+        const int x = std::clamp(GRaton::PosicionHorizontal(), int{i1->x11}, i1->x2 - 1);
+        const int y = std::clamp(GRaton::PosicionVertical(), int{i1->y11}, i1->y2 - 1);
         if (c > 2000) {
             // The dashes crawl.
             GRaton::OcultaCursor();

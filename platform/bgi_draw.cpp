@@ -143,10 +143,15 @@ void end_pixel(const Ellipse& e, long double deg, int64_t* ox, int64_t* oy) {
     }
 }
 
+void slice_box(const Ellipse& e, const Range& r, int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1);
+
 void outline(pc::Vga& v, const Ellipse& e, const Range& r, uint8_t c, int thickness) {
     const State& s = state();
     const int64_t t = thickness == THICK_WIDTH ? 1 : 0;
-    const int64_t y0 = std::max<int64_t>(e.cy - e.ry, -t), y1 = std::min<int64_t>(e.cy + e.ry, s.height - 1 + t);
+    // Only the rows and columns the arc can reach.
+    int64_t bx0, by0, bx1, by1;
+    slice_box(e, r, &bx0, &by0, &bx1, &by1);
+    const int64_t y0 = std::max<int64_t>(e.cy + by0, -t), y1 = std::min<int64_t>(e.cy + by1, s.height - 1 + t);
     for (int64_t y = y0; y <= y1; ++y) {
         const int64_t d = y - e.cy;
         int64_t lo, hi;
@@ -155,8 +160,8 @@ void outline(pc::Vga& v, const Ellipse& e, const Range& r, uint8_t c, int thickn
         const int nruns = (d == e.ry || d == -e.ry) ? 1 : 2;
         for (int k = 0; k < nruns; ++k) {
             int64_t a = nruns == 1 ? -hi : runs[k][0], b = nruns == 1 ? hi : runs[k][1];
-            a = std::max(e.cx + a, -t);
-            b = std::min(e.cx + b, s.width - 1 + t);
+            a = std::max({e.cx + a, e.cx + bx0, -t});
+            b = std::min({e.cx + b, e.cx + bx1, s.width - 1 + t});
             if (a > b) continue;
             if (r.full && t == 0) {
                 span(v, a, b, y, c);
@@ -194,6 +199,25 @@ void slice_box(const Ellipse& e, const Range& r, int64_t* x0, int64_t* y0, int64
     *y1 = static_cast<int64_t>(std::ceil(hy)) + 1;
 }
 
+// The columns of [a, b] where a test that is monotone in x holds: lo > hi
+// when there are none.
+template <class Test>
+void monotone_run(int64_t a, int64_t b, Test test, int64_t* lo, int64_t* hi) {
+    const bool ta = test(a), tb = test(b);
+    if (ta == tb) {
+        *lo = ta ? a : b + 1;
+        *hi = b;
+        return;
+    }
+    int64_t l = a, h = b;   // test(l) == ta, test(h) == tb
+    while (h - l > 1) {
+        const int64_t m = l + (h - l) / 2;
+        (test(m) == ta ? l : h) = m;
+    }
+    if (ta) *lo = a, *hi = l;
+    else *lo = h, *hi = b;
+}
+
 void fill_slice(pc::Vga& v, const Ellipse& e, const Range& r) {
     const State& s = state();
     if (r.empty) return;
@@ -211,19 +235,24 @@ void fill_slice(pc::Vga& v, const Ellipse& e, const Range& r) {
             fill_row(v, a, b, y);
             continue;
         }
-        int64_t run_start = -1;
-        for (int64_t x = a; x <= b + 1; ++x) {
-            bool in = false;
-            if (x <= b) {
-                long double px, py;
-                e.direction(x - e.cx, d, &px, &py);
-                in = r.contains(px, py);
-            }
-            if (in && run_start < 0) run_start = x;
-            if (!in && run_start >= 0) {
-                fill_row(v, run_start, x - 1, y);
-                run_start = -1;
-            }
+        // Each side of the slice is a half-plane, so on one row it holds on
+        // a run of columns found by bisection with the same test the
+        // pixels would get one by one.
+        const long double fy = -static_cast<long double>(d) * static_cast<long double>(std::max<int64_t>(e.rx, 1));
+        const long double fk = static_cast<long double>(std::max<int64_t>(e.ry, 1));
+        auto start_side = [&](int64_t x) { return r.sc * fy - r.ss * (static_cast<long double>(x - e.cx) * fk) >= 0; };
+        auto end_side = [&](int64_t x) { return (static_cast<long double>(x - e.cx) * fk) * r.es - fy * r.ec >= 0; };
+        int64_t l1, h1, l2, h2;
+        monotone_run(a, b, start_side, &l1, &h1);
+        monotone_run(a, b, end_side, &l2, &h2);
+        if (r.span <= 180) {
+            const int64_t lo = std::max(l1, l2), hi = std::min(h1, h2);
+            if (lo <= hi) fill_row(v, lo, hi, y);
+        } else if (l1 <= h1 && l2 <= h2 && std::max(l1, l2) <= std::min(h1, h2) + 1) {
+            fill_row(v, std::min(l1, l2), std::max(h1, h2), y);
+        } else {
+            if (l1 <= h1) fill_row(v, l1, h1, y);
+            if (l2 <= h2) fill_row(v, l2, h2, y);
         }
     }
 }

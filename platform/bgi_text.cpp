@@ -80,13 +80,19 @@ bool stroked() { return state().text.font != DEFAULT_FONT; }
 
 int bitmap_size() { return std::max(1, state().text.charsize); }
 
+// Pixels a design unit at 1:1: capitals 7 pixels high, and a little
+// narrower than high so that twelve digits at 2:1 fit the keypad display.
+constexpr long double kUnitX = 0.3L, kUnitY = 1.0L / 3.0L;
+
 void stroke_scale(long double* sx, long double* sy) {
     const State& s = state();
     if (s.text.charsize == USER_CHAR_SIZE) {
-        *sx = static_cast<long double>(s.multx) / (3.0L * s.divx);
-        *sy = static_cast<long double>(s.multy) / (3.0L * s.divy);
+        *sx = kUnitX * s.multx / s.divx;
+        *sy = kUnitY * s.multy / s.divy;
     } else {
-        *sx = *sy = static_cast<long double>(s.text.charsize) / 12.0L;
+        // Size 4 is the font's own size.
+        *sx = kUnitX * s.text.charsize / 4;
+        *sy = kUnitY * s.text.charsize / 4;
     }
 }
 

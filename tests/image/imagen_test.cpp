@@ -182,6 +182,7 @@ TEST(ImagenSelec, DragsARectangleRightAndDownOfTheAnchor) {
         {"confined right and down", 100, 100, "move 50 40\npress left", 100, 100, 101, 101},
         {"confined inside the picture", 100, 100, "move 600 400\npress left", 100, 100, 334, 224},
         {"anchor left of the picture", 5, 100, "move 40 120\npress left", 16, 100, 40, 120},
+        {"anchor on the last column", 335, 100, "move 400 150\npress left", 335, 100, 335, 150},
     };
     for (const Caso& c : casos) {
         arranca(Modo::C16, c.guion);

@@ -144,10 +144,14 @@ TEST(LeerTGA, ReadsWhatTheHeaderSays) {
     };
     for (const Caso& c : casos) {
         escribe(dir.ruta("f.tga"), c.tga.bytes());
+        const int libre = siguiente_handle(dir.ruta("f.tga"));
         std::vector<uint8_t> buffer(64000, 0xAB);
         auto paleta = paleta_centinela();
+        reloj = 1;
         EXPECT_TRUE(tga_legible("f.tga")) << c.que;
         leerTGA("f.tga", buffer.data(), paleta.data());
+        EXPECT_EQ(reloj, 1) << c.que;
+        EXPECT_EQ(siguiente_handle(dir.ruta("f.tga")), libre) << c.que << ": file left open";
 
         for (unsigned e = 0; e < 256; ++e) {
             const unsigned primero = c.tga.mapa_primero, largo = c.tga.mapa_largo;

@@ -355,9 +355,15 @@ TEST_F(WindowWithDesktop, HostEventsReachKeyboardAndMouse) {
     EXPECT_TRUE(display_->pump(kb_, mouse_).ctrl_break);
     EXPECT_TRUE(drain().empty());   // not a key
 
+    // Closing the window, however the desktop says it.
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     push(quit);
+    EXPECT_TRUE(display_->pump(kb_, mouse_).quit);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    push(close);
     EXPECT_TRUE(display_->pump(kb_, mouse_).quit);
 }
 

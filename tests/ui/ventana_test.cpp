@@ -192,4 +192,24 @@ TEST(VentanaDeath, TitleThatDoesNotFitIsRefused) {
         ::testing::ExitedWithCode(255), "Error: .*demasiado largo");
 }
 
+TEST(VentanaDeath, NoMemoryForTheStripEndsTheProgram) {
+    CarpetaTemporal carpeta;
+    EXPECT_EXIT(
+        {
+            pc::Config cfg;
+            cfg.display = pc::DisplayKind::Headless;
+            cfg.input_text = "key x\n";
+            cfg.throw_on_exhausted = true;
+            cfg.heap_bytes = 256;
+            pc::reset_machine(cfg);
+            initVGA();
+            dup2(2, 1);
+            ventanas v;
+            ventana_ventana(&v, 100, 100, 300, 200, "T", "v.dat");
+            ventana_pon(v);
+        },
+        ::testing::ExitedWithCode(255), "Error: Insuficiente memoria para almacenar la ventana");
+}
+
+
 }  // namespace
