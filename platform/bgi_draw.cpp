@@ -31,10 +31,36 @@ struct Ellipse {
 
     bool inside(int64_t x, int64_t d) const { return Wide{4} * x * x * b2 + Wide{4} * d * d * a2 <= a2 * b2; }
 
-    // Half width of row d of the filled ellipse, -1 beyond it.
+    // Half width of row d of the filled ellipse, -1 beyond it. Pie charts
+    // draw many slices of one ellipse, so the widths are remembered.
     int64_t half(int64_t d) const {
         if (d < 0) d = -d;
         if (d > ry) return -1;
+        HalfCache& c = cache();
+        if (ry <= kCachedRows) {
+            if (c.rx != rx || c.ry != ry) {
+                c.rx = rx;
+                c.ry = ry;
+                c.rows.assign(static_cast<size_t>(ry) + 1, -1);
+            }
+            int64_t& slot = c.rows[static_cast<size_t>(d)];
+            if (slot < 0) slot = compute_half(d);
+            return slot;
+        }
+        return compute_half(d);
+    }
+
+    static constexpr int64_t kCachedRows = 4096;
+    struct HalfCache {
+        int64_t rx = -1, ry = -1;
+        std::vector<int64_t> rows;
+    };
+    static HalfCache& cache() {
+        static HalfCache c;
+        return c;
+    }
+
+    int64_t compute_half(int64_t d) const {
         const long double fa = 2.0L * static_cast<long double>(rx) + 1, fb = 2.0L * static_cast<long double>(ry) + 1;
         const long double fd = static_cast<long double>(d);
         const long double r = std::max(0.0L, fb * fb - 4.0L * fd * fd);

@@ -243,7 +243,7 @@ Glyph compose(const Glyph& base_in, Accent a, bool upper, bool no_dot) {
     int minx, maxx, miny, maxy;
     bbox(g, &minx, &maxx, &miny, &maxy);
     const int cx = (minx + maxx) / 2;
-    const int t = upper ? -17 : -12;   // top of the accent
+    const int t = upper ? -19 : -14;   // top of the accent, clear of the letter
     switch (a) {
         case Accent::Acute: add_stroke(&g, {{cx - 1, t + 4}, {cx + 2, t}}); break;
         case Accent::Grave: add_stroke(&g, {{cx - 2, t}, {cx + 1, t + 4}}); break;

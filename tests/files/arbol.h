@@ -1,0 +1,154 @@
+// A small folder tree used as drive C: for the file-manager tests, with
+// the process working in C:\DATOS, and a machine driven by a script.
+//
+//   C:\RAIZ.VEV
+//   C:\DATOS\ALFA\  C:\DATOS\ZETA\
+//   C:\DATOS\FOTO.VEV (64000 bytes, stamped 31-12-1999 23:59:58)
+//   C:\DATOS\GRANDE.VEV (64768 bytes)
+//   C:\DATOS\README
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/dir.h"
+#include "platform/machine.h"
+#include "ui/dialogos.h"
+
+namespace arbol_test {
+
+using namespace dialogos_test;
+namespace fs = std::filesystem;
+
+inline long hora_local(int anio, int mes, int dia, int h, int m, int s) {
+    std::tm t{};
+    t.tm_year = anio - 1900;
+    t.tm_mon = mes - 1;
+    t.tm_mday = dia;
+    t.tm_hour = h;
+    t.tm_min = m;
+    t.tm_sec = s;
+    t.tm_isdst = -1;
+    return static_cast<long>(std::mktime(&t));
+}
+
+inline void sella(const fs::path& p, long cuando) {
+    utimbuf u{static_cast<time_t>(cuando), static_cast<time_t>(cuando)};
+    ::utime(p.c_str(), &u);
+}
+
+// `n` bytes of value `v`.
+inline void fichero(const fs::path& p, size_t n, uint8_t v) {
+    std::ofstream f(p, std::ios::binary);
+    std::vector<char> d(n, static_cast<char>(v));
+    f.write(d.data(), static_cast<std::streamsize>(d.size()));
+    sella(p, hora_local(2001, 2, 3, 4, 5, 6));
+}
+
+inline std::vector<uint8_t> contenido(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+// Builds the tree in a fresh temporary folder; the working directory is
+// C:\DATOS while the object lives.
+class Arbol {
+public:
+    Arbol() {
+        carpeta_inicial();
+        std::string plantilla = (fs::temp_directory_path() / "gestor-XXXXXX").string();
+        EXPECT_NE(mkdtemp(plantilla.data()), nullptr);
+        raiz_ = plantilla;
+        datos_ = raiz_ / "DATOS";
+        fs::create_directories(datos_ / "ALFA");
+        fs::create_directories(datos_ / "ZETA");
+        fichero(raiz_ / "RAIZ.VEV", 64000, 1);
+        fichero(datos_ / "FOTO.VEV", 64000, 2);
+        fichero(datos_ / "GRANDE.VEV", 64768, 3);
+        fichero(datos_ / "README", 10, 4);
+        sella(datos_ / "FOTO.VEV", hora_local(1999, 12, 31, 23, 59, 58));
+        for (const char* d : {"ALFA", "ZETA"}) sella(datos_ / d, hora_local(2001, 2, 3, 4, 5, 6));
+        antes_ = fs::current_path();
+        fs::current_path(datos_);
+    }
+    ~Arbol() {
+        std::error_code ec;
+        fs::current_path(antes_, ec);
+        fs::permissions(raiz_, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(raiz_, ec); it != fs::recursive_directory_iterator(); ++it)
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(raiz_, ec);
+    }
+    const fs::path& raiz() const { return raiz_; }
+    const fs::path& datos() const { return datos_; }
+
+private:
+    fs::path raiz_, datos_, antes_;
+};
+
+// As dialogos_test::arranca, with the tree as C: and any further drives.
+inline void arranca_en(Modo modo, const Arbol& arbol, const std::string& guion = "",
+                       const std::string& otras_unidades = "") {
+    pc::Config cfg;
+    cfg.display = pc::DisplayKind::Headless;
+    cfg.input_text = guion;
+    cfg.throw_on_exhausted = true;
+    cfg.clock_start_s = 12 * 3600;
+    cfg.drives = "C:=" + arbol.raiz().string() + otras_unidades;
+    pc::reset_machine(cfg);
+    if (modo == Modo::C16) {
+        initVGA();
+        TIPOVGA = 0;
+        COLORES = 16;
+        BLANCO = 15;
+        NEGRO = 0;
+        CLARO = 7;
+        OSCURO = 8;
+    } else {
+        initSVGA256();
+        TIPOVGA = 1;
+        COLORES = 256;
+        const uint8_t dac[4][3] = {{63, 63, 56}, {0, 0, 10}, {42, 44, 48}, {20, 22, 30}};
+        for (int i = 0; i < 4; ++i) {
+            outportb(0x3C8, static_cast<uint8_t>(250 + i));
+            for (uint8_t c : dac[i]) outportb(0x3C9, c);
+        }
+        BLANCO = 250;
+        NEGRO = 251;
+        CLARO = 252;
+        OSCURO = 253;
+    }
+    desfaseY = 0;
+    reloj = 0;
+    GRaton::Raton(GRaton::Inicializar);
+    GRaton::MuestraCursor();
+}
+
+inline std::vector<std::string> nombres(const dirinfo* l) {
+    std::vector<std::string> v;
+    for (; l != nullptr; l = l->next) v.emplace_back(l->nombre);
+    return v;
+}
+
+inline std::string curdir() {
+    char d[MAXDIR] = "";
+    getcurdir(0, d);
+    return std::string(1, static_cast<char>('A' + getdisk())) + ":\\" + d;
+}
+
+// Script pieces: a press at (x, y), then a pause so that the dialog reads
+// the pointer before the next line moves it.
+inline std::string click(int x, int y, const char* boton = "") {
+    return "click " + std::to_string(x) + " " + std::to_string(y) + (*boton ? std::string(" ") + boton : "") +
+           "\nwait 100\n";
+}
+
+}  // namespace arbol_test
