@@ -234,6 +234,20 @@ void Input::idle(Machine& m, bool blocking) {
                 let_time_pass(m);
                 return;
             }
+            // Events happen in order: a line waits until the keys and
+            // presses of the earlier lines were read, unless the program
+            // leaves them unread for a while (it polls another device).
+            if (input_pending(m) && next_ < lines_.size()) {
+                if (!stall_started_) {
+                    stall_started_ = true;
+                    stall_since_ms_ = m.clock().now_ms();
+                }
+                if (m.clock().now_ms() - stall_since_ms_ < kStallMs) {
+                    let_time_pass(m);
+                    return;
+                }
+            }
+            stall_started_ = false;
             if (next_ < lines_.size()) {
                 idle_run_ = 0;
                 apply(m, lines_[next_++]);
@@ -261,8 +275,9 @@ void Input::position_polled(Machine& m) {
         position_run_ = 0;
         return;
     }
-    // Two unchanged x/y pairs in a row: the program waits on the position.
-    if (++position_run_ < 4) return;
+    // A button hit test reads the position once or twice a button; only a
+    // loop that reads nothing else for much longer is waiting on it.
+    if (++position_run_ < 512) return;
     idle(m, false);
     // Counting restarts at this read, so the next event is taken at the
     // same read of a pair again.
@@ -296,7 +311,15 @@ void Input::exhausted_poll(Machine& m, bool blocking, const char* why) {
         exhausted_since_ms_ = now;
         return;
     }
-    if (now - exhausted_since_ms_ >= 2000) end_exhausted(why, "input");
+    // Keys or presses still queued may yet be read: give them longer.
+    const uint64_t limit = input_pending(m) ? 10 * kExhaustedMs : kExhaustedMs;
+    if (now - exhausted_since_ms_ >= limit) end_exhausted(why, "input");
+}
+
+bool Input::input_pending(Machine& m) {
+    const Mouse& ms = m.mouse();
+    return m.keyboard().waiting() || ms.press_count(MouseButton::Left) != 0 || ms.press_count(MouseButton::Right) != 0 ||
+           ms.press_count(MouseButton::Middle) != 0;
 }
 
 void Input::end_exhausted(const char* why, const char* what) {

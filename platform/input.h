@@ -12,7 +12,8 @@
 //   # comment, blank lines
 //
 // A line is taken only when the program polls a device and finds nothing
-// pending. When the input is exhausted, a blocking read ends the program
+// pending, and once the keys and presses of earlier lines were read (or
+// left unread for a second). When the input is exhausted, a blocking read ends the program
 // (status 3) at once; repeated empty polls end it after about two seconds
 // without input.
 #pragma once
@@ -44,10 +45,10 @@ public:
     // ends the program at once.
     void idle(Machine& m, bool blocking);
 
-    // Interrupt 33h function 3 is about to answer: reading the position in
-    // a loop takes script lines only after a run of unchanged answers, and
-    // always at the same read of an x/y pair, so the two reads of a pair
-    // never straddle an event.
+    // Interrupt 33h function 3 is about to answer: a loop that reads only
+    // the position takes script lines after a long run of unchanged
+    // answers, always at the same read of an x/y pair, so the two reads of
+    // a pair never straddle an event and a button hit test never takes one.
     void position_polled(Machine& m);
 
     // Window events: keys and the mouse reach the devices (unless a script
@@ -76,6 +77,9 @@ private:
     void poll_window(Machine& m);
     void let_time_pass(Machine& m);
     void exhausted_poll(Machine& m, bool blocking, const char* why);
+    static bool input_pending(Machine& m);
+    static constexpr uint64_t kStallMs = 1000;       // unread input holds the script this long
+    static constexpr uint64_t kExhaustedMs = 2000;   // empty polls after the end before status 3
     [[noreturn]] void end_exhausted(const char* why, const char* what);
 
     Source source_ = Source::None;
@@ -85,6 +89,8 @@ private:
     uint64_t wait_until_ms_ = 0;
     bool exhausted_ = false;
     bool exhausted_clock_started_ = false;
+    bool stall_started_ = false;
+    uint64_t stall_since_ms_ = 0;
     uint64_t exhausted_since_ms_ = 0;
     bool stdin_eof_ = false;
     unsigned idle_run_ = 0;          // consecutive empty polls (window: sleep longer)

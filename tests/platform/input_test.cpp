@@ -86,7 +86,7 @@ TEST(Script, PositionReadsDoNotStraddleAnEvent) {
     const int x0 = mouse(3).x.cx, y0 = mouse(3).x.dx;
     int seen = 0;
     try {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             const int x = mouse(3).x.cx;   // PosicionHorizontal
             const int y = mouse(3).x.dx;   // PosicionVertical
             ASSERT_TRUE((x == x0 && y == y0) || y == x + 10) << x << "," << y;
