@@ -400,6 +400,8 @@ int8_t readname(char* nombre) {
     GRaton::OcultaCursor();
     ventanas v;
     ventana_ventana(&v, 80, 65, 560, 300, "                Input Window", "input.dat");
+    // The captions are measured for the default font.
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     ventana_pon(v);
     recuadro(90, 85, 550, 170);
     recuadro2(95, 90, 545, 165);
@@ -752,7 +754,7 @@ int Gestor::pasa(const unsigned char* buffer) {
         sube(1);
     } else if (c == u_ + 5) {
         baja(1);
-    } else if (c == u_ + 6) {
+    } else if (guardar_ && c == u_ + 6) {
         char nuevo[20];
         const int8_t r = readname(nuevo);
         GRaton::FijaLimites(110, 60, 530, 420);

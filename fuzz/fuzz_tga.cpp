@@ -2,7 +2,7 @@
 // (fuzz_tga) or, with PIC_FUZZ_MAIN, as a program that replays the files
 // named on its command line (fuzz_tga_replay).
 //
-// Besides the sanitizers, it checks what callers rely on: the description
+// Besides the sanitizers, it checks what callers rely on: the TGA comment
 // fits the 40-character comment field, and a file the reader refuses leaves
 // buffer and palette exactly as they were.
 #include <unistd.h>

@@ -50,6 +50,13 @@ void borra_rectangulo(const imagenes* i1) {
     }
 }
 
+// The histogram panel leaves the pointer hidden once more when it draws,
+// that is for a selection of some width and height; its caller shows it.
+void histograma(const imagenes* i1) {
+    histograma2(*i1, 0);
+    if (i1->x22 != i1->x11 && i1->y22 != i1->y11) GRaton::MuestraCursor();
+}
+
 uint16_t rota2(uint16_t p) { return static_cast<uint16_t>((p << 2) | (p >> 14)); }
 
 }  // namespace
@@ -116,6 +123,10 @@ void imagen_selec(imagenes* i1) {
     dibuja_rectangulo(i1, p);
     GRaton::FijaLimites(static_cast<unsigned>(i1->x11 + 1), static_cast<unsigned>(i1->y11 + 1),
                         static_cast<unsigned>(i1->x2 - 2), static_cast<unsigned>(i1->y2 - 2));
+    // The driver counts hides: undo the two above, so that the pointer shows
+    // while the user drags and the caller finds the count as it left it.
+    GRaton::MuestraCursor();
+    GRaton::MuestraCursor();
 
     int c = 0;
     bool cancelada = false;
@@ -145,7 +156,7 @@ void imagen_selec(imagenes* i1) {
         i1->x22 = static_cast<int16_t>(x);
         i1->y22 = static_cast<int16_t>(y);
         dibuja_rectangulo(i1, p);
-        histograma2(*i1, 0);
+        histograma(i1);
         GRaton::MuestraCursor();
     }
 
@@ -157,9 +168,9 @@ void imagen_selec(imagenes* i1) {
         i1->y11 = i1->y1;
         i1->x22 = i1->x2;
         i1->y22 = i1->y2;
-        histograma2(*i1, 0);
+        histograma(i1);
     }
-    histograma2(*i1, 0);
+    histograma(i1);
     GRaton::FijaLimites(0, 0, static_cast<unsigned>(getmaxx()), static_cast<unsigned>(getmaxy()));
     GRaton::MuestraCursor();
 }

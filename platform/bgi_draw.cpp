@@ -7,6 +7,7 @@
 // only the rows on the screen are ever computed, whatever the radii.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "platform/bgi.h"
@@ -96,7 +97,7 @@ struct Ellipse {
     }
 };
 
-void unit(long double deg, long double* c, long double* s) {
+void unit_of(long double deg, long double* c, long double* s) {
     const long double q = deg / 90.0L;
     if (q == std::floor(q)) {
         static const long double kc[4] = {1, 0, -1, 0}, ks[4] = {0, 1, 0, -1};
@@ -107,6 +108,28 @@ void unit(long double deg, long double* c, long double* s) {
     }
     *c = std::cos(deg * kPi / 180.0L);
     *s = std::sin(deg * kPi / 180.0L);
+}
+
+// Slices only ask for whole degrees below 720; those are computed once.
+constexpr int kDegrees = 720;
+
+void unit(long double deg, long double* c, long double* s) {
+    struct Table {
+        bool known[kDegrees] = {};
+        long double c[kDegrees], s[kDegrees];
+    };
+    static Table t;
+    const int i = static_cast<int>(deg);
+    if (deg < 0 || deg >= kDegrees || static_cast<long double>(i) != deg) {
+        unit_of(deg, c, s);
+        return;
+    }
+    if (!t.known[i]) {
+        unit_of(deg, &t.c[i], &t.s[i]);
+        t.known[i] = true;
+    }
+    *c = t.c[i];
+    *s = t.s[i];
 }
 
 // Angles from start counter-clockwise to end, in degrees.
@@ -141,7 +164,7 @@ struct Range {
 
 // The outline pixel that best stands for the direction deg: slices end
 // their radii there, so the radius and the arc always touch.
-void end_pixel(const Ellipse& e, long double deg, int64_t* ox, int64_t* oy) {
+void find_end_pixel(const Ellipse& e, long double deg, int64_t* ox, int64_t* oy) {
     long double c, s;
     unit(deg, &c, &s);
     const int64_t px = std::llround(static_cast<long double>(e.rx) * c);
@@ -170,6 +193,34 @@ void end_pixel(const Ellipse& e, long double deg, int64_t* ox, int64_t* oy) {
 }
 
 void slice_box(const Ellipse& e, const Range& r, int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1);
+
+// A pie chart asks for the same few directions of one ellipse over and
+// over; the search depends on the radii and the angle only.
+void end_pixel(const Ellipse& e, long double deg, int64_t* ox, int64_t* oy) {
+    struct Memo {
+        int64_t rx = -1, ry = -1;
+        bool known[kDegrees] = {};
+        int64_t x[kDegrees], y[kDegrees];
+    };
+    static Memo m;
+    const int i = static_cast<int>(deg);
+    if (deg < 0 || deg >= kDegrees || static_cast<long double>(i) != deg) {
+        find_end_pixel(e, deg, ox, oy);
+        return;
+    }
+    if (m.rx != e.rx || m.ry != e.ry) {
+        m.rx = e.rx;
+        m.ry = e.ry;
+        std::fill(std::begin(m.known), std::end(m.known), false);
+    }
+    if (!m.known[i]) {
+        find_end_pixel(e, deg, &m.x[i], &m.y[i]);
+        m.known[i] = true;
+    }
+    *ox = m.x[i];
+    *oy = m.y[i];
+}
+
 
 void outline(pc::Vga& v, const Ellipse& e, const Range& r, uint8_t c, int thickness) {
     const State& s = state();
@@ -226,9 +277,10 @@ void slice_box(const Ellipse& e, const Range& r, int64_t* x0, int64_t* y0, int64
 }
 
 // The columns of [a, b] where a test that is monotone in x holds: lo > hi
-// when there are none.
+// when there are none. guess is where the test is expected to change; it
+// only saves steps, the answer is the bisection's either way.
 template <class Test>
-void monotone_run(int64_t a, int64_t b, Test test, int64_t* lo, int64_t* hi) {
+void monotone_run(int64_t a, int64_t b, Test test, long double guess, int64_t* lo, int64_t* hi) {
     const bool ta = test(a), tb = test(b);
     if (ta == tb) {
         *lo = ta ? a : b + 1;
@@ -236,6 +288,15 @@ void monotone_run(int64_t a, int64_t b, Test test, int64_t* lo, int64_t* hi) {
         return;
     }
     int64_t l = a, h = b;   // test(l) == ta, test(h) == tb
+    const double gd = static_cast<double>(guess);   // a hint needs no extended precision
+    if (h - l > 1 && std::isfinite(gd)) {
+        const int64_t g = static_cast<int64_t>(std::clamp(gd, static_cast<double>(l + 1), static_cast<double>(h - 1)));
+        (test(g) == ta ? l : h) = g;
+        if (h - l > 1) {
+            const int64_t g2 = l == g ? g + 1 : g - 1;
+            (test(g2) == ta ? l : h) = g2;
+        }
+    }
     while (h - l > 1) {
         const int64_t m = l + (h - l) / 2;
         (test(m) == ta ? l : h) = m;
@@ -269,8 +330,9 @@ void fill_slice(pc::Vga& v, const Ellipse& e, const Range& r) {
         auto start_side = [&](int64_t x) { return r.sc * fy - r.ss * (static_cast<long double>(x - e.cx) * fk) >= 0; };
         auto end_side = [&](int64_t x) { return (static_cast<long double>(x - e.cx) * fk) * r.es - fy * r.ec >= 0; };
         int64_t l1, h1, l2, h2;
-        monotone_run(a, b, start_side, &l1, &h1);
-        monotone_run(a, b, end_side, &l2, &h2);
+        const long double cx = static_cast<long double>(e.cx);
+        monotone_run(a, b, start_side, cx + r.sc * fy / (r.ss * fk), &l1, &h1);
+        monotone_run(a, b, end_side, cx + fy * r.ec / (fk * r.es), &l2, &h2);
         if (r.span <= 180) {
             const int64_t lo = std::max(l1, l2), hi = std::min(h1, h2);
             if (lo <= hi) fill_row(v, lo, hi, y);

@@ -54,9 +54,11 @@ public:
 
 private:
     std::array<InterruptHandler, 256> vectors_{};
+    static uint64_t first_ms_of_tick(uint64_t tick);
     bool masked_ = false;
     bool in_tick_ = false;
     uint64_t ticks_delivered_ = 0;
+    uint64_t next_due_ms_ = 0;   // no tick is due before this
 };
 
 // [SECTION] console keyboard: a queue of bytes, extended keys as 0, code

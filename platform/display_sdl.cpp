@@ -249,7 +249,6 @@ WindowDisplay::~WindowDisplay() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
     SDL_Quit();
 }
 
@@ -272,13 +271,17 @@ void WindowDisplay::mode_changed(const Vga& vga) {
         // Room for the frame the desktop puts around a window.
         scale_ = fit_scale(w, h, usable.w - 16, usable.h - 48);
     }
-    const int tw = w * scale_, th = h * scale_;
-    if (texture_ == nullptr || tw != tex_w_ || th != tex_h_) {
+    // A texture the renderer cannot hold at this scale: try smaller ones.
+    for (;; --scale_) {
+        const int tw = w * scale_, th = h * scale_;
+        if (texture_ != nullptr && tw == tex_w_ && th == tex_h_) break;
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, tw, th);
         tex_w_ = texture_ != nullptr ? tw : 0;
         tex_h_ = texture_ != nullptr ? th : 0;
+        if (texture_ != nullptr || scale_ == 1) break;
     }
+    const int tw = w * scale_, th = h * scale_;
     SDL_SetWindowSize(window_, tw, th);
     if (!placed_) {
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);

@@ -30,10 +30,14 @@ void Timer::set_vector(int intno, InterruptHandler h) {
 }
 
 void Timer::deliver(uint64_t now_ms) {
-    if (masked_ || in_tick_) return;
+    // Most calls come between two ticks: one comparison, no division.
+    if (now_ms < next_due_ms_ || masked_ || in_tick_) return;
     // 1193182 / 65536 ticks a second, counted exactly in integers.
     const uint64_t due = now_ms * 1193182u / 65536000u;
-    if (due <= ticks_delivered_) return;
+    if (due <= ticks_delivered_) {
+        next_due_ms_ = first_ms_of_tick(ticks_delivered_ + 1);
+        return;
+    }
     if (due - ticks_delivered_ > kMaxCatchUp) ticks_delivered_ = due - kMaxCatchUp;
     TickScope scope(in_tick_);
     // `due` is fixed on entry: a routine that lets time pass cannot keep
@@ -43,6 +47,12 @@ void Timer::deliver(uint64_t now_ms) {
         const InterruptHandler h = vector(0x1C);
         if (h != nullptr) h();
     }
+    next_due_ms_ = ticks_delivered_ < due ? 0 : first_ms_of_tick(ticks_delivered_ + 1);
+}
+
+uint64_t Timer::first_ms_of_tick(uint64_t tick) {
+    // Smallest ms with ms * 1193182 / 65536000 >= tick.
+    return (tick * 65536000u + 1193182u - 1) / 1193182u;
 }
 
 }  // namespace pc

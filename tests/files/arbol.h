@@ -2,7 +2,7 @@
 // the process working in C:\DATOS, and a machine driven by a script.
 //
 //   C:\RAIZ.VEV
-//   C:\DATOS\ALFA\  C:\DATOS\ZETA\
+//   C:\DATOS\ALFA and C:\DATOS\ZETA, folders
 //   C:\DATOS\FOTO.VEV (64000 bytes, stamped 31-12-1999 23:59:58)
 //   C:\DATOS\GRANDE.VEV (64768 bytes)
 //   C:\DATOS\README

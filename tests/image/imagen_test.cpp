@@ -188,7 +188,9 @@ TEST(ImagenSelec, DragsARectangleRightAndDownOfTheAnchor) {
         arranca(Modo::C16, c.guion);
         imagenes r = en_pantalla(patron(9));
         pc::machine().mouse().host_move(c.ax, c.ay);
+        const int ocultaciones = pc::machine().mouse().hide_counter();
         imagen_selec(&r);
+        EXPECT_EQ(pc::machine().mouse().hide_counter(), ocultaciones) << c.que << ": hides and shows unbalanced";
         EXPECT_EQ(r.x11, c.x11) << c.que;
         EXPECT_EQ(r.y11, c.y11) << c.que;
         EXPECT_EQ(r.x22, c.x22) << c.que;
@@ -219,7 +221,9 @@ TEST(ImagenSelec, RightButtonRestoresTheWholePicture) {
     arranca(Modo::C16, "move 200 150\nmove 150 130\npress right");
     imagenes r = en_pantalla(patron(4));
     pc::machine().mouse().host_move(100, 100);
+    const int ocultaciones = pc::machine().mouse().hide_counter();
     imagen_selec(&r);
+    EXPECT_EQ(pc::machine().mouse().hide_counter(), ocultaciones);
     EXPECT_EQ(r.x11, r.x1);
     EXPECT_EQ(r.y11, r.y1);
     EXPECT_EQ(r.x22, r.x2);

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define PIC_LSAN 1
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -290,10 +295,23 @@ class WindowWithDesktop : public testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) GTEST_SKIP() << "no desktop";
+#ifdef PIC_LSAN
+        // The desktop's client libraries keep allocations until the process
+        // ends and are unloaded before the leak check can name them.
+        __lsan_disable();
+        lsan_disabled_ = true;
+#endif
         pc::Config cfg;
         cfg.scale = 1;   // the window keeps the size it was created with
         display_ = pc::make_window_display(cfg);
         if (!display_) GTEST_SKIP() << "no window can be opened";
+    }
+
+    void TearDown() override {
+        display_.reset();
+#ifdef PIC_LSAN
+        if (lsan_disabled_) __lsan_enable();
+#endif
     }
 
     void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
@@ -324,6 +342,7 @@ protected:
         return out;
     }
 
+    bool lsan_disabled_ = false;
     std::unique_ptr<pc::Display> display_;
     pc::Vga vga_;
     pc::Keyboard kb_;
