@@ -309,7 +309,7 @@ bool graba_imagen(const char* nombre, const unsigned char* buffer) {
 
 namespace {
 
-void no_se_puede(const char* nombre, const unsigned char* buffer, bool* escrito) {
+void graba_o_avisa(const char* nombre, const unsigned char* buffer, bool* escrito) {
     *escrito = graba_imagen(nombre, buffer);
     if (!*escrito) mensaje("No se puede escribir el fichero", 0);
 }
@@ -518,7 +518,7 @@ int8_t Confirmar_escribir(const unsigned char* buffer, char* nombre) {
             boton_pulsa(cancelar);
             respuesta = 0;
         } else if (boton_testea(si)) {
-            no_se_puede(nombre, buffer, &escrito);
+            graba_o_avisa(nombre, buffer, &escrito);
             if (escrito) respuesta = 2;
         } else if (boton_testea(no)) {
             char nuevo[20];
@@ -529,7 +529,7 @@ int8_t Confirmar_escribir(const unsigned char* buffer, char* nombre) {
                 char* cola = barra ? barra + 1 : nombre;
                 copia(cola, nuevo, 100 - static_cast<size_t>(cola - nombre));
                 boton_pulsa(si);
-                no_se_puede(nombre, buffer, &escrito);
+                graba_o_avisa(nombre, buffer, &escrito);
                 if (escrito) respuesta = 2;
             } else {
                 GRaton::FijaLimites(200, 150, 450, 240);
@@ -764,7 +764,7 @@ int Gestor::pasa(const unsigned char* buffer) {
             carpeta(completo, sizeof completo);
             std::strncat(completo, nuevo, sizeof completo - std::strlen(completo) - 1);
             bool escrito = false;
-            no_se_puede(completo, buffer, &escrito);
+            graba_o_avisa(completo, buffer, &escrito);
             if (escrito) resultado = 2;
         }
     }

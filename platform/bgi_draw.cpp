@@ -20,6 +20,16 @@ namespace {
 constexpr int64_t kMaxRadius = int64_t{1} << 20;
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
+// Floor and ceiling of a value well inside the int64 range, without the
+// rounding-mode switches a direct extended-precision conversion costs.
+int64_t floor_i64(long double v) {
+    int64_t f = static_cast<int64_t>(static_cast<double>(v));
+    while (static_cast<long double>(f) > v) --f;
+    while (static_cast<long double>(f + 1) <= v) ++f;
+    return f;
+}
+int64_t ceil_i64(long double v) { return -floor_i64(-v); }
+
 struct Ellipse {
     int64_t cx, cy, rx, ry;
     Wide a2, b2;   // (2 rx + 1)^2, (2 ry + 1)^2
@@ -270,10 +280,10 @@ void slice_box(const Ellipse& e, const Range& r, int64_t* x0, int64_t* y0, int64
     if (r.contains(0, 1)) take(0, -ry);
     if (r.contains(-1, 0)) take(-rx, 0);
     if (r.contains(0, -1)) take(0, ry);
-    *x0 = static_cast<int64_t>(std::floor(lx)) - 1;
-    *x1 = static_cast<int64_t>(std::ceil(hx)) + 1;
-    *y0 = static_cast<int64_t>(std::floor(ly)) - 1;
-    *y1 = static_cast<int64_t>(std::ceil(hy)) + 1;
+    *x0 = floor_i64(lx) - 1;
+    *x1 = ceil_i64(hx) + 1;
+    *y0 = floor_i64(ly) - 1;
+    *y1 = ceil_i64(hy) + 1;
 }
 
 // The columns of [a, b] where a test that is monotone in x holds: lo > hi
@@ -281,6 +291,17 @@ void slice_box(const Ellipse& e, const Range& r, int64_t* x0, int64_t* y0, int64
 // only saves steps, the answer is the bisection's either way.
 template <class Test>
 void monotone_run(int64_t a, int64_t b, Test test, long double guess, int64_t* lo, int64_t* hi) {
+    const double gd = static_cast<double>(guess);   // a hint needs no extended precision
+    if (b > a && std::isfinite(gd)) {
+        // A change between the guess and its neighbour is the only one.
+        const int64_t g = static_cast<int64_t>(std::clamp(gd, static_cast<double>(a), static_cast<double>(b - 1)));
+        const bool t0 = test(g), t1 = test(g + 1);
+        if (t0 != t1) {
+            if (t0) *lo = a, *hi = g;
+            else *lo = g + 1, *hi = b;
+            return;
+        }
+    }
     const bool ta = test(a), tb = test(b);
     if (ta == tb) {
         *lo = ta ? a : b + 1;
@@ -288,7 +309,6 @@ void monotone_run(int64_t a, int64_t b, Test test, long double guess, int64_t* l
         return;
     }
     int64_t l = a, h = b;   // test(l) == ta, test(h) == tb
-    const double gd = static_cast<double>(guess);   // a hint needs no extended precision
     if (h - l > 1 && std::isfinite(gd)) {
         const int64_t g = static_cast<int64_t>(std::clamp(gd, static_cast<double>(l + 1), static_cast<double>(h - 1)));
         (test(g) == ta ? l : h) = g;
