@@ -84,6 +84,9 @@ int8_t calculadora(int x, int y, char* nombre, const char* titulo_cal) {
         bool tecla_esperando = false;
         while (!(izquierdo = GRaton::EstadoBoton(GRaton::Izquierdo)) &&
                !(derecho = GRaton::EstadoBoton(GRaton::Derecho)) && !(tecla_esperando = kbhit() != 0)) {
+            // Shows beyond the driver's count do nothing; a dialog opened over
+            // another would otherwise wait with its pointer hidden.
+            GRaton::MuestraCursor();
         }
         reloj = 0;
         GRaton::OcultaCursor();

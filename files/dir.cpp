@@ -421,6 +421,9 @@ int8_t readname(char* nombre) {
         bool tecla_esperando = false;
         while (!(izquierdo = GRaton::EstadoBoton(GRaton::Izquierdo)) &&
                !(derecho = GRaton::EstadoBoton(GRaton::Derecho)) && !(tecla_esperando = kbhit() != 0)) {
+            // Shows beyond the driver's count do nothing; a dialog opened over
+            // another would otherwise wait with its pointer hidden.
+            GRaton::MuestraCursor();
         }
         reloj = 0;
         GRaton::OcultaCursor();
@@ -511,6 +514,9 @@ int8_t Confirmar_escribir(const unsigned char* buffer, char* nombre) {
         GRaton::MuestraCursor();
         int derecho = 0;
         while (!GRaton::EstadoBoton(GRaton::Izquierdo) && !(derecho = GRaton::EstadoBoton(GRaton::Derecho))) {
+            // Shows beyond the driver's count do nothing; a dialog opened over
+            // another would otherwise wait with its pointer hidden.
+            GRaton::MuestraCursor();
         }
         GRaton::OcultaCursor();
         bool escrito = false;
@@ -706,6 +712,9 @@ int Gestor::pasa(const unsigned char* buffer) {
     GRaton::MuestraCursor();
     int derecho = 0;
     while (!GRaton::EstadoBoton(GRaton::Izquierdo) && !(derecho = GRaton::EstadoBoton(GRaton::Derecho))) {
+        // Shows beyond the driver's count do nothing; a dialog opened over
+        // another would otherwise wait with its pointer hidden.
+        GRaton::MuestraCursor();
     }
     reloj = 0;
     const int x = GRaton::PosicionHorizontal();

@@ -232,37 +232,6 @@ void end_pixel(const Ellipse& e, long double deg, int64_t* ox, int64_t* oy) {
 }
 
 
-void outline(pc::Vga& v, const Ellipse& e, const Range& r, uint8_t c, int thickness) {
-    const State& s = state();
-    const int64_t t = thickness == THICK_WIDTH ? 1 : 0;
-    // Only the rows and columns the arc can reach.
-    int64_t bx0, by0, bx1, by1;
-    slice_box(e, r, &bx0, &by0, &bx1, &by1);
-    const int64_t y0 = std::max<int64_t>(e.cy + by0, -t), y1 = std::min<int64_t>(e.cy + by1, s.height - 1 + t);
-    for (int64_t y = y0; y <= y1; ++y) {
-        const int64_t d = y - e.cy;
-        int64_t lo, hi;
-        e.run(d, &lo, &hi);
-        const int64_t runs[2][2] = {{lo, hi}, {-hi, -lo}};
-        const int nruns = (d == e.ry || d == -e.ry) ? 1 : 2;
-        for (int k = 0; k < nruns; ++k) {
-            int64_t a = nruns == 1 ? -hi : runs[k][0], b = nruns == 1 ? hi : runs[k][1];
-            a = std::max({e.cx + a, e.cx + bx0, -t});
-            b = std::min({e.cx + b, e.cx + bx1, s.width - 1 + t});
-            if (a > b) continue;
-            if (r.full && t == 0) {
-                span(v, a, b, y, c);
-                continue;
-            }
-            for (int64_t x = a; x <= b; ++x) {
-                long double px, py;
-                e.direction(x - e.cx, d, &px, &py);
-                if (r.contains(px, py)) plot_thick(v, x, y, c, thickness);
-            }
-        }
-    }
-}
-
 // Bounding box of a slice, as offsets from the centre.
 void slice_box(const Ellipse& e, const Range& r, int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1) {
     if (r.full) {
@@ -325,6 +294,21 @@ void monotone_run(int64_t a, int64_t b, Test test, long double guess, int64_t* l
     else *lo = h, *hi = b;
 }
 
+// On row d, the columns of [a, b] on the inner side of the start ray
+// (l1..h1) and of the end ray (l2..h2). Each side is a half-plane, so on
+// one row it holds on a run of columns, found with the same test the
+// pixels would get one by one.
+void sides(const Ellipse& e, const Range& r, int64_t d, int64_t a, int64_t b, int64_t* l1, int64_t* h1, int64_t* l2,
+           int64_t* h2) {
+    const long double fy = -static_cast<long double>(d) * static_cast<long double>(std::max<int64_t>(e.rx, 1));
+    const long double fk = static_cast<long double>(std::max<int64_t>(e.ry, 1));
+    auto start_side = [&](int64_t x) { return r.sc * fy - r.ss * (static_cast<long double>(x - e.cx) * fk) >= 0; };
+    auto end_side = [&](int64_t x) { return (static_cast<long double>(x - e.cx) * fk) * r.es - fy * r.ec >= 0; };
+    const long double cx = static_cast<long double>(e.cx);
+    monotone_run(a, b, start_side, cx + r.sc * fy / (r.ss * fk), l1, h1);
+    monotone_run(a, b, end_side, cx + fy * r.ec / (fk * r.es), l2, h2);
+}
+
 void fill_slice(pc::Vga& v, const Ellipse& e, const Range& r) {
     const State& s = state();
     if (r.empty) return;
@@ -342,17 +326,8 @@ void fill_slice(pc::Vga& v, const Ellipse& e, const Range& r) {
             fill_row(v, a, b, y);
             continue;
         }
-        // Each side of the slice is a half-plane, so on one row it holds on
-        // a run of columns found by bisection with the same test the
-        // pixels would get one by one.
-        const long double fy = -static_cast<long double>(d) * static_cast<long double>(std::max<int64_t>(e.rx, 1));
-        const long double fk = static_cast<long double>(std::max<int64_t>(e.ry, 1));
-        auto start_side = [&](int64_t x) { return r.sc * fy - r.ss * (static_cast<long double>(x - e.cx) * fk) >= 0; };
-        auto end_side = [&](int64_t x) { return (static_cast<long double>(x - e.cx) * fk) * r.es - fy * r.ec >= 0; };
         int64_t l1, h1, l2, h2;
-        const long double cx = static_cast<long double>(e.cx);
-        monotone_run(a, b, start_side, cx + r.sc * fy / (r.ss * fk), &l1, &h1);
-        monotone_run(a, b, end_side, cx + fy * r.ec / (fk * r.es), &l2, &h2);
+        sides(e, r, d, a, b, &l1, &h1, &l2, &h2);
         if (r.span <= 180) {
             const int64_t lo = std::max(l1, l2), hi = std::min(h1, h2);
             if (lo <= hi) fill_row(v, lo, hi, y);
@@ -361,6 +336,51 @@ void fill_slice(pc::Vga& v, const Ellipse& e, const Range& r) {
         } else {
             if (l1 <= h1) fill_row(v, l1, h1, y);
             if (l2 <= h2) fill_row(v, l2, h2, y);
+        }
+    }
+}
+
+void outline(pc::Vga& v, const Ellipse& e, const Range& r, uint8_t c, int thickness) {
+    const State& s = state();
+    if (r.empty) return;
+    const int64_t t = thickness == THICK_WIDTH ? 1 : 0;
+    // Only the rows and columns the arc can reach.
+    int64_t bx0, by0, bx1, by1;
+    slice_box(e, r, &bx0, &by0, &bx1, &by1);
+    const int64_t y0 = std::max<int64_t>(e.cy + by0, -t), y1 = std::min<int64_t>(e.cy + by1, s.height - 1 + t);
+    // Pixels lo..hi of row y, each a square when thick.
+    auto put = [&](int64_t lo, int64_t hi, int64_t y) {
+        if (lo > hi) return;
+        span(v, lo - t, hi + t, y, c);
+        if (t) {
+            span(v, lo - t, hi + t, y - 1, c);
+            span(v, lo - t, hi + t, y + 1, c);
+        }
+    };
+    for (int64_t y = y0; y <= y1; ++y) {
+        const int64_t d = y - e.cy;
+        int64_t lo, hi;
+        e.run(d, &lo, &hi);
+        const int64_t runs[2][2] = {{lo, hi}, {-hi, -lo}};
+        const int nruns = (d == e.ry || d == -e.ry) ? 1 : 2;
+        for (int k = 0; k < nruns; ++k) {
+            int64_t a = nruns == 1 ? -hi : runs[k][0], b = nruns == 1 ? hi : runs[k][1];
+            a = std::max({e.cx + a, e.cx + bx0, -t});
+            b = std::min({e.cx + b, e.cx + bx1, s.width - 1 + t});
+            if (a > b) continue;
+            if (r.full) {
+                put(a, b, y);
+                continue;
+            }
+            // The arc is the outline inside the slice: the same two sides.
+            int64_t l1, h1, l2, h2;
+            sides(e, r, d, a, b, &l1, &h1, &l2, &h2);
+            if (r.span <= 180) {
+                put(std::max(l1, l2), std::min(h1, h2), y);
+            } else {
+                put(l1, h1, y);
+                put(l2, h2, y);
+            }
         }
     }
 }

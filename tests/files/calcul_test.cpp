@@ -63,6 +63,25 @@ TEST_P(Calculadora, KeysAndClicks) {
     }
 }
 
+// Opened over another dialog the pointer starts hidden twice over; the
+// keypad must still show it while it waits.
+bool g_visible_en_espera = false;
+void anota_visibilidad() {
+    if (reloj == 1) g_visible_en_espera = pc::machine().mouse().visible();
+}
+
+TEST_P(Calculadora, ShowsThePointerWhileWaitingOverAnotherDialog) {
+    arranca(GetParam(), "wait 200\nkey enter\n");
+    GRaton::OcultaCursor();
+    GRaton::OcultaCursor();
+    g_visible_en_espera = false;
+    setvect(0x1C, anota_visibilidad);
+    char nombre[13];
+    EXPECT_EQ(calculadora(200, 150, nombre, "Titulo"), 1);
+    setvect(0x1C, nullptr);
+    EXPECT_TRUE(g_visible_en_espera);
+}
+
 TEST_P(Calculadora, BeepIs220HzFor100ms) {
     arranca(GetParam());
     beep();
