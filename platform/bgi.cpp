@@ -239,6 +239,47 @@ void fill_rect(pc::Vga& v, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     for (int64_t y = y0; y <= y1; ++y) fill_row(v, x0, x1, y);
 }
 
+namespace {
+
+// Clipped pixels of one colour straight into video memory.
+class Pen {
+public:
+    Pen(pc::Vga& v, uint8_t c) : v_(v), w_(state().width), h_(state().height), c_(c) {
+        planar_ = v.mode() == pc::VideoMode::Planar640x480;
+        if (planar_)
+            for (int p = 0; p < 4; ++p) pl_[p] = v.plane_raw(p);
+        else
+            lin_ = v.linear_raw();
+    }
+    ~Pen() {
+        if (drew_) v_.mark_changed();
+    }
+    Pen(const Pen&) = delete;
+    Pen& operator=(const Pen&) = delete;
+
+    void put(int64_t x, int64_t y) {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+        drew_ = true;
+        if (!planar_) {
+            lin_[y * w_ + x] = c_;
+            return;
+        }
+        const size_t off = static_cast<size_t>(y) * 80 + static_cast<size_t>(x >> 3);
+        const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+        for (int p = 0; p < 4; ++p) pl_[p][off] = (c_ >> p) & 1 ? (pl_[p][off] | bit) : (pl_[p][off] & ~bit);
+    }
+
+private:
+    pc::Vga& v_;
+    int64_t w_, h_;
+    uint8_t c_;
+    bool planar_ = false, drew_ = false;
+    uint8_t* pl_[4] = {};
+    uint8_t* lin_ = nullptr;
+};
+
+}  // namespace
+
 void draw_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint16_t pattern, int thickness, uint8_t c) {
     const State& s = state();
     if (pattern == 0) return;
@@ -272,20 +313,33 @@ void draw_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint1
     }
     k0 = std::max<int64_t>(k0, 0);
     k1 = std::min<int64_t>(k1, na);
+    if (k0 > k1) return;
+    // Step k's minor offset is (2 k nb + na) / (2 na) rounded down, kept as
+    // quotient and remainder from step to step.
+    const int64_t den = 2 * (na == 0 ? 1 : na), inc = na == 0 ? 0 : 2 * nb;
+    const Wide num0 = Wide{2} * k0 * nb + na;
+    int64_t m = na == 0 ? 0 : static_cast<int64_t>(num0 / den);
+    int64_t rem = na == 0 ? 0 : static_cast<int64_t>(num0 % den);
+    Pen pen(v, c);
     for (int64_t k = k0; k <= k1; ++k) {
-        if (!((pattern >> (15 - (k & 15))) & 1)) continue;
-        const int64_t m = na == 0 ? 0 : static_cast<int64_t>((Wide{2} * k * nb + na) / (Wide{2} * na));
-        const int64_t a = a0 + sa * k, b = b0 + sb * m;
-        const int64_t x = xmajor ? a : b, y = xmajor ? b : a;
-        plot(v, x, y, c);
-        if (thick) {
-            if (xmajor) {
-                plot(v, x, y - 1, c);
-                plot(v, x, y + 1, c);
-            } else {
-                plot(v, x - 1, y, c);
-                plot(v, x + 1, y, c);
+        if ((pattern >> (15 - (k & 15))) & 1) {
+            const int64_t a = a0 + sa * k, b = b0 + sb * m;
+            const int64_t x = xmajor ? a : b, y = xmajor ? b : a;
+            pen.put(x, y);
+            if (thick) {
+                if (xmajor) {
+                    pen.put(x, y - 1);
+                    pen.put(x, y + 1);
+                } else {
+                    pen.put(x - 1, y);
+                    pen.put(x + 1, y);
+                }
             }
+        }
+        rem += inc;
+        if (rem >= den) {
+            rem -= den;
+            ++m;
         }
     }
 }

@@ -6,8 +6,10 @@
 // 8-connected all round, so a 4-connected flood fill stays inside it, and
 // only the rows on the screen are ever computed, whatever the radii.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/bgi.h"
@@ -33,32 +35,35 @@ int64_t ceil_i64(long double v) { return -floor_i64(-v); }
 struct Ellipse {
     int64_t cx, cy, rx, ry;
     Wide a2, b2;   // (2 rx + 1)^2, (2 ry + 1)^2
+    int64_t* rows = nullptr;   // remembered half widths
 
     Ellipse(int64_t x, int64_t y, int64_t xr, int64_t yr)
         : cx(x), cy(y), rx(std::min(xr, kMaxRadius)), ry(std::min(yr, kMaxRadius)) {
         a2 = Wide{2 * rx + 1} * (2 * rx + 1);
         b2 = Wide{2 * ry + 1} * (2 * ry + 1);
-    }
-
-    bool inside(int64_t x, int64_t d) const { return Wide{4} * x * x * b2 + Wide{4} * d * d * a2 <= a2 * b2; }
-
-    // Half width of row d of the filled ellipse, -1 beyond it. Pie charts
-    // draw many slices of one ellipse, so the widths are remembered.
-    int64_t half(int64_t d) const {
-        if (d < 0) d = -d;
-        if (d > ry) return -1;
-        HalfCache& c = cache();
         if (ry <= kCachedRows) {
+            HalfCache& c = cache();
             if (c.rx != rx || c.ry != ry) {
                 c.rx = rx;
                 c.ry = ry;
                 c.rows.assign(static_cast<size_t>(ry) + 1, -1);
             }
-            int64_t& slot = c.rows[static_cast<size_t>(d)];
-            if (slot < 0) slot = compute_half(d);
-            return slot;
+            rows = c.rows.data();
         }
-        return compute_half(d);
+    }
+
+    bool inside(int64_t x, int64_t d) const { return Wide{4} * x * x * b2 + Wide{4} * d * d * a2 <= a2 * b2; }
+
+    // Half width of row d of the filled ellipse, -1 beyond it. Pie charts
+    // draw many slices of one ellipse, so the widths are remembered (for
+    // the latest radii: one ellipse is drawn at a time).
+    int64_t half(int64_t d) const {
+        if (d < 0) d = -d;
+        if (d > ry) return -1;
+        if (rows == nullptr) return compute_half(d);
+        int64_t& slot = rows[d];
+        if (slot < 0) slot = compute_half(d);
+        return slot;
     }
 
     static constexpr int64_t kCachedRows = 4096;
@@ -120,26 +125,25 @@ void unit_of(long double deg, long double* c, long double* s) {
     *s = std::sin(deg * kPi / 180.0L);
 }
 
-// Slices only ask for whole degrees below 720; those are computed once.
+// Slices only ask for whole degrees below 720; each is computed once.
 constexpr int kDegrees = 720;
 
-void unit(long double deg, long double* c, long double* s) {
+void unit(int deg, long double* c, long double* s) {
     struct Table {
         bool known[kDegrees] = {};
         long double c[kDegrees], s[kDegrees];
     };
     static Table t;
-    const int i = static_cast<int>(deg);
-    if (deg < 0 || deg >= kDegrees || static_cast<long double>(i) != deg) {
+    if (deg < 0 || deg >= kDegrees) {
         unit_of(deg, c, s);
         return;
     }
-    if (!t.known[i]) {
-        unit_of(deg, &t.c[i], &t.s[i]);
-        t.known[i] = true;
+    if (!t.known[deg]) {
+        unit_of(deg, &t.c[deg], &t.s[deg]);
+        t.known[deg] = true;
     }
-    *c = t.c[i];
-    *s = t.s[i];
+    *c = t.c[deg];
+    *s = t.s[deg];
 }
 
 // Angles from start counter-clockwise to end, in degrees.
@@ -147,6 +151,7 @@ struct Range {
     bool full = false, empty = false;
     long double start = 0, span = 0;
     long double sc = 1, ss = 0, ec = 1, es = 0;
+    int start_deg = 0, end_deg = 0;   // start and start + span
 
     Range(int st, int en) {
         const int64_t d = static_cast<int64_t>(en) - st;
@@ -158,8 +163,10 @@ struct Range {
         if (sp < 0) sp += 360;
         start = static_cast<long double>(s0);
         span = static_cast<long double>(sp);
-        unit(start, &sc, &ss);
-        unit(start + span, &ec, &es);
+        start_deg = static_cast<int>(s0);
+        end_deg = static_cast<int>(s0 + sp);
+        unit(start_deg, &sc, &ss);
+        unit(end_deg, &ec, &es);
     }
 
     bool contains(long double px, long double py) const {
@@ -174,9 +181,10 @@ struct Range {
 
 // The outline pixel that best stands for the direction deg: slices end
 // their radii there, so the radius and the arc always touch.
-void find_end_pixel(const Ellipse& e, long double deg, int64_t* ox, int64_t* oy) {
+void find_end_pixel(const Ellipse& e, int degree, int64_t* ox, int64_t* oy) {
+    const long double deg = degree;
     long double c, s;
-    unit(deg, &c, &s);
+    unit(degree, &c, &s);
     const int64_t px = std::llround(static_cast<long double>(e.rx) * c);
     const int64_t py = std::llround(-static_cast<long double>(e.ry) * s);
     const long double want = deg * kPi / 180.0L;
@@ -206,15 +214,14 @@ void slice_box(const Ellipse& e, const Range& r, int64_t* x0, int64_t* y0, int64
 
 // A pie chart asks for the same few directions of one ellipse over and
 // over; the search depends on the radii and the angle only.
-void end_pixel(const Ellipse& e, long double deg, int64_t* ox, int64_t* oy) {
+void end_pixel(const Ellipse& e, int deg, int64_t* ox, int64_t* oy) {
     struct Memo {
         int64_t rx = -1, ry = -1;
         bool known[kDegrees] = {};
         int64_t x[kDegrees], y[kDegrees];
     };
     static Memo m;
-    const int i = static_cast<int>(deg);
-    if (deg < 0 || deg >= kDegrees || static_cast<long double>(i) != deg) {
+    if (deg < 0 || deg >= kDegrees) {
         find_end_pixel(e, deg, ox, oy);
         return;
     }
@@ -223,14 +230,13 @@ void end_pixel(const Ellipse& e, long double deg, int64_t* ox, int64_t* oy) {
         m.ry = e.ry;
         std::fill(std::begin(m.known), std::end(m.known), false);
     }
-    if (!m.known[i]) {
-        find_end_pixel(e, deg, &m.x[i], &m.y[i]);
-        m.known[i] = true;
+    if (!m.known[deg]) {
+        find_end_pixel(e, deg, &m.x[deg], &m.y[deg]);
+        m.known[deg] = true;
     }
-    *ox = m.x[i];
-    *oy = m.y[i];
+    *ox = m.x[deg];
+    *oy = m.y[deg];
 }
-
 
 // Bounding box of a slice, as offsets from the centre.
 void slice_box(const Ellipse& e, const Range& r, int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1) {
@@ -256,11 +262,10 @@ void slice_box(const Ellipse& e, const Range& r, int64_t* x0, int64_t* y0, int64
 }
 
 // The columns of [a, b] where a test that is monotone in x holds: lo > hi
-// when there are none. guess is where the test is expected to change; it
+// when there are none. gd is where the test is expected to change; it
 // only saves steps, the answer is the bisection's either way.
 template <class Test>
-void monotone_run(int64_t a, int64_t b, Test test, long double guess, int64_t* lo, int64_t* hi) {
-    const double gd = static_cast<double>(guess);   // a hint needs no extended precision
+void monotone_run(int64_t a, int64_t b, Test test, double gd, int64_t* lo, int64_t* hi) {
     if (b > a && std::isfinite(gd)) {
         // A change between the guess and its neighbour is the only one.
         const int64_t g = static_cast<int64_t>(std::clamp(gd, static_cast<double>(a), static_cast<double>(b - 1)));
@@ -298,56 +303,207 @@ void monotone_run(int64_t a, int64_t b, Test test, long double guess, int64_t* l
 // (l1..h1) and of the end ray (l2..h2). Each side is a half-plane, so on
 // one row it holds on a run of columns, found with the same test the
 // pixels would get one by one.
-void sides(const Ellipse& e, const Range& r, int64_t d, int64_t a, int64_t b, int64_t* l1, int64_t* h1, int64_t* l2,
-           int64_t* h2) {
-    const long double fy = -static_cast<long double>(d) * static_cast<long double>(std::max<int64_t>(e.rx, 1));
-    const long double fk = static_cast<long double>(std::max<int64_t>(e.ry, 1));
-    auto start_side = [&](int64_t x) { return r.sc * fy - r.ss * (static_cast<long double>(x - e.cx) * fk) >= 0; };
-    auto end_side = [&](int64_t x) { return (static_cast<long double>(x - e.cx) * fk) * r.es - fy * r.ec >= 0; };
-    const long double cx = static_cast<long double>(e.cx);
-    monotone_run(a, b, start_side, cx + r.sc * fy / (r.ss * fk), l1, h1);
-    monotone_run(a, b, end_side, cx + fy * r.ec / (fk * r.es), l2, h2);
-}
+struct Sides {
+    // A side's run on one row, over every column the ellipse can reach,
+    // relative to the centre (lo > hi: none).
+    struct Run {
+        int32_t lo, hi;
+    };
+    static constexpr int32_t kUnknown = INT32_MIN;
+    static constexpr int64_t kMemoRows = 256;
 
-void fill_slice(pc::Vga& v, const Ellipse& e, const Range& r) {
-    const State& s = state();
+    // The charts draw the same rays of one ellipse on many rows and at
+    // many heights, so each ray's runs are remembered by row.
+    struct Memo {
+        int64_t rx = -1, ry = -1;
+        std::vector<Run> rays[2][kDegrees];   // [start, end side][degree][row + ry + 1]
+    };
+    static Memo& memo() {
+        static Memo m;
+        return m;
+    }
+
+    const Ellipse& e;
+    const Range& r;
+    long double fk, frx;
+    double cx, start_slope, end_slope;   // hints: the rays' x per unit of fy
+    Run* start_rows = nullptr;
+    Run* end_rows = nullptr;
+
+    Sides(const Ellipse& el, const Range& ra) : e(el), r(ra) {
+        fk = static_cast<long double>(std::max<int64_t>(e.ry, 1));
+        frx = static_cast<long double>(std::max<int64_t>(e.rx, 1));
+        cx = static_cast<double>(e.cx);
+        start_slope = static_cast<double>(r.sc / (r.ss * fk));
+        end_slope = static_cast<double>(r.ec / (fk * r.es));
+        if (e.ry > kMemoRows || e.rx > kMaxRadius || r.full || r.empty) return;
+        Memo& m = memo();
+        if (m.rx != e.rx || m.ry != e.ry) {
+            m.rx = e.rx;
+            m.ry = e.ry;
+            for (auto& side : m.rays)
+                for (auto& rows : side) rows.clear();
+        }
+        start_rows = table(m.rays[0][r.start_deg]);
+        end_rows = table(m.rays[1][r.end_deg]);
+    }
+
+    Run* table(std::vector<Run>& rows) const {
+        if (rows.empty()) rows.assign(static_cast<size_t>(2 * e.ry + 3), Run{kUnknown, kUnknown});
+        return rows.data();
+    }
+
+    template <class Test>
+    void side(Run* rows, int64_t d, int64_t a, int64_t b, Test test, double gd, int64_t* lo, int64_t* hi) const {
+        if (rows == nullptr || d < -e.ry - 1 || d > e.ry + 1) {
+            monotone_run(a, b, test, gd, lo, hi);
+            return;
+        }
+        Run& run = rows[d + e.ry + 1];
+        if (run.lo == kUnknown) {
+            // Slices and arcs never reach further than this from the centre.
+            int64_t l, h;
+            monotone_run(e.cx - e.rx - 2, e.cx + e.rx + 2, test, gd, &l, &h);
+            run = l <= h ? Run{static_cast<int32_t>(l - e.cx), static_cast<int32_t>(h - e.cx)} : Run{1, 0};
+        }
+        *lo = std::max<int64_t>(e.cx + run.lo, a);
+        *hi = std::min<int64_t>(e.cx + run.hi, b);
+    }
+
+    // On row d, the columns of [a, b] on the inner side of the start ray
+    // (l1..h1) and of the end ray (l2..h2). Each side is a half-plane, so
+    // on one row it holds on a run of columns, found with the same test
+    // the pixels would get one by one.
+    void row(int64_t d, int64_t a, int64_t b, int64_t* l1, int64_t* h1, int64_t* l2, int64_t* h2) const {
+        const long double fy = -static_cast<long double>(d) * frx;
+        auto start_side = [&](int64_t x) { return r.sc * fy - r.ss * (static_cast<long double>(x - e.cx) * fk) >= 0; };
+        auto end_side = [&](int64_t x) { return (static_cast<long double>(x - e.cx) * fk) * r.es - fy * r.ec >= 0; };
+        const double fyd = static_cast<double>(fy);
+        side(start_rows, d, a, b, start_side, cx + fyd * start_slope, l1, h1);
+        side(end_rows, d, a, b, end_side, cx + fyd * end_slope, l2, h2);
+    }
+};
+
+// The runs of a filled slice on rows ylo..yhi within columns xlo..xhi,
+// handed to sink(lo, hi, y) (never empty).
+template <class Sink>
+void fill_runs(const Ellipse& e, const Range& r, int64_t xlo, int64_t xhi, int64_t ylo, int64_t yhi, Sink sink) {
     if (r.empty) return;
     int64_t bx0, by0, bx1, by1;
     slice_box(e, r, &bx0, &by0, &bx1, &by1);
-    const int64_t y0 = std::max<int64_t>(e.cy + by0, 0), y1 = std::min<int64_t>(e.cy + by1, s.height - 1);
+    const Sides sd(e, r);
+    const int64_t y0 = std::max<int64_t>(e.cy + by0, ylo), y1 = std::min<int64_t>(e.cy + by1, yhi);
     for (int64_t y = y0; y <= y1; ++y) {
         const int64_t d = y - e.cy;
         const int64_t h = e.half(d);
         if (h < 0) continue;
-        const int64_t a = std::max({e.cx - h, e.cx + bx0, int64_t{0}});
-        const int64_t b = std::min({e.cx + h, e.cx + bx1, int64_t{s.width - 1}});
+        const int64_t a = std::max({e.cx - h, e.cx + bx0, xlo});
+        const int64_t b = std::min({e.cx + h, e.cx + bx1, xhi});
         if (a > b) continue;
         if (r.full) {
-            fill_row(v, a, b, y);
+            sink(a, b, y);
             continue;
         }
         int64_t l1, h1, l2, h2;
-        sides(e, r, d, a, b, &l1, &h1, &l2, &h2);
+        sd.row(d, a, b, &l1, &h1, &l2, &h2);
         if (r.span <= 180) {
             const int64_t lo = std::max(l1, l2), hi = std::min(h1, h2);
-            if (lo <= hi) fill_row(v, lo, hi, y);
+            if (lo <= hi) sink(lo, hi, y);
         } else if (l1 <= h1 && l2 <= h2 && std::max(l1, l2) <= std::min(h1, h2) + 1) {
-            fill_row(v, std::min(l1, l2), std::max(h1, h2), y);
+            sink(std::min(l1, l2), std::max(h1, h2), y);
         } else {
-            if (l1 <= h1) fill_row(v, l1, h1, y);
-            if (l2 <= h2) fill_row(v, l2, h2, y);
+            if (l1 <= h1) sink(l1, h1, y);
+            if (l2 <= h2) sink(l2, h2, y);
         }
     }
 }
 
-void outline(pc::Vga& v, const Ellipse& e, const Range& r, uint8_t c, int thickness) {
-    const State& s = state();
+// The runs of the arc's outline pixels, the same way (runs may be empty).
+template <class Sink>
+void outline_runs(const Ellipse& e, const Range& r, int64_t xlo, int64_t xhi, int64_t ylo, int64_t yhi, Sink sink) {
     if (r.empty) return;
-    const int64_t t = thickness == THICK_WIDTH ? 1 : 0;
     // Only the rows and columns the arc can reach.
     int64_t bx0, by0, bx1, by1;
     slice_box(e, r, &bx0, &by0, &bx1, &by1);
-    const int64_t y0 = std::max<int64_t>(e.cy + by0, -t), y1 = std::min<int64_t>(e.cy + by1, s.height - 1 + t);
+    const Sides sd(e, r);
+    const int64_t y0 = std::max<int64_t>(e.cy + by0, ylo), y1 = std::min<int64_t>(e.cy + by1, yhi);
+    for (int64_t y = y0; y <= y1; ++y) {
+        const int64_t d = y - e.cy;
+        int64_t lo, hi;
+        e.run(d, &lo, &hi);
+        const int64_t runs[2][2] = {{lo, hi}, {-hi, -lo}};
+        const int nruns = (d == e.ry || d == -e.ry) ? 1 : 2;
+        for (int k = 0; k < nruns; ++k) {
+            int64_t a = nruns == 1 ? -hi : runs[k][0], b = nruns == 1 ? hi : runs[k][1];
+            a = std::max({e.cx + a, e.cx + bx0, xlo});
+            b = std::min({e.cx + b, e.cx + bx1, xhi});
+            if (a > b) continue;
+            if (r.full) {
+                sink(a, b, y);
+                continue;
+            }
+            // The arc is the outline inside the slice: the same two sides.
+            int64_t l1, h1, l2, h2;
+            sd.row(d, a, b, &l1, &h1, &l2, &h2);
+            if (r.span <= 180) {
+                sink(std::max(l1, l2), std::min(h1, h2), y);
+            } else {
+                sink(l1, h1, y);
+                sink(l2, h2, y);
+            }
+        }
+    }
+}
+
+// A slice's fill and outline runs relative to its centre. The charts draw
+// the same slices at many heights, so the runs of the latest radii are
+// remembered; clipping them later gives what clipping first would.
+struct Shape {
+    struct Run {
+        int32_t lo, hi, d;
+    };
+    bool filled = false, outlined = false;
+    std::vector<Run> fill, line;
+};
+
+constexpr int64_t kShapeRadius = 1024;
+
+Shape* shape_of(const Ellipse& e, const Range& r) {
+    struct Memo {
+        int64_t rx = -1, ry = -1;
+        std::unordered_map<uint32_t, Shape> shapes;   // by start degree, span and full
+    };
+    static Memo m;
+    if (e.rx > kShapeRadius || e.ry > kShapeRadius || r.empty) return nullptr;
+    if (m.rx != e.rx || m.ry != e.ry || m.shapes.size() >= 4096) {
+        m.rx = e.rx;
+        m.ry = e.ry;
+        m.shapes.clear();
+    }
+    const uint32_t key = static_cast<uint32_t>((r.start_deg * 360 + (r.end_deg - r.start_deg)) * 2 + (r.full ? 1 : 0));
+    return &m.shapes[key];
+}
+
+void fill_slice(pc::Vga& v, const Ellipse& e, const Range& r) {
+    const State& s = state();
+    Shape* sh = shape_of(e, r);
+    if (sh == nullptr) {
+        fill_runs(e, r, 0, s.width - 1, 0, s.height - 1, [&](int64_t lo, int64_t hi, int64_t y) { fill_row(v, lo, hi, y); });
+        return;
+    }
+    if (!sh->filled) {
+        const Ellipse at0(0, 0, e.rx, e.ry);
+        fill_runs(at0, r, -e.rx - 2, e.rx + 2, -e.ry - 2, e.ry + 2, [&](int64_t lo, int64_t hi, int64_t d) {
+            sh->fill.push_back({static_cast<int32_t>(lo), static_cast<int32_t>(hi), static_cast<int32_t>(d)});
+        });
+        sh->filled = true;
+    }
+    for (const Shape::Run& run : sh->fill) fill_row(v, e.cx + run.lo, e.cx + run.hi, e.cy + run.d);
+}
+
+void outline(pc::Vga& v, const Ellipse& e, const Range& r, uint8_t c, int thickness) {
+    const State& s = state();
+    const int64_t t = thickness == THICK_WIDTH ? 1 : 0;
     // Pixels lo..hi of row y, each a square when thick.
     auto put = [&](int64_t lo, int64_t hi, int64_t y) {
         if (lo > hi) return;
@@ -357,32 +513,19 @@ void outline(pc::Vga& v, const Ellipse& e, const Range& r, uint8_t c, int thickn
             span(v, lo - t, hi + t, y + 1, c);
         }
     };
-    for (int64_t y = y0; y <= y1; ++y) {
-        const int64_t d = y - e.cy;
-        int64_t lo, hi;
-        e.run(d, &lo, &hi);
-        const int64_t runs[2][2] = {{lo, hi}, {-hi, -lo}};
-        const int nruns = (d == e.ry || d == -e.ry) ? 1 : 2;
-        for (int k = 0; k < nruns; ++k) {
-            int64_t a = nruns == 1 ? -hi : runs[k][0], b = nruns == 1 ? hi : runs[k][1];
-            a = std::max({e.cx + a, e.cx + bx0, -t});
-            b = std::min({e.cx + b, e.cx + bx1, s.width - 1 + t});
-            if (a > b) continue;
-            if (r.full) {
-                put(a, b, y);
-                continue;
-            }
-            // The arc is the outline inside the slice: the same two sides.
-            int64_t l1, h1, l2, h2;
-            sides(e, r, d, a, b, &l1, &h1, &l2, &h2);
-            if (r.span <= 180) {
-                put(std::max(l1, l2), std::min(h1, h2), y);
-            } else {
-                put(l1, h1, y);
-                put(l2, h2, y);
-            }
-        }
+    Shape* sh = shape_of(e, r);
+    if (sh == nullptr) {
+        outline_runs(e, r, -t, s.width - 1 + t, -t, s.height - 1 + t, put);
+        return;
     }
+    if (!sh->outlined) {
+        const Ellipse at0(0, 0, e.rx, e.ry);
+        outline_runs(at0, r, -e.rx - 2, e.rx + 2, -e.ry - 2, e.ry + 2, [&](int64_t lo, int64_t hi, int64_t d) {
+            if (lo <= hi) sh->line.push_back({static_cast<int32_t>(lo), static_cast<int32_t>(hi), static_cast<int32_t>(d)});
+        });
+        sh->outlined = true;
+    }
+    for (const Shape::Run& run : sh->line) put(e.cx + run.lo, e.cx + run.hi, e.cy + run.d);
 }
 
 // Arc with its end points, in the current colour and thickness.
@@ -391,8 +534,8 @@ void arc_with_ends(pc::Vga& v, const Ellipse& e, const Range& r, int64_t* sx, in
     const uint8_t c = colour_of(s.color);
     outline(v, e, r, c, s.thickness);
     if (r.full) return;
-    end_pixel(e, r.start, sx, sy);
-    end_pixel(e, r.start + r.span, ex, ey);
+    end_pixel(e, r.start_deg, sx, sy);
+    end_pixel(e, r.end_deg, ex, ey);
     plot_thick(v, e.cx + *sx, e.cy + *sy, c, s.thickness);
     plot_thick(v, e.cx + *ex, e.cy + *ey, c, s.thickness);
 }

@@ -193,6 +193,7 @@ private:
     void draw(Vga& vga, const Mouse& mouse, uint64_t now);
     void show_texture();
     bool window_to_driver(int wx, int wy, int* x, int* y) const;
+    void read_desktop(uint64_t now);   // host events into the event queue
     void screenshot() const;
     bool open_audio();
     void close_idle_audio(uint64_t now);
@@ -355,15 +356,17 @@ bool WindowDisplay::window_to_driver(int wx, int wy, int* x, int* y) const {
     return driver_position(p, wx, wy, x, y);
 }
 
+void WindowDisplay::read_desktop(uint64_t now) {
+    SDL_PumpEvents();
+    last_pump_ms_ = now;
+    stirred_ = false;
+}
+
 HostEvents WindowDisplay::pump(Keyboard& kb, Mouse& mouse) {
     HostEvents ev;
     const uint64_t now = SDL_GetTicks64();
     const uint64_t since = now - last_pump_ms_;
-    if (stirred_ || since >= kPumpAnywayMs || (since >= kPumpMs && now >= quiet_until_ms_)) {
-        SDL_PumpEvents();
-        last_pump_ms_ = now;
-        stirred_ = false;
-    }
+    if (stirred_ || since >= kPumpAnywayMs || (since >= kPumpMs && now >= quiet_until_ms_)) read_desktop(now);
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
@@ -436,6 +439,9 @@ void WindowDisplay::wait(unsigned ms) {
         const uint64_t since = SDL_GetTicks64() - last_present_ms_;
         timeout = std::min<uint64_t>(timeout, since < kFrameMs ? kFrameMs - since : 0);
     }
+    // What drawing made the desktop say may sit in its client library,
+    // where waiting on the connection cannot see it.
+    if (stirred_) read_desktop(SDL_GetTicks64());
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         // Already something to take.
     } else if (x11_fd_ >= 0) {
@@ -554,15 +560,18 @@ void WindowDisplay::screenshot() const {
 
 }  // namespace
 
-std::unique_ptr<Display> make_window_display(const Config& config) {
+}  // namespace pc
+
+// The window lives in a module of its own (see window_loader.cpp), so that
+// headless runs never load the desktop libraries.
+extern "C" __attribute__((visibility("default"))) pc::Display* pictool_window_display(const pc::Config* config) {
     // Without a desktop SDL might take over the console's graphics device;
     // only an explicit video driver choice allows that.
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
-        std::getenv("SDL_VIDEODRIVER") == nullptr)
+    if (config == nullptr ||
+        (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+         std::getenv("SDL_VIDEODRIVER") == nullptr))
         return nullptr;
-    auto d = std::make_unique<WindowDisplay>(config.scale);
+    auto d = std::make_unique<pc::WindowDisplay>(config->scale);
     if (!d->open()) return nullptr;
-    return d;
+    return d.release();
 }
-
-}  // namespace pc

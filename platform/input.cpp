@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/display.h"
+#include "platform/vga.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -256,7 +257,15 @@ void Input::idle(Machine& m, bool blocking) {
             }
             exhausted_poll(m, blocking, "the event script ended");
             return;
-        case Source::Window: poll_window(m); return;
+        case Source::Window:
+            // The window is hidden in text mode (the mode prompt): the
+            // terminal has the keys then.
+            if (!m.vga().graphics() && !stdin_eof_) {
+                poll_stdin(m, blocking);
+                return;
+            }
+            poll_window(m);
+            return;
         case Source::Stdin: poll_stdin(m, blocking); return;
         case Source::None: exhausted_poll(m, blocking, "no input"); return;
     }

@@ -98,6 +98,11 @@ public:
     uint8_t* linear_mutable() { changed_ = true; return linear_.data(); }
     uint8_t* plane_mutable(int p) { changed_ = true; return planes_[p & 3].data(); }
     uint8_t map_mask() const { return seq_[2] & 0x0F; }
+    // For loops that may write nothing: raw storage without the change
+    // mark, and the mark on its own once something was written.
+    uint8_t* plane_raw(int p) { return planes_[p & 3].data(); }
+    uint8_t* linear_raw() { return linear_.data(); }
+    void mark_changed() { changed_ = true; }
 
 private:
     VideoMode mode_ = VideoMode::Text80x25;
