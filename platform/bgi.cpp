@@ -182,7 +182,10 @@ void pattern_span(pc::Vga& v, int x0, int x1, int y, uint8_t bits, uint8_t fg) {
     uint8_t cell[8];
     for (int k = 0; k < 8; ++k) cell[k] = (bits & (0x80 >> k)) ? fg : 0;
     uint8_t* dst = v.linear_mutable() + static_cast<size_t>(y) * static_cast<size_t>(v.width());
-    for (int x = x0; x <= x1; ++x) dst[x] = cell[x & 7];
+    int x = x0;
+    for (; x <= x1 && (x & 7) != 0; ++x) dst[x] = cell[x & 7];
+    for (; x + 7 <= x1; x += 8) std::memcpy(dst + x, cell, 8);   // whole cells from here
+    for (; x <= x1; ++x) dst[x] = cell[x & 7];
 }
 
 }  // namespace
@@ -241,42 +244,43 @@ void fill_rect(pc::Vga& v, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
 
 namespace {
 
-// Clipped pixels of one colour straight into video memory.
-class Pen {
-public:
-    Pen(pc::Vga& v, uint8_t c) : v_(v), w_(state().width), h_(state().height), c_(c) {
-        planar_ = v.mode() == pc::VideoMode::Planar640x480;
-        if (planar_)
-            for (int p = 0; p < 4; ++p) pl_[p] = v.plane_raw(p);
-        else
-            lin_ = v.linear_raw();
-    }
-    ~Pen() {
-        if (drew_) v_.mark_changed();
-    }
-    Pen(const Pen&) = delete;
-    Pen& operator=(const Pen&) = delete;
-
-    void put(int64_t x, int64_t y) {
-        if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-        drew_ = true;
-        if (!planar_) {
-            lin_[y * w_ + x] = c_;
-            return;
-        }
-        const size_t off = static_cast<size_t>(y) * 80 + static_cast<size_t>(x >> 3);
-        const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-        for (int p = 0; p < 4; ++p) pl_[p][off] = (c_ >> p) & 1 ? (pl_[p][off] | bit) : (pl_[p][off] & ~bit);
-    }
-
-private:
-    pc::Vga& v_;
-    int64_t w_, h_;
-    uint8_t c_;
-    bool planar_ = false, drew_ = false;
-    uint8_t* pl_[4] = {};
-    uint8_t* lin_ = nullptr;
+// The steps k0..k1 of a line: major axis a moves one pixel a step, minor
+// axis b by the carries of rem += inc over den.
+struct Walk {
+    int64_t k0, k1, m, rem, inc, den, a0, sa, b0, sb;
+    uint16_t pattern;
 };
+
+template <bool XMajor, bool Thick, class Put>
+void walk(const Walk& w, Put put) {
+    int64_t rem = w.rem;
+    int64_t a = w.a0 + w.sa * w.k0, b = w.b0 + w.sb * w.m;
+    for (int64_t k = w.k0; k <= w.k1; ++k, a += w.sa) {
+        if ((w.pattern >> (15 - (k & 15))) & 1) {
+            const int64_t x = XMajor ? a : b, y = XMajor ? b : a;
+            put(x, y);
+            if (Thick) {
+                if (XMajor) {
+                    put(x, y - 1);
+                    put(x, y + 1);
+                } else {
+                    put(x - 1, y);
+                    put(x + 1, y);
+                }
+            }
+        }
+        rem += w.inc;
+        const bool carry = rem >= w.den;
+        b += carry ? w.sb : 0;
+        rem -= carry ? w.den : 0;
+    }
+}
+
+template <class Put>
+void walk(const Walk& w, bool xmajor, bool thick, Put put) {
+    if (xmajor) thick ? walk<true, true>(w, put) : walk<true, false>(w, put);
+    else thick ? walk<false, true>(w, put) : walk<false, false>(w, put);
+}
 
 }  // namespace
 
@@ -284,6 +288,29 @@ void draw_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint1
     const State& s = state();
     if (pattern == 0) return;
     const bool thick = thickness == THICK_WIDTH;
+    if (pattern == 0xFFFF && x1 == x2 && !thick) {
+        // Vertical: one bit (or byte) a row, the charts' bars.
+        if (x1 < 0 || x1 >= s.width) return;
+        const int64_t ya = std::max<int64_t>(std::min(y1, y2), 0), yb = std::min<int64_t>(std::max(y1, y2), s.height - 1);
+        if (ya > yb) return;
+        if (v.mode() == pc::VideoMode::Planar640x480) {
+            const size_t off = static_cast<size_t>(ya) * 80 + static_cast<size_t>(x1 >> 3);
+            const size_t rows = static_cast<size_t>(yb - ya + 1);
+            const uint8_t bit = static_cast<uint8_t>(0x80 >> (x1 & 7));
+            for (int p = 0; p < 4; ++p) {
+                uint8_t* q = v.plane_raw(p) + off;
+                if ((c >> p) & 1)
+                    for (size_t i = 0; i < rows; ++i) q[80 * i] |= bit;
+                else
+                    for (size_t i = 0; i < rows; ++i) q[80 * i] &= static_cast<uint8_t>(~bit);
+            }
+        } else {
+            uint8_t* q = v.linear_raw() + static_cast<size_t>(ya) * static_cast<size_t>(s.width) + static_cast<size_t>(x1);
+            for (int64_t y = ya; y <= yb; ++y, q += s.width) *q = c;
+        }
+        v.mark_changed();
+        return;
+    }
     if (pattern == 0xFFFF && y1 == y2) {
         span(v, x1, x2, y1, c);
         if (thick) {
@@ -320,33 +347,76 @@ void draw_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint1
     const Wide num0 = Wide{2} * k0 * nb + na;
     int64_t m = na == 0 ? 0 : static_cast<int64_t>(num0 / den);
     int64_t rem = na == 0 ? 0 : static_cast<int64_t>(num0 % den);
-    Pen pen(v, c);
-    for (int64_t k = k0; k <= k1; ++k) {
-        if ((pattern >> (15 - (k & 15))) & 1) {
-            const int64_t a = a0 + sa * k, b = b0 + sb * m;
-            const int64_t x = xmajor ? a : b, y = xmajor ? b : a;
-            pen.put(x, y);
-            if (thick) {
-                if (xmajor) {
-                    pen.put(x, y - 1);
-                    pen.put(x, y + 1);
-                } else {
-                    pen.put(x - 1, y);
-                    pen.put(x + 1, y);
-                }
+    const Walk w{k0, k1, m, rem, inc, den, a0, sa, b0, sb, pattern};
+    // Pixels go straight into video memory, clipped one by one.
+    const uint64_t W = static_cast<uint64_t>(s.width), H = static_cast<uint64_t>(s.height);
+    bool drew = false;
+    if (v.mode() == pc::VideoMode::Planar640x480) {
+        uint8_t* pl[4];
+        uint8_t on[4];
+        for (int p = 0; p < 4; ++p) {
+            pl[p] = v.plane_raw(p);
+            on[p] = (c >> p) & 1 ? 0xFF : 0x00;
+        }
+        walk(w, xmajor, thick, [&](int64_t x, int64_t y) {
+            if (static_cast<uint64_t>(x) >= W || static_cast<uint64_t>(y) >= H) return;
+            drew = true;
+            const size_t off = static_cast<size_t>(y) * 80 + static_cast<size_t>(x >> 3);
+            const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+            for (int p = 0; p < 4; ++p) pl[p][off] = static_cast<uint8_t>((pl[p][off] & ~bit) | (on[p] & bit));
+        });
+    } else if (pattern == 0xFFFF && !thick) {
+        // Solid thin lines in the byte modes, the commonest: the major axis
+        // is clipped already, so only the minor one is checked.
+        uint8_t* lin = v.linear_raw();
+        const int64_t iw = s.width, minor = xmajor ? s.height : s.width;
+        const int64_t step_a = xmajor ? sa : sa * iw, step_b = xmajor ? sb * iw : sb;
+        int64_t a = a0 + sa * k0, b = b0 + sb * m;
+        int64_t idx = xmajor ? b * iw + a : a * iw + b;
+        for (int64_t k = k0; k <= k1; ++k) {
+            if (static_cast<uint64_t>(b) < static_cast<uint64_t>(minor)) {
+                lin[idx] = c;
+                drew = true;
+            }
+            idx += step_a;
+            rem += inc;
+            if (rem >= den) {
+                rem -= den;
+                b += sb;
+                idx += step_b;
             }
         }
-        rem += inc;
-        if (rem >= den) {
-            rem -= den;
-            ++m;
-        }
+    } else {
+        uint8_t* lin = v.linear_raw();
+        walk(w, xmajor, thick, [&](int64_t x, int64_t y) {
+            if (static_cast<uint64_t>(x) >= W || static_cast<uint64_t>(y) >= H) return;
+            drew = true;
+            lin[static_cast<size_t>(y) * W + static_cast<size_t>(x)] = c;
+        });
     }
+    if (drew) v.mark_changed();
 }
 
 void styled_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     const State& s = state();
     draw_line(v, x1, y1, x2, y2, s.pattern, s.thickness, colour_of(s.color));
+}
+
+void read_pixels(const pc::Vga& v, int y, int x0, int n, uint8_t* out) {
+    if (v.mode() == pc::VideoMode::Planar640x480) {
+        const size_t at = static_cast<size_t>(y) * 80 + static_cast<size_t>(x0 >> 3);
+        const uint8_t* p0 = v.plane(0) + at;
+        const uint8_t* p1 = v.plane(1) + at;
+        const uint8_t* p2 = v.plane(2) + at;
+        const uint8_t* p3 = v.plane(3) + at;
+        for (int i = 0; i < n / 8; ++i) {
+            const uint64_t px = kSpread.v[p0[i]] | (kSpread.v[p1[i]] << 1) | (kSpread.v[p2[i]] << 2) | (kSpread.v[p3[i]] << 3);
+            std::memcpy(out + 8 * i, &px, 8);
+        }
+        return;
+    }
+    std::memcpy(out, v.linear() + static_cast<size_t>(y) * static_cast<size_t>(v.width()) + static_cast<size_t>(x0),
+                static_cast<size_t>(n));
 }
 
 void read_row(const pc::Vga& v, int y, uint8_t* out) {

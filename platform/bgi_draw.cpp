@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -468,6 +469,59 @@ struct Shape {
 
 constexpr int64_t kShapeRadius = 1024;
 
+// Runs of one row each, clipped, written straight into memory in the
+// byte-a-pixel modes: slices are mostly runs of a few pixels.
+class Rows {
+public:
+    explicit Rows(pc::Vga& v) : v_(v), s_(state()), w_(s_.width), h_(s_.height) {
+        if (v.mode() != pc::VideoMode::Planar640x480) lin_ = v.linear_raw();
+    }
+    ~Rows() {
+        if (drew_) v_.mark_changed();
+    }
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+
+    void solid(int64_t x0, int64_t x1, int64_t y, uint8_t c) {
+        if (lin_ == nullptr) {
+            span(v_, x0, x1, y, c);
+            return;
+        }
+        if (y < 0 || y >= h_) return;
+        if (x0 > x1) std::swap(x0, x1);
+        x0 = std::max<int64_t>(x0, 0);
+        x1 = std::min<int64_t>(x1, w_ - 1);
+        if (x0 > x1) return;
+        uint8_t* p = lin_ + y * w_ + x0;
+        const size_t n = static_cast<size_t>(x1 - x0 + 1);
+        if (n <= 8) {
+            for (size_t i = 0; i < n; ++i) p[i] = c;
+        } else {
+            std::memset(p, c, n);
+        }
+        drew_ = true;
+    }
+
+    // fill_row, in the current fill style and colour.
+    void fill(int64_t x0, int64_t x1, int64_t y) {
+        if (lin_ == nullptr || y < 0 || y >= h_) {
+            fill_row(v_, x0, x1, y);
+            return;
+        }
+        const uint8_t bits = kFillPatterns[s_.fillstyle][y & 7];
+        if (bits == 0xFF) solid(x0, x1, y, static_cast<uint8_t>(s_.fillcolor & s_.maxcolor));
+        else if (bits == 0x00) solid(x0, x1, y, 0);
+        else fill_row(v_, x0, x1, y);
+    }
+
+private:
+    pc::Vga& v_;
+    const State& s_;
+    int64_t w_, h_;
+    uint8_t* lin_ = nullptr;
+    bool drew_ = false;
+};
+
 Shape* shape_of(const Ellipse& e, const Range& r) {
     struct Memo {
         int64_t rx = -1, ry = -1;
@@ -498,19 +552,21 @@ void fill_slice(pc::Vga& v, const Ellipse& e, const Range& r) {
         });
         sh->filled = true;
     }
-    for (const Shape::Run& run : sh->fill) fill_row(v, e.cx + run.lo, e.cx + run.hi, e.cy + run.d);
+    Rows rows(v);
+    for (const Shape::Run& run : sh->fill) rows.fill(e.cx + run.lo, e.cx + run.hi, e.cy + run.d);
 }
 
 void outline(pc::Vga& v, const Ellipse& e, const Range& r, uint8_t c, int thickness) {
     const State& s = state();
     const int64_t t = thickness == THICK_WIDTH ? 1 : 0;
+    Rows rows(v);
     // Pixels lo..hi of row y, each a square when thick.
     auto put = [&](int64_t lo, int64_t hi, int64_t y) {
         if (lo > hi) return;
-        span(v, lo - t, hi + t, y, c);
+        rows.solid(lo - t, hi + t, y, c);
         if (t) {
-            span(v, lo - t, hi + t, y - 1, c);
-            span(v, lo - t, hi + t, y + 1, c);
+            rows.solid(lo - t, hi + t, y - 1, c);
+            rows.solid(lo - t, hi + t, y + 1, c);
         }
     };
     Shape* sh = shape_of(e, r);

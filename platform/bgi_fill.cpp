@@ -3,6 +3,7 @@
 // The area is found first, on a private map of the screen rows it touches,
 // and painted afterwards; so a fill pattern that contains the border colour,
 // or a fill colour equal to what is there, cannot mislead the search.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,34 +15,44 @@ namespace {
 
 enum : uint8_t { kOpen = 0, kBorder = 1, kTaken = 2 };
 
+// Rows are read in blocks as the search reaches them: the areas the
+// charts fill are small, the rows wide.
+constexpr int kBlock = 64;
+
 struct FillMap {
-    int width = 0, height = 0;
+    int width = 0, height = 0, blocks = 0;
     std::vector<uint8_t> cells;
-    std::vector<uint8_t> loaded;
+    std::vector<uint8_t> loaded;   // by row and block
     std::vector<int> touched;
-    std::vector<uint8_t> row;
+    uint8_t px[kBlock];
 
     void begin(int w, int h) {
         if (w != width || h != height) {
             width = w;
             height = h;
+            blocks = (w + kBlock - 1) / kBlock;
             cells.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-            loaded.assign(static_cast<size_t>(h), 0);
-            row.assign(static_cast<size_t>(w), 0);
+            loaded.assign(static_cast<size_t>(h) * static_cast<size_t>(blocks), 0);
+            touched.clear();
         }
-        for (int y : touched) loaded[static_cast<size_t>(y)] = 0;
+        for (int i : touched) loaded[static_cast<size_t>(i)] = 0;
         touched.clear();
     }
 
-    uint8_t* line(const pc::Vga& v, int y, uint8_t border) {
-        uint8_t* c = cells.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        if (!loaded[static_cast<size_t>(y)]) {
-            loaded[static_cast<size_t>(y)] = 1;
-            touched.push_back(y);
-            read_row(v, y, row.data());
-            for (int x = 0; x < width; ++x) c[x] = row[static_cast<size_t>(x)] == border ? kBorder : kOpen;
+    uint8_t* line(int y) { return cells.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+
+    // Makes columns x0..x1 of row y readable in line(y).
+    void ensure(const pc::Vga& v, int y, int x0, int x1, uint8_t border) {
+        for (int b = x0 / kBlock; b <= x1 / kBlock; ++b) {
+            const int i = y * blocks + b;
+            if (loaded[static_cast<size_t>(i)]) continue;
+            loaded[static_cast<size_t>(i)] = 1;
+            touched.push_back(i);
+            const int x = b * kBlock, n = std::min(kBlock, width - x);
+            read_pixels(v, y, x, n, px);
+            uint8_t* c = line(y) + x;
+            for (int k = 0; k < n; ++k) c[k] = px[k] == border ? kBorder : kOpen;
         }
-        return c;
     }
 };
 
@@ -81,24 +92,43 @@ void floodfill(int x, int y, int border) {
     const uint8_t b = bgi::colour_of(border);
     bgi::FillMap& m = bgi::fill_map();
     m.begin(w, h);
-    if (m.line(*v, y, b)[x] != bgi::kOpen) return;
+    m.ensure(*v, y, x, x, b);
+    if (m.line(y)[x] != bgi::kOpen) return;
 
     std::vector<bgi::Span> found;
     std::vector<std::pair<int, int>> seeds{{x, y}};
     while (!seeds.empty()) {
         const auto [sx, sy] = seeds.back();
         seeds.pop_back();
-        uint8_t* c = m.line(*v, sy, b);
+        uint8_t* c = m.line(sy);
         if (c[sx] != bgi::kOpen) continue;
         int l = sx;
-        while (l > 0 && c[l - 1] == bgi::kOpen) --l;
-        const int r = bgi::scan(c, sx, w - 1, false) - 1;
+        for (;;) {
+            const int start = l / bgi::kBlock * bgi::kBlock;
+            while (l > start && c[l - 1] == bgi::kOpen) --l;
+            if (l == 0 || l > start) break;
+            m.ensure(*v, sy, l - 1, l - 1, b);
+            if (c[l - 1] != bgi::kOpen) break;
+            --l;
+        }
+        int r = sx;
+        for (;;) {
+            const int end = std::min(w, (r / bgi::kBlock + 1) * bgi::kBlock) - 1;
+            const int i = bgi::scan(c, r, end, false);
+            if (i <= end || end == w - 1) {
+                r = i - 1;
+                break;
+            }
+            m.ensure(*v, sy, end + 1, end + 1, b);
+            r = end + 1;
+        }
         std::memset(c + l, bgi::kTaken, static_cast<size_t>(r - l + 1));
         found.push_back({sy, l, r});
         // One seed for each open run above and below the span.
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= h) continue;
-            const uint8_t* n = m.line(*v, ny, b);
+            m.ensure(*v, ny, l, r, b);
+            const uint8_t* n = m.line(ny);
             int i = l;
             while (i <= r) {
                 i = bgi::scan(n, i, r, true);

@@ -71,6 +71,8 @@ std::vector<uint8_t> to_cp437(const char* text);
 
 // Reads row y of the screen as pixel values (width() bytes).
 void read_row(const pc::Vga& v, int y, uint8_t* out);
+// Reads n pixel values from (x0, y), x0 and n multiples of 8, on the screen.
+void read_pixels(const pc::Vga& v, int y, int x0, int n, uint8_t* out);
 // Writes n pixel values at (x0, y); the run must lie on the screen.
 void write_row(pc::Vga& v, int y, int x0, const uint8_t* px, int n);
 

@@ -207,15 +207,15 @@ std::string match_component(const std::string& dir, const std::string& c) {
     return c;
 }
 
-bool parse_spec(const std::string& spec, std::vector<std::pair<int, std::string>>* out,
+bool parse_table(const std::string& table, std::vector<std::pair<int, std::string>>* out,
                 std::string* why) {
     out->clear();
     std::set<int> seen;
     size_t i = 0;
-    while (i <= spec.size()) {
-        size_t j = spec.find(';', i);
-        if (j == std::string::npos) j = spec.size();
-        std::string item = spec.substr(i, j - i);
+    while (i <= table.size()) {
+        size_t j = table.find(';', i);
+        if (j == std::string::npos) j = table.size();
+        std::string item = table.substr(i, j - i);
         i = j + 1;
         if (item.empty()) continue;
         char letter = upper(item[0]);
@@ -303,17 +303,17 @@ uint16_t dos_packed_date(long unix_seconds) {
 
 // [SECTION] Disk
 
-Disk::Disk(const std::string& drive_spec) : impl_(new Impl(drive_spec)) {}
+Disk::Disk(const std::string& drive_table) : impl_(new Impl(drive_table)) {}
 Disk::~Disk() { delete impl_; }
 
-bool Disk::valid_spec(const std::string& drive_spec, std::string* why) {
+bool Disk::valid_table(const std::string& drive_table, std::string* why) {
     std::vector<std::pair<int, std::string>> parsed;
-    return parse_spec(drive_spec, &parsed, why);
+    return parse_table(drive_table, &parsed, why);
 }
 
-Disk::Impl::Impl(const std::string& drive_spec) {
+Disk::Impl::Impl(const std::string& drive_table) {
     std::vector<std::pair<int, std::string>> parsed;
-    if (!parse_spec(drive_spec, &parsed, nullptr)) parsed = {{2, "/"}};
+    if (!parse_table(drive_table, &parsed, nullptr)) parsed = {{2, "/"}};
     for (auto& [d, folder] : parsed) {
         std::string root;
         if (!canonical(folder, &root)) continue;

@@ -17,14 +17,14 @@ namespace pc {
 
 class Disk {
 public:
-    explicit Disk(const std::string& drive_spec);
+    explicit Disk(const std::string& drive_table);
     ~Disk();   // closes every open handle
     Disk(const Disk&) = delete;
     Disk& operator=(const Disk&) = delete;
 
-    // "C:=/;D:=/mnt/x": false with a reason for a malformed spec or a
+    // "C:=/;D:=/mnt/x": false with a reason for a malformed table or a
     // folder that does not exist.
-    static bool valid_spec(const std::string& drive_spec, std::string* why);
+    static bool valid_table(const std::string& drive_table, std::string* why);
 
     struct Impl;
     Impl& impl() { return *impl_; }

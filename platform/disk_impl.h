@@ -34,7 +34,7 @@ std::vector<std::string> short_names(const std::vector<std::string>& sorted_host
 bool dos_match(const std::string& mask, const std::string& name);
 
 struct Disk::Impl {
-    explicit Impl(const std::string& drive_spec);
+    explicit Impl(const std::string& drive_table);
     ~Impl();
 
     // Drives, 0 = A.

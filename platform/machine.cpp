@@ -151,7 +151,7 @@ Config Config::from_environment() {
     }
     if (const char* v = std::getenv("PIC_DRIVES")) {
         std::string why;
-        if (!Disk::valid_spec(v, &why)) {
+        if (!Disk::valid_table(v, &why)) {
             const std::string msg = "expected drives like C:=/;D:=/mnt/x (" + why + ")";
             bad_setting("PIC_DRIVES", v, msg.c_str());
         }

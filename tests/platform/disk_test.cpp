@@ -101,13 +101,13 @@ TEST(DosTime, PackedTimeAndDate) {
 
 TEST(DriveSpec, Validation) {
     std::string why;
-    EXPECT_TRUE(pc::Disk::valid_spec("C:=/", &why));
-    EXPECT_TRUE(pc::Disk::valid_spec("c:=/;D:=/tmp;", &why));
+    EXPECT_TRUE(pc::Disk::valid_table("C:=/", &why));
+    EXPECT_TRUE(pc::Disk::valid_table("c:=/;D:=/tmp;", &why));
     const char* bad[] = {"", "C=/", "1:=/", "C:=", "C:=/no/such/folder/here", "C:=/;C:=/tmp", "C:=/etc/hostname"};
-    for (const char* spec : bad) {
+    for (const char* table : bad) {
         why.clear();
-        EXPECT_FALSE(pc::Disk::valid_spec(spec, &why)) << spec;
-        EXPECT_FALSE(why.empty()) << spec;
+        EXPECT_FALSE(pc::Disk::valid_table(table, &why)) << table;
+        EXPECT_FALSE(why.empty()) << table;
     }
 }
 
@@ -153,7 +153,7 @@ protected:
         char buf[PATH_MAX];
         return ::getcwd(buf, sizeof buf) ? buf : "";
     }
-    std::string spec() const { return "C:=" + root_ + "/c;D:=" + root_ + "/d"; }
+    std::string table() const { return "C:=" + root_ + "/c;D:=" + root_ + "/d"; }
 
     static Found find_all(pc::Disk::Impl& d, const std::string& path, int attrib) {
         Found r;
@@ -173,7 +173,7 @@ protected:
 };
 
 TEST_F(DiskTree, SearchInASubfolderListsDotsThenEntriesInHostOrder) {
-    pc::Disk disk(spec());
+    pc::Disk disk(table());
     Found all = find_all(disk.impl(), "*.*", 0x3F);
     Found expected = {{".", 0x10},        {"..", 0x10},          {"HIDDEN~1", 0x22}, {"FOTO.VEV", 0x20},
                       {"SUB", 0x10},      {"LONGPI~1.VEV", 0x20}, {"RO.TXT", 0x21}};
@@ -181,7 +181,7 @@ TEST_F(DiskTree, SearchInASubfolderListsDotsThenEntriesInHostOrder) {
 }
 
 TEST_F(DiskTree, SearchReportsSizeTimeAndDate) {
-    pc::Disk disk(spec());
+    pc::Disk disk(table());
     ffblk f{};
     ASSERT_EQ(disk.impl().findfirst("C:\\DATOS\\FOTO.VEV", &f, 0), 0);
     EXPECT_STREQ(f.ff_name, "FOTO.VEV");
@@ -192,7 +192,7 @@ TEST_F(DiskTree, SearchReportsSizeTimeAndDate) {
 }
 
 TEST_F(DiskTree, AttributeAndNameMasks) {
-    pc::Disk disk(spec());
+    pc::Disk disk(table());
     auto& d = disk.impl();
     EXPECT_EQ(find_all(d, "*.*", 0), (Found{{"FOTO.VEV", 0x20}, {"LONGPI~1.VEV", 0x20}, {"RO.TXT", 0x21}}));
     EXPECT_EQ(find_all(d, "*.*", FA_HIDDEN),
@@ -211,7 +211,7 @@ TEST_F(DiskTree, AttributeAndNameMasks) {
 }
 
 TEST_F(DiskTree, AbandonedSearchesAreRecycled) {
-    pc::Disk disk(spec());
+    pc::Disk disk(table());
     auto& d = disk.impl();
     std::vector<ffblk> blocks(40);
     for (ffblk& f : blocks) ASSERT_EQ(d.findfirst("*.*", &f, 0x3F), 0);
@@ -226,7 +226,7 @@ TEST_F(DiskTree, AbandonedSearchesAreRecycled) {
 }
 
 TEST_F(DiskTree, PathsResolveCaseInsensitivelyByAliasAndNeverLeaveTheDrive) {
-    pc::Disk disk(spec());
+    pc::Disk disk(table());
     auto& d = disk.impl();
     const std::string foto = root_ + "/c/DATOS/Foto.vev";
     const std::pair<const char*, std::string> cases[] = {
@@ -261,7 +261,7 @@ TEST_F(DiskTree, PathsResolveCaseInsensitivelyByAliasAndNeverLeaveTheDrive) {
 }
 
 TEST_F(DiskTree, OpenNeverTruncatesOrCreates) {
-    pc::Disk disk(spec());
+    pc::Disk disk(table());
     auto& d = disk.impl();
     const char data[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     int h = d.open("foto.vev", dos::O_RDWR | dos::O_BINARY);
@@ -282,7 +282,7 @@ TEST_F(DiskTree, OpenNeverTruncatesOrCreates) {
 }
 
 TEST_F(DiskTree, RecordsRoundTripAtOffsets) {
-    pc::Disk disk(spec());
+    pc::Disk disk(table());
     auto& d = disk.impl();
     std::vector<uint8_t> rec(100);
     for (int i = 0; i < 100; ++i) rec[i] = static_cast<uint8_t>(i + 1);
@@ -307,7 +307,7 @@ TEST_F(DiskTree, RecordsRoundTripAtOffsets) {
 }
 
 TEST_F(DiskTree, TransfersAreLimitedTo65535Bytes) {
-    pc::Disk disk(spec());
+    pc::Disk disk(table());
     auto& d = disk.impl();
     std::vector<uint8_t> buf(65536, 7);
     int h = d.creat("BIG.DAT", dos::S_IWRITE);
@@ -321,7 +321,7 @@ TEST_F(DiskTree, TransfersAreLimitedTo65535Bytes) {
 }
 
 TEST_F(DiskTree, BadHandlesAndReadOnlyFilesFail) {
-    pc::Disk disk(spec());
+    pc::Disk disk(table());
     auto& d = disk.impl();
     char b[4] = {};
     for (int h : {-1, 0, 4, 5, 99, 100000}) {
@@ -351,7 +351,7 @@ TEST_F(DiskTree, BadHandlesAndReadOnlyFilesFail) {
 }
 
 TEST_F(DiskTree, HandlesStartAtFiveAndAreReused) {
-    pc::Disk disk(spec());
+    pc::Disk disk(table());
     auto& d = disk.impl();
     int a = d.open("FOTO.VEV", dos::O_RDONLY);
     int b = d.open("FOTO.VEV", dos::O_RDONLY);
@@ -362,7 +362,7 @@ TEST_F(DiskTree, HandlesStartAtFiveAndAreReused) {
 }
 
 TEST_F(DiskTree, DrivesAreFoundByMakingThemCurrent) {
-    pc::Disk disk(spec());
+    pc::Disk disk(table());
     auto& d = disk.impl();
     EXPECT_EQ(d.current_drive(), 2);
     int count = d.set_drive(d.current_drive());
@@ -387,7 +387,7 @@ TEST_F(DiskTree, DrivesAreFoundByMakingThemCurrent) {
 
 TEST_F(DiskTree, ChdirWithADriveChangesOnlyThatDrive) {
     fs::create_directories(root_ + "/c/DATOS/My Pictures");
-    pc::Disk disk(spec());
+    pc::Disk disk(table());
     auto& d = disk.impl();
     d.set_drive(3);
     EXPECT_EQ(d.change_dir("C:SUB"), 0);
@@ -432,7 +432,7 @@ TEST_F(DiskTree, CurrentDriveIsTheLongestMatchOfTheProcessFolder) {
 
 TEST_F(DiskTree, FreeCallsReachTheMachinesDisk) {
     pc::Config cfg = testing_pc::headless_config();
-    cfg.drives = spec();
+    cfg.drives = table();
     pc::reset_machine(cfg);
 
     EXPECT_EQ(getdisk(), 2);
