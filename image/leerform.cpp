@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -69,26 +71,51 @@ uint32_t be32(const uint8_t* p) {
 
 // Plane buffer q gets bit 3 - q of every pixel, eight pixels a byte with
 // the leftmost in bit 7; only the low four bits of a pixel count.
-void divide_planos(const uint8_t* buffer, uint8_t* const planos[4]) {
-#if defined(__SSE2__)
-    // Sixteen pixels at a time: with the bytes of each half reversed, the
-    // sign bits that movemask gathers come out in screen order, low byte
-    // first; shifting each 16-bit lane left by 7 - b brings bit b of both of
-    // its bytes to their sign bits.
-    for (int g = 0; g < 8000; g += 2) {
-        uint64_t a, b;
-        std::memcpy(&a, buffer + 8 * g, 8);
-        std::memcpy(&b, buffer + 8 * g + 8, 8);
-        const __m128i v = _mm_set_epi64x(static_cast<long long>(__builtin_bswap64(b)),
-                                         static_cast<long long>(__builtin_bswap64(a)));
-        const auto pon = [&](uint8_t* plano, int m) {
-            plano[g] = static_cast<uint8_t>(m);
-            plano[g + 1] = static_cast<uint8_t>(m >> 8);
+//
+// The vector forms turn each group of eight pixels round first, so that
+// movemask, which gathers sign bits from the lowest byte up, puts the
+// leftmost pixel of a group in bit 7 of its byte; a left shift of each
+// 16-bit lane by 4 + q brings bit 3 - q of both of its bytes to their sign
+// bits (each sign bit comes from its own byte).
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void divide_planos_avx2(const uint8_t* buffer, uint8_t* const planos[4]) {
+    const __m256i vuelta = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2,
+                                            1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    for (int g = 0; g < 8000; g += 4) {
+        const __m256i v =
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + 8 * g)), vuelta);
+        const uint32_t m[4] = {
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 4))),
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 5))),
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 6))),
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 7))),
         };
-        pon(planos[0], _mm_movemask_epi8(_mm_slli_epi16(v, 4)));
-        pon(planos[1], _mm_movemask_epi8(_mm_slli_epi16(v, 5)));
-        pon(planos[2], _mm_movemask_epi8(_mm_slli_epi16(v, 6)));
-        pon(planos[3], _mm_movemask_epi8(_mm_slli_epi16(v, 7)));
+        for (int q = 0; q < 4; ++q) std::memcpy(planos[q] + g, &m[q], 4);
+    }
+}
+#endif
+
+void divide_planos(const uint8_t* buffer, uint8_t* const planos[4]) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        divide_planos_avx2(buffer, planos);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    for (int g = 0; g < 8000; g += 2) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 8 * g));
+        // Words reversed in each half, then the bytes of each word swapped.
+        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        const uint16_t m[4] = {
+            static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 4))),
+            static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 5))),
+            static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 6))),
+            static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 7))),
+        };
+        for (int q = 0; q < 4; ++q) std::memcpy(planos[q] + g, &m[q], 2);
     }
 #else
     for (int g = 0; g < 8000; ++g) {

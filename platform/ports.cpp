@@ -1,4 +1,6 @@
-// I/O ports and segment:offset memory as the system touches them.
+// I/O ports and segment:offset memory as the system touches them. These
+// are the processor's own instructions, not services: they deliver no timer
+// ticks, so a tick can never fall between a DAC index and its data.
 #include <algorithm>
 
 #include "platform/dos.h"
@@ -18,13 +20,11 @@ bool vga_port(uint16_t port) { return port >= 0x3C0 && port <= 0x3DF; }
 
 void outportb(uint16_t port, uint8_t value) {
     pc::Machine& m = pc::machine();
-    m.service();
     if (vga_port(port)) m.vga().out(port, value);
 }
 
 uint8_t inportb(uint16_t port) {
     pc::Machine& m = pc::machine();
-    m.service();
     return vga_port(port) ? m.vga().in(port) : 0xFF;
 }
 
@@ -35,13 +35,11 @@ void outport(uint16_t port, uint16_t value) {
 
 void pokeb(uint16_t segment, uint16_t offset, uint8_t value) {
     pc::Machine& m = pc::machine();
-    m.service();
     if (segment == kVideoSegment) m.vga().window_write(offset, value);
 }
 
 uint8_t peekb(uint16_t segment, uint16_t offset) {
     pc::Machine& m = pc::machine();
-    m.service();
     if (segment == kVideoSegment) return m.vga().window_read(offset);
     if (segment == kRomSegment) {
         // FA6Eh + 8 c in 16-bit arithmetic: the characters past 178 wrap
@@ -54,13 +52,11 @@ uint8_t peekb(uint16_t segment, uint16_t offset) {
 
 void video_write_block(uint16_t offset, const void* src, size_t count) {
     pc::Machine& m = pc::machine();
-    m.service();
     m.vga().window_write_block(offset, static_cast<const uint8_t*>(src), count);
 }
 
 void video_read_block(uint16_t offset, void* dst, size_t count) {
     pc::Machine& m = pc::machine();
-    m.service();
     if (dst == nullptr) return;
     auto* out = static_cast<uint8_t*>(dst);
     // Past the 64 KB window nothing is read; the rest of dst stays as it was.
