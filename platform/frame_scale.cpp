@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/devices.h"
+#include "platform/planar.h"
 #include "platform/vga.h"
 
 namespace pc {
@@ -34,20 +35,6 @@ constexpr const char* kArrow[kPointerHeight] = {
 constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr uint32_t kBlack = 0x00000000;
 
-// Spreads the 8 bits of a plane byte over 8 bytes, leftmost pixel (bit 7)
-// in the lowest byte, as the card's own render does.
-struct SpreadTable {
-    uint64_t v[256];
-    constexpr SpreadTable() : v() {
-        for (int b = 0; b < 256; ++b) {
-            uint64_t s = 0;
-            for (int k = 0; k < 8; ++k)
-                if (b & (0x80 >> k)) s |= uint64_t{1} << (8 * k);
-            v[b] = s;
-        }
-    }
-};
-constexpr SpreadTable kSpread;
 
 // Writes one pixel as `scale` copies along a row; S is the scale when it is
 // known at compile time (0: use `scale`).
@@ -86,7 +73,7 @@ void planar_rows(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
         uint32_t* out = row;
         const size_t base = static_cast<size_t>(y) * 80;
         for (size_t i = base; i < base + 80; ++i) {
-            const uint64_t v = kSpread.v[p0[i]] | (kSpread.v[p1[i]] << 1) | (kSpread.v[p2[i]] << 2) | (kSpread.v[p3[i]] << 3);
+            const uint64_t v = planar_pixels8(p0[i], p1[i], p2[i], p3[i]);
             for (int k = 0; k < 8; ++k) out = put<S>(out, colours[(v >> (8 * k)) & 15], scale);
         }
         repeat_row(row, pitch, scale, static_cast<size_t>(640 * scale));

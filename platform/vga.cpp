@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/planar.h"
+
 namespace pc {
 
 namespace {
@@ -15,20 +17,6 @@ constexpr uint32_t to_rgb888(Rgb666 c) {
     return (up(c.r) << 16) | (up(c.g) << 8) | up(c.b);
 }
 
-// Spreads the 8 bits of a plane byte over 8 bytes, leftmost pixel (bit 7)
-// in the lowest byte, so four planes combine eight pixels at once.
-struct SpreadTable {
-    uint64_t v[256];
-    constexpr SpreadTable() : v() {
-        for (int b = 0; b < 256; ++b) {
-            uint64_t s = 0;
-            for (int k = 0; k < 8; ++k)
-                if (b & (0x80 >> k)) s |= uint64_t{1} << (8 * k);
-            v[b] = s;
-        }
-    }
-};
-constexpr SpreadTable kSpread;
 
 }  // namespace
 
@@ -331,7 +319,7 @@ void Vga::render(uint32_t* out) const {
         const uint8_t* p2 = planes_[2].data();
         const uint8_t* p3 = planes_[3].data();
         for (int i = 0; i < 80 * h; ++i) {
-            const uint64_t v = kSpread.v[p0[i]] | (kSpread.v[p1[i]] << 1) | (kSpread.v[p2[i]] << 2) | (kSpread.v[p3[i]] << 3);
+            const uint64_t v = planar_pixels8(p0[i], p1[i], p2[i], p3[i]);
             for (int k = 0; k < 8; ++k) *out++ = colours[(v >> (8 * k)) & 15];
         }
         return;
