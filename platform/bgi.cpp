@@ -10,6 +10,7 @@
 #include "platform/bgi_internal.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/planar.h"
 
 // The linked driver images: a tag the registration recognises.
 const unsigned char EGAVGA_driver_far[] = {'p', 'k', 'B', 'G', 'I', 0x1A, 'E', 'G', 'A', 'V', 'G', 'A', 0};
@@ -44,19 +45,6 @@ bool same_name(const std::string& a, const char* b) {
     return true;
 }
 
-// Planar bytes spread over 8 pixel bytes, leftmost pixel lowest.
-struct SpreadTable {
-    uint64_t v[256];
-    constexpr SpreadTable() : v() {
-        for (int b = 0; b < 256; ++b) {
-            uint64_t s = 0;
-            for (int k = 0; k < 8; ++k)
-                if (b & (0x80 >> k)) s |= uint64_t{1} << (8 * k);
-            v[b] = s;
-        }
-    }
-};
-constexpr SpreadTable kSpread;
 
 uint16_t style_pattern(int style, unsigned user) {
     switch (style) {
@@ -410,7 +398,7 @@ void read_pixels(const pc::Vga& v, int y, int x0, int n, uint8_t* out) {
         const uint8_t* p2 = v.plane(2) + at;
         const uint8_t* p3 = v.plane(3) + at;
         for (int i = 0; i < n / 8; ++i) {
-            const uint64_t px = kSpread.v[p0[i]] | (kSpread.v[p1[i]] << 1) | (kSpread.v[p2[i]] << 2) | (kSpread.v[p3[i]] << 3);
+            const uint64_t px = pc::planar_pixels8(p0[i], p1[i], p2[i], p3[i]);
             std::memcpy(out + 8 * i, &px, 8);
         }
         return;
@@ -432,7 +420,7 @@ void read_row(const pc::Vga& v, int y, uint8_t* out) {
         const uint8_t* p2 = v.plane(2) + row;
         const uint8_t* p3 = v.plane(3) + row;
         for (int i = 0; i < w / 8; ++i) {
-            const uint64_t px = kSpread.v[p0[i]] | (kSpread.v[p1[i]] << 1) | (kSpread.v[p2[i]] << 2) | (kSpread.v[p3[i]] << 3);
+            const uint64_t px = pc::planar_pixels8(p0[i], p1[i], p2[i], p3[i]);
             std::memcpy(out + 8 * i, &px, 8);   // little-endian host: leftmost pixel first
         }
         return;

@@ -300,10 +300,7 @@ void monotone_run(int64_t a, int64_t b, Test test, double gd, int64_t* lo, int64
     else *lo = h, *hi = b;
 }
 
-// On row d, the columns of [a, b] on the inner side of the start ray
-// (l1..h1) and of the end ray (l2..h2). Each side is a half-plane, so on
-// one row it holds on a run of columns, found with the same test the
-// pixels would get one by one.
+// The two straight sides of a slice, row by row.
 struct Sides {
     // A side's run on one row, over every column the ellipse can reach,
     // relative to the centre (lo > hi: none).
@@ -356,7 +353,7 @@ struct Sides {
 
     template <class Test>
     void side(Run* rows, int64_t d, int64_t a, int64_t b, Test test, double gd, int64_t* lo, int64_t* hi) const {
-        if (rows == nullptr || d < -e.ry - 1 || d > e.ry + 1) {
+        if (rows == nullptr || d < -e.ry - 1 || d > e.ry + 1 || a < e.cx - e.rx - 2 || b > e.cx + e.rx + 2) {
             monotone_run(a, b, test, gd, lo, hi);
             return;
         }
@@ -467,7 +464,7 @@ struct Shape {
     std::vector<Run> fill, line;
 };
 
-constexpr int64_t kShapeRadius = 1024;
+constexpr int64_t kShapeRadius = 256;
 
 // Runs of one row each, clipped, written straight into memory in the
 // byte-a-pixel modes: slices are mostly runs of a few pixels.
@@ -529,7 +526,8 @@ Shape* shape_of(const Ellipse& e, const Range& r) {
     };
     static Memo m;
     if (e.rx > kShapeRadius || e.ry > kShapeRadius || r.empty) return nullptr;
-    if (m.rx != e.rx || m.ry != e.ry || m.shapes.size() >= 4096) {
+    // Each shape holds at most a few runs a row; this bounds the memory.
+    if (m.rx != e.rx || m.ry != e.ry || m.shapes.size() >= 2048) {
         m.rx = e.rx;
         m.ry = e.ry;
         m.shapes.clear();
