@@ -1,14 +1,12 @@
 // A demonstration screen with every primitive, compared pixel for pixel
-// with a stored PNG in both 640 x 480 drivers. PIC_UPDATE_GOLDEN=1 rewrites
-// the PNGs; a mismatch writes actual, expected and diff PNGs to
-// bgi_golden_dump/ in the working folder.
-#include <cstdlib>
+// with a stored PNG in both 640 x 480 drivers (see support/golden.h).
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bgi_fixture.h"
 #include "platform/display.h"
+#include "support/golden.h"
 
 using namespace bgitest;
 namespace fs = std::filesystem;
@@ -147,37 +145,10 @@ void demo_screen(bool c256) {
     line(-100, 470, 800, 400);
 }
 
-fs::path golden_dir() { return fs::path(__FILE__).parent_path() / "golden"; }
-
 void check_golden(const std::string& name) {
     const pc::Frame actual = pc::machine().frame();
     ASSERT_GT(actual.width, 0);
-    const fs::path golden = golden_dir() / (name + ".png");
-    const char* update = std::getenv("PIC_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        fs::create_directories(golden_dir());
-        ASSERT_TRUE(pc::write_png(golden.string(), actual));
-        return;
-    }
-    pc::Frame expected;
-    ASSERT_TRUE(pc::read_png(golden.string(), &expected)) << "no golden " << golden << " (PIC_UPDATE_GOLDEN=1 makes it)";
-    ASSERT_EQ(expected.width, actual.width);
-    ASSERT_EQ(expected.height, actual.height);
-    size_t differ = 0;
-    pc::Frame diff = actual;
-    for (size_t i = 0; i < actual.pixels.size(); ++i) {
-        const bool same = actual.pixels[i] == expected.pixels[i];
-        diff.pixels[i] = same ? (actual.pixels[i] >> 2) & 0x3F3F3F : 0xFF0000;
-        differ += same ? 0 : 1;
-    }
-    if (differ) {
-        const fs::path dump = fs::current_path() / "bgi_golden_dump";
-        fs::create_directories(dump);
-        pc::write_png((dump / (name + "_actual.png")).string(), actual);
-        pc::write_png((dump / (name + "_expected.png")).string(), expected);
-        pc::write_png((dump / (name + "_diff.png")).string(), diff);
-    }
-    EXPECT_EQ(differ, 0u) << "pixels differ from " << golden << "; see bgi_golden_dump/";
+    golden_test::expect_matches(actual, fs::path(__FILE__).parent_path() / "golden" / (name + ".png"));
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/display.h"
+#include "support/golden.h"
 
 namespace fs = std::filesystem;
 
@@ -128,42 +128,10 @@ bool exists(const std::string& path)
 
 std::string compare_golden(const std::string& actual_png, const std::string& name)
 {
-    const std::string golden = std::string(PIC_SOURCE_DIR) + "/tests/e2e/golden/" + name;
-    pc::Frame actual, expected;
+    pc::Frame actual;
     if (!pc::read_png(actual_png, &actual))
         return "no snapshot at " + actual_png;
-    const char* update = std::getenv("PIC_UPDATE_GOLDEN");
-    if (update != nullptr && std::strcmp(update, "1") == 0) {
-        fs::create_directories(fs::path(golden).parent_path());
-        return pc::write_png(golden, actual) ? "" : "cannot write " + golden;
-    }
-    if (!pc::read_png(golden, &expected))
-        return "no golden " + golden + " (PIC_UPDATE_GOLDEN=1 makes it)";
-
-    std::ostringstream why;
-    bool same = actual.width == expected.width && actual.height == expected.height;
-    size_t differ = 0;
-    pc::Frame diff = actual;
-    if (same) {
-        for (size_t i = 0; i < actual.pixels.size(); ++i) {
-            bool d = actual.pixels[i] != expected.pixels[i];
-            differ += d;
-            diff.pixels[i] = d ? 0xFF0000u : (actual.pixels[i] >> 2) & 0x3F3F3Fu;
-        }
-        same = differ == 0;
-    }
-    if (same)
-        return "";
-    const std::string dump = std::string(PIC_BINARY_DIR) + "/e2e_dump";
-    fs::create_directories(dump);
-    std::string base = dump + "/" + fs::path(name).stem().string();
-    pc::write_png(base + ".actual.png", actual);
-    pc::write_png(base + ".expected.png", expected);
-    if (actual.width == expected.width && actual.height == expected.height)
-        pc::write_png(base + ".diff.png", diff);
-    why << name << ": " << actual.width << "x" << actual.height << " vs " << expected.width << "x"
-        << expected.height << ", " << differ << " pixels differ; see " << base << ".*.png";
-    return why.str();
+    return golden_test::compare(actual, fs::path(PIC_SOURCE_DIR) / "tests" / "e2e" / "golden" / name);
 }
 
 }  // namespace e2e

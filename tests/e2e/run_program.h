@@ -37,10 +37,8 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& data);
 bool exists(const std::string& path);
 
-// Pixel-for-pixel comparison of a PNG with tests/e2e/golden/<name>. On a
-// mismatch writes actual, expected and diff PNGs to <build>/e2e_dump and
-// returns a description; PIC_UPDATE_GOLDEN=1 rewrites the golden instead.
-// Empty string: equal.
+// Pixel-for-pixel comparison of a PNG with tests/e2e/golden/<name> (see
+// support/golden.h). Empty string: equal; otherwise what differs.
 std::string compare_golden(const std::string& actual_png, const std::string& name);
 
 }  // namespace e2e

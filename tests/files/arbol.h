@@ -21,6 +21,7 @@
 
 #include "files/dir.h"
 #include "platform/machine.h"
+#include "support/maquina.h"
 #include "ui/dialogos.h"
 
 namespace arbol_test {
@@ -63,7 +64,6 @@ inline std::vector<uint8_t> contenido(const fs::path& p) {
 class Arbol {
 public:
     Arbol() {
-        carpeta_inicial();
         std::string plantilla = (fs::temp_directory_path() / "gestor-XXXXXX").string();
         EXPECT_NE(mkdtemp(plantilla.data()), nullptr);
         raiz_ = plantilla;
@@ -97,39 +97,9 @@ private:
 // As dialogos_test::arranca, with the tree as C: and any further drives.
 inline void arranca_en(Modo modo, const Arbol& arbol, const std::string& guion = "",
                        const std::string& otras_unidades = "") {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.input_text = guion;
-    cfg.throw_on_exhausted = true;
-    cfg.clock_start_s = 12 * 3600;
+    pc::Config cfg = maquina_test::config(guion);
     cfg.drives = "C:=" + arbol.raiz().string() + otras_unidades;
-    pc::reset_machine(cfg);
-    if (modo == Modo::C16) {
-        initVGA();
-        TIPOVGA = 0;
-        COLORES = 16;
-        BLANCO = 15;
-        NEGRO = 0;
-        CLARO = 7;
-        OSCURO = 8;
-    } else {
-        initSVGA256();
-        TIPOVGA = 1;
-        COLORES = 256;
-        const uint8_t dac[4][3] = {{63, 63, 56}, {0, 0, 10}, {42, 44, 48}, {20, 22, 30}};
-        for (int i = 0; i < 4; ++i) {
-            outportb(0x3C8, static_cast<uint8_t>(250 + i));
-            for (uint8_t c : dac[i]) outportb(0x3C9, c);
-        }
-        BLANCO = 250;
-        NEGRO = 251;
-        CLARO = 252;
-        OSCURO = 253;
-    }
-    desfaseY = 0;
-    reloj = 0;
-    GRaton::Raton(GRaton::Inicializar);
-    GRaton::MuestraCursor();
+    arranca_con(modo, cfg);
 }
 
 inline std::vector<std::string> nombres(const dirinfo* l) {

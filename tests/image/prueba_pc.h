@@ -17,36 +17,23 @@
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "screen/disco.h"
+#include "support/maquina.h"
 
 namespace prueba {
 
-enum class Modo { Texto, C16, C256 };
+using maquina_test::Modo;
 
+// Keys come only from the script, never from the terminal running the tests.
 inline pc::Config config(const std::string& guion = "") {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.input_text = guion;
+    pc::Config cfg = maquina_test::config(guion);
     cfg.stdin_keys = false;
-    cfg.throw_on_exhausted = true;
-    cfg.clock_start_s = 12 * 3600;
     return cfg;
 }
 
 // Starts the machine and, unless Texto, the graphics mode as the programs do.
 inline pc::Machine& arranca(Modo modo, const std::string& guion = "", pc::Config cfg = config()) {
     cfg.input_text = guion;
-    pc::Machine& m = pc::reset_machine(cfg);
-    TIPOVGA = 0;
-    COLORES = 0;
-    if (modo == Modo::C16) {
-        initVGA();
-        COLORES = 16;
-    } else if (modo == Modo::C256) {
-        initSVGA256();
-        TIPOVGA = 1;
-        COLORES = 256;
-    }
-    return m;
+    return maquina_test::arranca(modo, cfg);
 }
 
 inline pc::Vga& vga() { return pc::machine().vga(); }

@@ -1,9 +1,7 @@
 // The chart kinds drawn beside a real picture on the workbench, compared
-// pixel for pixel with stored screens. PIC_UPDATE_GOLDEN=1 rewrites them;
-// a mismatch leaves actual, expected and diff PNGs in the dump folder.
+// pixel for pixel with stored screens (see support/golden.h).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "image/leerform.h"
 #include "levels/histogr.h"
 #include "platform/display.h"
+#include "support/golden.h"
 
 using namespace histo_test;
 namespace fs = std::filesystem;
@@ -20,46 +19,10 @@ namespace {
 
 const fs::path kAqui = fs::path(__FILE__).parent_path();
 
-fs::path carpeta_volcado() {
-    const char* e = std::getenv("PIC_GOLDEN_DUMP");
-    return e && *e ? fs::path(e) : fs::temp_directory_path() / "histogr_golden";
-}
-
-bool actualizar() {
-    const char* e = std::getenv("PIC_UPDATE_GOLDEN");
-    return e && std::string(e) == "1";
-}
-
-// Compares the screen with golden/<nombre>.png; reports the first
-// differing pixel and how many differ.
 void compara(const std::string& nombre) {
     const pc::Frame actual = pc::machine().frame();
     ASSERT_EQ(actual.width, 640);
-    const fs::path esperado_png = kAqui / "golden" / (nombre + ".png");
-    if (actualizar()) {
-        fs::create_directories(esperado_png.parent_path());
-        ASSERT_TRUE(pc::write_png(esperado_png.string(), actual));
-        return;
-    }
-    pc::Frame esperado;
-    ASSERT_TRUE(pc::read_png(esperado_png.string(), &esperado))
-        << esperado_png << " missing; run with PIC_UPDATE_GOLDEN=1";
-    ASSERT_EQ(esperado.width, actual.width);
-    ASSERT_EQ(esperado.height, actual.height);
-    pc::Frame diff = actual;
-    size_t distintos = 0;
-    for (size_t k = 0; k < actual.pixels.size(); ++k) {
-        const bool igual = actual.pixels[k] == esperado.pixels[k];
-        diff.pixels[k] = igual ? (actual.pixels[k] >> 2) & 0x3F3F3F : 0xFF00FF;
-        if (!igual) ++distintos;
-    }
-    if (distintos == 0) return;
-    const fs::path dump = carpeta_volcado();
-    fs::create_directories(dump);
-    pc::write_png((dump / (nombre + "_actual.png")).string(), actual);
-    pc::write_png((dump / (nombre + "_expected.png")).string(), esperado);
-    pc::write_png((dump / (nombre + "_diff.png")).string(), diff);
-    ADD_FAILURE() << nombre << ": " << distintos << " pixels differ; see " << dump;
+    golden_test::expect_matches(actual, kAqui / "golden" / (nombre + ".png"));
 }
 
 // The bundled landscape reduced to the grey palette, as the converter does.

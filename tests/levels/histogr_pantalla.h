@@ -15,31 +15,17 @@
 #include "platform/machine.h"
 #include "programs/globales.h"
 #include "screen/disco.h"
+#include "support/maquina.h"
 
 namespace histo_test {
 
-enum class Modo { C16, C256 };
-
-inline const char* nombre(Modo m) { return m == Modo::C16 ? "16" : "256"; }
+using maquina_test::Modo;
+using maquina_test::nombre;
 
 // Starts graphics as the programs do (mode, stock palettes, grey palette
 // shown). `guion` is the event script.
 inline void arranca(Modo modo, const std::string& guion = "") {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.input_text = guion;
-    cfg.throw_on_exhausted = true;
-    cfg.clock_start_s = 12 * 3600;
-    pc::reset_machine(cfg);
-    if (modo == Modo::C16) {
-        initVGA();
-        TIPOVGA = 0;
-        COLORES = 16;
-    } else {
-        initSVGA256();
-        TIPOVGA = 1;
-        COLORES = 256;
-    }
+    maquina_test::arranca(modo, maquina_test::config(guion));
     reloj = 0;
     guardarPaletas();
     Grises();

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ostream>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,26 +24,20 @@
 #include "platform/machine.h"
 #include "programs/globales.h"
 #include "screen/disco.h"
+#include "support/golden.h"
+#include "support/maquina.h"
 #include "ui/boton.h"
 
 namespace dialogos_test {
 
-enum class Modo { C16, C256 };
-
-inline const char* nombre(Modo m) { return m == Modo::C16 ? "16" : "256"; }
-
-// The folder the test binary started in; dumps go there.
-inline const std::filesystem::path& carpeta_inicial() {
-    static const std::filesystem::path p = std::filesystem::current_path();
-    return p;
-}
+using maquina_test::Modo;
+using maquina_test::nombre;
 
 // Each test runs in a fresh folder: windows write their save files to the
 // current directory.
 class CarpetaTemporal {
 public:
     CarpetaTemporal() {
-        carpeta_inicial();
         std::string plantilla = (std::filesystem::temp_directory_path() / "dialogos-XXXXXX").string();
         char* p = mkdtemp(plantilla.data());
         EXPECT_NE(p, nullptr);
@@ -62,24 +56,9 @@ private:
     std::filesystem::path ruta_, antes_;
 };
 
-// A machine driven by `guion`, in the chosen 640 x 480 mode, with the
-// interface colours and dialog globals as at program start.
-inline void arranca(Modo modo, const std::string& guion = "") {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.input_text = guion;
-    cfg.throw_on_exhausted = true;
-    cfg.clock_start_s = 12 * 3600;
-    pc::reset_machine(cfg);
-    if (modo == Modo::C16) {
-        initVGA();
-        TIPOVGA = 0;
-        COLORES = 16;
-    } else {
-        initSVGA256();
-        TIPOVGA = 1;
-        COLORES = 256;
-    }
+// As arranca, on a machine set up by `cfg` (further drives, ...).
+inline void arranca_con(Modo modo, const pc::Config& cfg) {
+    maquina_test::arranca(modo, cfg);
     BLANCO = 15;
     NEGRO = 0;
     CLARO = 7;
@@ -102,6 +81,10 @@ inline void arranca(Modo modo, const std::string& guion = "") {
     GRaton::Raton(GRaton::Inicializar);
     GRaton::MuestraCursor();
 }
+
+// A machine driven by `guion`, in the chosen 640 x 480 mode, with the
+// interface colours and dialog globals as at program start.
+inline void arranca(Modo modo, const std::string& guion = "") { arranca_con(modo, maquina_test::config(guion)); }
 
 // Stripes of uneven width and diagonals in many colours: a strip put back
 // one column off, or not at all, changes the picture.
@@ -166,39 +149,9 @@ inline int eventos_de_beep() {
 }
 
 // Pixel-for-pixel comparison with golden/<nombre> next to the calling test
-// file. PIC_UPDATE_GOLDEN=1 rewrites it; a mismatch writes actual, expected
-// and diff pictures to golden_dump/ in the folder the tests started in.
+// file (see support/golden.h).
 inline void compara_golden(const pc::Frame& actual, const std::string& nombre_png, const char* fuente) {
-    namespace fs = std::filesystem;
-    const fs::path golden = fs::path(fuente).parent_path() / "golden" / nombre_png;
-    const char* update = std::getenv("PIC_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        fs::create_directories(golden.parent_path());
-        ASSERT_TRUE(pc::write_png(golden.string(), actual)) << golden;
-        return;
-    }
-    pc::Frame esperado;
-    ASSERT_TRUE(pc::read_png(golden.string(), &esperado)) << "no golden " << golden << " (PIC_UPDATE_GOLDEN=1 makes it)";
-    bool igual = esperado.width == actual.width && esperado.height == actual.height && esperado.pixels == actual.pixels;
-    if (igual) return;
-    const fs::path dump = carpeta_inicial() / "golden_dump";
-    fs::create_directories(dump);
-    const std::string base = (dump / fs::path(nombre_png).stem()).string();
-    pc::write_png(base + "_actual.png", actual);
-    pc::write_png(base + "_expected.png", esperado);
-    long distintos = -1;
-    if (esperado.width == actual.width && esperado.height == actual.height) {
-        pc::Frame diff = actual;
-        distintos = 0;
-        for (size_t i = 0; i < diff.pixels.size(); ++i) {
-            bool d = actual.pixels[i] != esperado.pixels[i];
-            distintos += d;
-            diff.pixels[i] = d ? 0xFF0000u : (actual.pixels[i] >> 2) & 0x3F3F3Fu;
-        }
-        pc::write_png(base + "_diff.png", diff);
-    }
-    ADD_FAILURE() << nombre_png << " differs from its golden (" << distintos << " pixels); see " << base
-                  << "_{actual,expected,diff}.png";
+    golden_test::expect_matches(actual, std::filesystem::path(fuente).parent_path() / "golden" / nombre_png);
 }
 
 // The frame written by a "snap" line of the script.
