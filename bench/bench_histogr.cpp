@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "programs/globales.h"
 #include "screen/disco.h"
+#include "tests/support/maquina.h"
 
 namespace {
 
@@ -24,19 +25,7 @@ std::vector<uint8_t> foto() {
 }
 
 void arranca(bool c256) {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.throw_on_exhausted = true;
-    pc::reset_machine(cfg);
-    if (c256) {
-        initSVGA256();
-        TIPOVGA = 1;
-        COLORES = 256;
-    } else {
-        initVGA();
-        TIPOVGA = 0;
-        COLORES = 16;
-    }
+    maquina_test::arranca(c256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16, maquina_test::config());
     reloj = 0;
     guardarPaletas();
     Grises();

@@ -9,25 +9,14 @@
 #include "platform/machine.h"
 #include "programs/globales.h"
 #include "screen/disco.h"
+#include "tests/support/maquina.h"
 
 namespace {
 
 // Grey: the palette picconv reduces to. Distinct: 256 different colours,
 // the most candidates to measure.
 void prepara(bool modo256, bool distintos) {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.stdin_keys = false;
-    pc::reset_machine(cfg);
-    if (modo256) {
-        initSVGA256();
-        TIPOVGA = 1;
-        COLORES = 256;
-    } else {
-        initVGA();
-        TIPOVGA = 0;
-        COLORES = 16;
-    }
+    maquina_test::arranca(modo256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16, maquina_test::config());
     guardarPaletas();
     Grises();
     if (distintos)

@@ -7,23 +7,13 @@
 #include "image/leerform.h"
 #include "platform/machine.h"
 #include "screen/disco.h"
+#include "tests/support/maquina.h"
 
 namespace {
 
 void BM_showVEV(benchmark::State& state) {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.stdin_keys = false;
-    pc::reset_machine(cfg);
-    if (state.range(0) == 256) {
-        initSVGA256();
-        TIPOVGA = 1;
-        COLORES = 256;
-    } else {
-        initVGA();
-        TIPOVGA = 0;
-        COLORES = 16;
-    }
+    maquina_test::arranca(state.range(0) == 256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16,
+                          maquina_test::config());
     std::vector<uint8_t> pic(64000);
     for (int i = 0; i < 64000; ++i) pic[i] = static_cast<uint8_t>(i * 7 + i / 320);
     for (auto _ : state) {

@@ -53,6 +53,24 @@ void muestra(int x, int y, const char* nombre) {
 
 }  // namespace
 
+EsperaTeclado espera_teclado() {
+    GRaton::MuestraCursor();
+    reloj = 1;
+    // Each device is asked only while the ones before it had nothing: a
+    // left press is handled before a right one or a key.
+    EsperaTeclado e{false, false, -1};
+    while (!GRaton::EstadoBoton(GRaton::Izquierdo) && !(e.derecho = GRaton::EstadoBoton(GRaton::Derecho) != 0) &&
+           !(e.con_tecla = kbhit() != 0)) {
+        // Shows beyond the driver's count do nothing; a dialog opened over
+        // another would otherwise wait with its pointer hidden.
+        GRaton::MuestraCursor();
+    }
+    reloj = 0;
+    GRaton::OcultaCursor();
+    if (e.con_tecla) e.tecla = getch();
+    return e;
+}
+
 int8_t calculadora(int x, int y, char* nombre, const char* titulo_cal) {
     textsettingstype antes;
     gettextsettings(&antes);
@@ -76,22 +94,9 @@ int8_t calculadora(int x, int y, char* nombre, const char* titulo_cal) {
 
     int8_t resultado = 0;
     while (resultado == 0) {
-        GRaton::MuestraCursor();
-        reloj = 1;
-        // Each device is asked only while the ones before it had nothing: a
-        // left press is handled before a right one or a key.
-        int izquierdo = 0, derecho = 0;
-        bool tecla_esperando = false;
-        while (!(izquierdo = GRaton::EstadoBoton(GRaton::Izquierdo)) &&
-               !(derecho = GRaton::EstadoBoton(GRaton::Derecho)) && !(tecla_esperando = kbhit() != 0)) {
-            // Shows beyond the driver's count do nothing; a dialog opened over
-            // another would otherwise wait with its pointer hidden.
-            GRaton::MuestraCursor();
-        }
-        reloj = 0;
-        GRaton::OcultaCursor();
-        int tecla = tecla_esperando ? getch() : -1;
-        bool con_tecla = tecla_esperando;
+        const EsperaTeclado espera = espera_teclado();
+        const bool derecho = espera.derecho, con_tecla = espera.con_tecla;
+        const int tecla = espera.tecla;
 
         if (derecho) {
             boton_pulsa(b[kCancel]);

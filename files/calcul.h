@@ -12,3 +12,13 @@ int8_t calculadora(int x, int y, char* nombre, const char* titulo_cal);
 
 // 220 Hz for 100 ms.
 void beep();
+
+// One wait of the keypads: the pointer shown and the clock running until a
+// left press, a right press or a key. The key, when there is one, has been
+// read.
+struct EsperaTeclado {
+    bool derecho;     // a right press
+    bool con_tecla;   // a key, in tecla
+    int tecla;        // -1 without a key
+};
+EsperaTeclado espera_teclado();

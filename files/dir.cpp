@@ -26,8 +26,10 @@ constexpr int32_t kTamImagen = 64000;
 
 // Bounded copy that always terminates.
 void copia(char* dst, const char* src, size_t tam) {
-    std::strncpy(dst, src, tam - 1);
-    dst[tam - 1] = '\0';
+    size_t n = 0;
+    while (n + 1 < tam && src[n] != '\0') ++n;
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
 }
 
 int compara_nombres(const char* a, const char* b) {
@@ -415,20 +417,9 @@ int8_t readname(char* nombre) {
 
     int8_t resultado = 0;
     while (resultado == 0) {
-        GRaton::MuestraCursor();
-        reloj = 1;
-        int izquierdo = 0, derecho = 0;
-        bool tecla_esperando = false;
-        while (!(izquierdo = GRaton::EstadoBoton(GRaton::Izquierdo)) &&
-               !(derecho = GRaton::EstadoBoton(GRaton::Derecho)) && !(tecla_esperando = kbhit() != 0)) {
-            // Shows beyond the driver's count do nothing; a dialog opened over
-            // another would otherwise wait with its pointer hidden.
-            GRaton::MuestraCursor();
-        }
-        reloj = 0;
-        GRaton::OcultaCursor();
-        const bool con_tecla = tecla_esperando;
-        const int tecla = con_tecla ? getch() : -1;
+        const EsperaTeclado espera = espera_teclado();   // the keypad's own cycle
+        const bool derecho = espera.derecho, con_tecla = espera.con_tecla;
+        const int tecla = espera.tecla;
 
         if (derecho) {
             boton_pulsa(b[kCancelN]);
