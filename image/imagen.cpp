@@ -182,7 +182,9 @@ void imagen_cambia(imagenes* i1, const char* fichero, int tipo) {
     bar(etiqueta.xini, etiqueta.yini, etiqueta.xfin, etiqueta.yfin);
     // The label holds fewer characters than the name: show what fits.
     char texto[sizeof etiqueta.texto];
-    std::snprintf(texto, sizeof texto, "%s", i1->file);
+    const size_t n = strnlen(i1->file, sizeof texto - 1);
+    std::memcpy(texto, i1->file, n);
+    texto[n] = '\0';
     boton_fija(&etiqueta, 12, i1->y1 < 50 ? 5 : 232, texto);
     i1->tipo = static_cast<int16_t>(tipo);
     i1->activa = 0;
