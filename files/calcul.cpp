@@ -21,7 +21,7 @@ void beep() {
 namespace {
 
 constexpr int kMaxTexto = 12;
-constexpr int kPunto = 10, kDel = 11, kOk = 12, kCancel = 13;
+constexpr int kPunto = 10;   // then Del, Ok and Cancel
 
 struct Tecla {
     int dx, dy;
@@ -53,12 +53,20 @@ void muestra(int x, int y, const char* nombre) {
 
 }  // namespace
 
-EsperaTeclado espera_teclado() {
+namespace {
+
+struct Espera {
+    bool derecho;     // a right press
+    bool con_tecla;   // a key, in tecla
+    int tecla;        // -1 without a key
+};
+
+Espera espera() {
     GRaton::MuestraCursor();
     reloj = 1;
     // Each device is asked only while the ones before it had nothing: a
     // left press is handled before a right one or a key.
-    EsperaTeclado e{false, false, -1};
+    Espera e{false, false, -1};
     while (!GRaton::EstadoBoton(GRaton::Izquierdo) && !(e.derecho = GRaton::EstadoBoton(GRaton::Derecho) != 0) &&
            !(e.con_tecla = kbhit() != 0)) {
         // Shows beyond the driver's count do nothing; a dialog opened over
@@ -69,6 +77,61 @@ EsperaTeclado espera_teclado() {
     GRaton::OcultaCursor();
     if (e.con_tecla) e.tecla = getch();
     return e;
+}
+
+}  // namespace
+
+int8_t teclado_en_pantalla(const TecladoPantalla& t, char* nombre) {
+    const int del = t.teclas, ok = t.teclas + 1, cancel = t.teclas + 2;
+    int8_t resultado = 0;
+    while (resultado == 0) {
+        const Espera e = espera();
+        if (e.derecho) {
+            boton_pulsa(t.b[cancel]);
+            resultado = 2;
+            continue;
+        }
+        // Typed keys play the animation of the button they stand for.
+        int hit = -1;
+        if (!e.con_tecla)
+            for (int i = 0; i <= cancel && hit < 0; ++i)
+                if (boton_testea(t.b[i])) hit = i;
+        const size_t largo = std::strlen(nombre);
+        if (hit == cancel || e.tecla == 27) {
+            if (e.con_tecla) boton_pulsa(t.b[cancel]);
+            resultado = 2;
+        } else if (hit == ok || e.tecla == 13) {
+            if (e.con_tecla) boton_pulsa(t.b[ok]);
+            if (!t.acepta || t.acepta(nombre)) resultado = 1;
+            else beep();
+        } else if (hit == del || e.tecla == 8) {
+            if (largo > 0) {
+                if (e.con_tecla) boton_pulsa(t.b[del]);
+                nombre[largo - 1] = '\0';
+                t.muestra(nombre);
+            } else {
+                beep();
+            }
+        } else {
+            int car = hit;
+            if (e.con_tecla) {
+                const int mayuscula = std::toupper(e.tecla & 0xFF);
+                for (int i = 0; i < t.teclas && car < 0; ++i)
+                    if (static_cast<unsigned char>(t.b[i].texto[0]) == mayuscula) car = i;
+            }
+            if (car >= 0) {
+                if (largo < t.max_largo) {
+                    if (e.con_tecla) boton_pulsa(t.b[car]);
+                    nombre[largo] = t.b[car].texto[0];
+                    nombre[largo + 1] = '\0';
+                    t.muestra(nombre);
+                } else {
+                    beep();
+                }
+            }
+        }
+    }
+    return resultado;
 }
 
 int8_t calculadora(int x, int y, char* nombre, const char* titulo_cal) {
@@ -92,56 +155,8 @@ int8_t calculadora(int x, int y, char* nombre, const char* titulo_cal) {
     nombre[0] = '\0';
     GRaton::FijaLimites(x + 15, y + 50, x + 200, y + 135);
 
-    int8_t resultado = 0;
-    while (resultado == 0) {
-        const EsperaTeclado espera = espera_teclado();
-        const bool derecho = espera.derecho, con_tecla = espera.con_tecla;
-        const int tecla = espera.tecla;
-
-        if (derecho) {
-            boton_pulsa(b[kCancel]);
-            resultado = 2;
-            continue;
-        }
-        int hit = -1;
-        if (!con_tecla) {
-            for (int i = 0; i < 14 && hit < 0; ++i)
-                if (boton_testea(b[i])) hit = i;
-        }
-        size_t largo = std::strlen(nombre);
-        if (hit == kCancel || tecla == 27) {
-            if (con_tecla) boton_pulsa(b[kCancel]);
-            resultado = 2;
-        } else if (hit == kOk || tecla == 13) {
-            if (con_tecla) boton_pulsa(b[kOk]);
-            resultado = 1;
-        } else if (hit == kDel || tecla == 8) {
-            if (largo > 0) {
-                if (con_tecla) boton_pulsa(b[kDel]);
-                nombre[largo - 1] = '\0';
-                muestra(x, y, nombre);
-            } else {
-                beep();
-            }
-        } else {
-            int car = hit;
-            if (con_tecla) {
-                int mayuscula = std::toupper(tecla & 0xFF);
-                for (int i = 0; i <= kPunto && car < 0; ++i)
-                    if (static_cast<unsigned char>(kTeclas[i].texto[0]) == mayuscula) car = i;
-            }
-            if (car >= 0) {
-                if (largo < kMaxTexto) {
-                    if (con_tecla) boton_pulsa(b[car]);
-                    nombre[largo] = kTeclas[car].texto[0];
-                    nombre[largo + 1] = '\0';
-                    muestra(x, y, nombre);
-                } else {
-                    beep();
-                }
-            }
-        }
-    }
+    const TecladoPantalla teclas{b, kPunto + 1, kMaxTexto, [x, y](const char* texto) { muestra(x, y, texto); }, nullptr};
+    const int8_t resultado = teclado_en_pantalla(teclas, nombre);
 
     GRaton::OcultaCursor();
     ventana_quita(v);

@@ -349,7 +349,7 @@ void nombre_83(char* nombre) {
 namespace {
 
 constexpr int kTeclasNombre = 41;
-constexpr int kPuntoN = 36, kDelN = 38, kOkN = 39, kCancelN = 40;
+constexpr int kPuntoN = 36;   // "_" follows, then Del, Ok and Cancel
 constexpr size_t kMaxNombre = 12;
 
 struct TeclaNombre {
@@ -415,60 +415,14 @@ int8_t readname(char* nombre) {
     nombre[0] = '\0';
     GRaton::FijaLimites(90, 193, 550, 270);
 
-    int8_t resultado = 0;
-    while (resultado == 0) {
-        const EsperaTeclado espera = espera_teclado();   // the keypad's own cycle
-        const bool derecho = espera.derecho, con_tecla = espera.con_tecla;
-        const int tecla = espera.tecla;
-
-        if (derecho) {
-            boton_pulsa(b[kCancelN]);
-            resultado = 2;
-            continue;
-        }
-        int hit = -1;
-        if (!con_tecla)
-            for (int i = 0; i < kTeclasNombre && hit < 0; ++i)
-                if (boton_testea(b[i])) hit = i;
-        const size_t largo = std::strlen(nombre);
-        if (hit == kCancelN || tecla == 27) {
-            if (con_tecla) boton_pulsa(b[kCancelN]);
-            resultado = 2;
-        } else if (hit == kOkN || tecla == 13) {
-            if (con_tecla) boton_pulsa(b[kOkN]);
-            if (largo == 0 || nombre[0] == '.') {
-                beep();
-            } else {
-                nombre_83(nombre);
-                resultado = 1;
-            }
-        } else if (hit == kDelN || tecla == 8) {
-            if (largo > 0) {
-                if (con_tecla) boton_pulsa(b[kDelN]);
-                nombre[largo - 1] = '\0';
-                muestra_nombre(nombre);
-            } else {
-                beep();
-            }
-        } else {
-            int car = hit;
-            if (con_tecla) {
-                const int mayuscula = std::toupper(tecla & 0xFF);
-                for (int i = 0; i <= kPuntoN + 1 && car < 0; ++i)
-                    if (static_cast<unsigned char>(t[i].texto[0]) == mayuscula) car = i;
-            }
-            if (car >= 0) {
-                if (largo < kMaxNombre) {
-                    if (con_tecla) boton_pulsa(b[car]);
-                    nombre[largo] = t[car].texto[0];
-                    nombre[largo + 1] = '\0';
-                    muestra_nombre(nombre);
-                } else {
-                    beep();
-                }
-            }
-        }
-    }
+    // A name must not be empty nor start with "."; Ok makes it 8.3.
+    const auto acepta = [](char* texto) {
+        if (texto[0] == '\0' || texto[0] == '.') return false;
+        nombre_83(texto);
+        return true;
+    };
+    const TecladoPantalla teclas{b, kPuntoN + 2, kMaxNombre, muestra_nombre, acepta};
+    const int8_t resultado = teclado_en_pantalla(teclas, nombre);
 
     GRaton::OcultaCursor();
     ventana_quita(v);

@@ -117,13 +117,18 @@ void plot_thick(pc::Vga& v, int64_t x, int64_t y, uint8_t c, int thickness) {
         for (int dx = -1; dx <= 1; ++dx) plot(v, x + dx, y + dy, c);
 }
 
-void span(pc::Vga& v, int64_t x0, int64_t x1, int64_t y, uint8_t c) {
-    const State& s = state();
-    if (y < 0 || y >= s.height) return;
+// Puts x0..x1 in order and cuts it to the screen; false when nothing is left.
+static bool clip_row(const State& s, int64_t& x0, int64_t& x1, int64_t y) {
+    if (y < 0 || y >= s.height) return false;
     if (x0 > x1) std::swap(x0, x1);
     x0 = std::max<int64_t>(x0, 0);
     x1 = std::min<int64_t>(x1, s.width - 1);
-    if (x0 > x1) return;
+    return x0 <= x1;
+}
+
+void span(pc::Vga& v, int64_t x0, int64_t x1, int64_t y, uint8_t c) {
+    const State& s = state();
+    if (!clip_row(s, x0, x1, y)) return;
     v.fill_span(static_cast<int>(x0), static_cast<int>(x1), static_cast<int>(y), c);
 }
 
@@ -207,11 +212,7 @@ void write_row(pc::Vga& v, int y, int x0, const uint8_t* px, int n) {
 
 void fill_row(pc::Vga& v, int64_t x0, int64_t x1, int64_t y) {
     const State& s = state();
-    if (y < 0 || y >= s.height) return;
-    if (x0 > x1) std::swap(x0, x1);
-    x0 = std::max<int64_t>(x0, 0);
-    x1 = std::min<int64_t>(x1, s.width - 1);
-    if (x0 > x1) return;
+    if (!clip_row(s, x0, x1, y)) return;
     const uint8_t fg = colour_of(s.fillcolor);
     const uint8_t bits = kFillPatterns[s.fillstyle][y & 7];
     if (bits == 0x00 || bits == 0xFF) {

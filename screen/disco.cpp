@@ -103,7 +103,11 @@ void checkerrors()
 
 // [SECTION] drawing primitives
 
-void recuadro(int x1, int y1, int x2, int y2)
+namespace {
+
+// A light box with a black outline; `arriba` for the top and left inner
+// edges, `abajo` for the bottom and right ones (left as the colour).
+void caja(int x1, int y1, int x2, int y2, uint8_t arriba, uint8_t abajo)
 {
     RelojGuard guarda;
     setcolor(NEGRO);
@@ -111,28 +115,24 @@ void recuadro(int x1, int y1, int x2, int y2)
     bar(x1, y1, x2, y2);
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     myrectangle(x1, y1, x2, y2);
-    setcolor(BLANCO);
+    setcolor(arriba);
     line(x1 + 1, y1 + 1, x1 + 1, y2 - 1);
     line(x1 + 1, y1 + 1, x2 - 1, y1 + 1);
-    setcolor(OSCURO);
+    setcolor(abajo);
     line(x2 - 1, y2 - 1, x1 + 1, y2 - 1);
     line(x2 - 1, y2 - 1, x2 - 1, y1 + 1);
 }
 
+}  // namespace
+
+void recuadro(int x1, int y1, int x2, int y2)
+{
+    caja(x1, y1, x2, y2, BLANCO, OSCURO);
+}
+
 void recuadro2(int x1, int y1, int x2, int y2)
 {
-    RelojGuard guarda;
-    setcolor(NEGRO);
-    setfillstyle(SOLID_FILL, CLARO);
-    bar(x1, y1, x2, y2);
-    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-    myrectangle(x1, y1, x2, y2);
-    setcolor(OSCURO);
-    line(x1 + 1, y1 + 1, x1 + 1, y2 - 1);
-    line(x1 + 1, y1 + 1, x2 - 1, y1 + 1);
-    setcolor(BLANCO);
-    line(x2 - 1, y2 - 1, x1 + 1, y2 - 1);
-    line(x2 - 1, y2 - 1, x2 - 1, y1 + 1);
+    caja(x1, y1, x2, y2, OSCURO, BLANCO);
 }
 
 void fondo_pon()
