@@ -9,27 +9,9 @@
 #include "palette/fadeing.h"
 #include "platform/dos.h"
 #include "programs/globales.h"
+#include "programs/salida.h"
 #include "screen/disco.h"
 
-namespace {
-
-void modo_texto()
-{
-    REGS r{};
-    r.x.ax = 0x0003;
-    int86(0x10, &r, &r);
-}
-
-// Failures leave the screen in text mode and say which file was at fault.
-int fallo(const char* texto, const char* fichero)
-{
-    modo_texto();
-    std::printf("%s %s\n", texto, fichero);
-    std::fflush(stdout);
-    return 1;
-}
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {

@@ -7,24 +7,10 @@
 #include "palette/fadeing.h"
 #include "platform/dos.h"
 #include "programs/globales.h"
+#include "programs/salida.h"
 #include "screen/disco.h"
 
 namespace {
-
-void modo_texto()
-{
-    REGS r{};
-    r.x.ax = 0x0003;
-    int86(0x10, &r, &r);
-}
-
-int fallo(const char* fichero)
-{
-    modo_texto();
-    std::printf("No se puede leer el fichero %s\n", fichero);
-    std::fflush(stdout);
-    return 1;
-}
 
 bool se_puede_leer(const char* fichero)
 {
@@ -57,7 +43,7 @@ int main(int argc, char* argv[])
     imagen_imagen(&ima1, 1, "Noname.vev", 0);
 
     if (!imagen_nombre_valido(vev) || !se_puede_leer(vev))
-        return fallo(vev);
+        return fallo("No se puede leer el fichero", vev);
     std::strcpy(ima1.file, vev);
 
     std::memset(ima1.buffer, 0, 64000);
