@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "image/imagen.h"
+#include "input/reloj.h"
 #include "input/timer.h"
 #include "levels/histogr.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/machine.h"
-#include "programs/globales.h"
 #include "screen/disco.h"
 #include "tests/support/maquina.h"
 

@@ -12,11 +12,12 @@
 #include "palette/fadeing.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "programs/globales.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
+
+botones nombre1, nombre2;
 
 namespace {
 

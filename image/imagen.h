@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ui/boton.h"
+
 struct imagenes {
     char file[100];
     int16_t x1, y1, x2, y2;       // right and bottom exclusive
@@ -14,6 +16,9 @@ struct imagenes {
     float desvi;
     uint8_t* buffer;
 };
+
+// The labels above the two slots, showing each picture's file name.
+extern botones nombre1, nombre2;
 
 void imagen_imagen(imagenes* i1, int n, const char* fichero, int tipo);
 void imagen_pon(imagenes i1, int mostrar);

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "programs/globales.h"
 
 int16_t GRaton::oldx = 0;
 int16_t GRaton::oldy = 0;
@@ -13,6 +13,9 @@ int16_t GRaton::cual = 0;
 int16_t GRaton::mostrado = 0;
 int16_t GRaton::Activado = 0;
 uint8_t* GRaton::Buffer = nullptr;
+
+uint8_t* fondo_raton = nullptr;
+int16_t raton_posx = 0, raton_posy = 0, raton_boton = 0;
 
 namespace {
 
@@ -26,6 +29,12 @@ uint8_t bloque_fondo[8192];
 // The module's own object; with `raton` the count keeps one reset and one
 // release of the driver.
 GRaton raton_modulo;
+
+}  // namespace
+
+GRaton raton;
+
+namespace {
 
 REGPACK llamada(unsigned ax, unsigned bx = 0, unsigned cx = 0, unsigned dx = 0)
 {

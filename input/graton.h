@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 
 extern uint8_t* buff_raton;   // the current 32 x 32 pointer bitmap (1024 bytes)
+extern uint8_t* fondo_raton;  // the screen under a pointer the class draws
 
 class GRaton {
 public:
@@ -40,3 +41,9 @@ public:
     static int16_t Activado;   // 0 = no driver, else live objects
     static uint8_t* Buffer;
 };
+
+// Constructed before main: resets the mouse driver and shows its pointer.
+extern GRaton raton;
+
+// The last click the workbench took: position and button (1 left, 0 right).
+extern int16_t raton_posx, raton_posy, raton_boton;

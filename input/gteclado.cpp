@@ -3,6 +3,8 @@
 
 #include "platform/dos.h"
 
+GTeclado teclado;
+
 uint16_t GTeclado::Explora()
 {
     if (kbhit())

@@ -10,3 +10,5 @@ public:
     static uint16_t Recoge();
     static void Limpia();
 };
+
+extern GTeclado teclado;

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "input/graton.h"
+#include "input/reloj.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "programs/globales.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
 
-uint8_t reloj = 0;
 int8_t analog = 0;
 int8_t oldtipo = 0;
 float coseno1[60], seno1[60];

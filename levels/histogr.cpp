@@ -7,10 +7,11 @@
 #include <cstring>
 
 #include "input/graton.h"
+#include "input/reloj.h"
 #include "input/timer.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "programs/globales.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
 #include "screen/vga256.h"

@@ -10,11 +10,19 @@
 #include <emmintrin.h>
 #endif
 
+#include "input/reloj.h"
 #include "input/timer.h"
-#include "programs/globales.h"
 #include "screen/disco.h"
 
+DACcolor paletagris[256];
+DACcolor paletacolor[256];
+DACcolor paletaimagen[256];
+DACcolor paletaactiva[256];
+DACcolor paletagradac[256];
 int8_t TIPOPALETA = 0;
+int8_t activa_paleta_imagen = 0;
+uint8_t BLANCO = 15, NEGRO = 0, CLARO = 7, OSCURO = 8;
+int8_t tabla[256];
 
 namespace {
 

@@ -6,7 +6,20 @@
 
 #include "palette/fadeing.h"
 
+extern DACcolor paletagris[256];
+extern DACcolor paletacolor[256];
+extern DACcolor paletaimagen[256];
+extern DACcolor paletaactiva[256];
+extern DACcolor paletagradac[256];
 extern int8_t TIPOPALETA;   // 0 grey, 1 colour, 2 image, 3 gradation
+extern int8_t activa_paleta_imagen;
+
+// Interface colours: the nearest entries of the active palette to white,
+// black, light and dark grey (15, 0, 7, 8 in 16 colours).
+extern uint8_t BLANCO, NEGRO, CLARO, OSCURO;
+
+// Level table: entry v is the new value of level v.
+extern int8_t tabla[256];
 
 struct disteuclidea {
     float dist;

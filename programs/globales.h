@@ -1,29 +1,17 @@
-// Program-wide variables of the main module, shared by both programs and
-// the library (tests and tools link them too).
+// Program-wide variables of the main module that no module below the
+// entry points uses. The shared state lives with its owners: palettes,
+// interface colours and `tabla` in palette/colores.h, the clock flag in
+// input/reloj.h, the mouse object and click globals in input/graton.h,
+// the keyboard object in input/gteclado.h, the slot labels in
+// image/imagen.h.
 #pragma once
 
 #include <cstdint>
 
+#include "image/imagen.h"
 #include "input/graton.h"
 #include "input/gteclado.h"
-#include "palette/fadeing.h"
-#include "ui/boton.h"
-
-extern DACcolor paletagris[256];
-extern DACcolor paletacolor[256];
-extern DACcolor paletaimagen[256];
-extern DACcolor paletaactiva[256];
-extern DACcolor paletagradac[256];
-
-extern uint8_t BLANCO, NEGRO, CLARO, OSCURO;   // 15, 0, 7, 8
-
-extern int16_t raton_posx, raton_posy, raton_boton;
-extern int8_t tabla[256];
-
-extern GRaton raton;
-extern GTeclado teclado;
+#include "input/reloj.h"
+#include "palette/colores.h"
 
 extern int16_t bi, bc, bd;   // kept; nothing uses them
-extern botones nombre1, nombre2;
-extern int8_t activa_paleta_imagen;
-extern uint8_t* fondo_raton;

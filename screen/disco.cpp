@@ -6,10 +6,11 @@
 #include <cstdlib>
 
 #include "input/graton.h"
+#include "input/reloj.h"
 #include "input/timer.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "programs/globales.h"
 #include "screen/outtext.h"
 
 int8_t TIPOVGA = 0;

@@ -1,9 +1,9 @@
 // Embossed text and the rectangle outline.
 #include "screen/outtext.h"
 
+#include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "programs/globales.h"
 
 void myouttextxy(int x, int y, const char* text)
 {

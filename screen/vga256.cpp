@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "programs/globales.h"
+#include "palette/colores.h"
 
 REGS registros;
 

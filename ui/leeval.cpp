@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "input/graton.h"
+#include "input/reloj.h"
 #include "input/timer.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
-#include "programs/globales.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
 #include "ui/ventana.h"

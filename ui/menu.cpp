@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "input/graton.h"
+#include "input/reloj.h"
 #include "input/timer.h"
 #include "platform/bgi.h"
-#include "programs/globales.h"
 #include "screen/disco.h"
 #include "ui/ventana.h"
 

@@ -7,7 +7,6 @@
 #include "image/imagen.h"
 #include "input/graton.h"
 #include "palette/colores.h"
-#include "programs/globales.h"
 #include "prueba_pc.h"
 
 using namespace prueba;

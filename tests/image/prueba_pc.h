@@ -23,12 +23,7 @@ namespace prueba {
 
 using maquina_test::Modo;
 
-// Keys come only from the script, never from the terminal running the tests.
-inline pc::Config config(const std::string& guion = "") {
-    pc::Config cfg = maquina_test::config(guion);
-    cfg.stdin_keys = false;
-    return cfg;
-}
+using maquina_test::config;
 
 // Starts the machine and, unless Texto, the graphics mode as the programs do.
 inline pc::Machine& arranca(Modo modo, const std::string& guion = "", pc::Config cfg = config()) {
@@ -38,28 +33,7 @@ inline pc::Machine& arranca(Modo modo, const std::string& guion = "", pc::Config
 
 inline pc::Vga& vga() { return pc::machine().vga(); }
 
-// A scratch folder that is the current directory while the object lives.
-class Carpeta {
-public:
-    Carpeta() {
-        char plantilla[] = "/tmp/pic_images_XXXXXX";
-        dir_ = mkdtemp(plantilla);
-        antes_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    ~Carpeta() {
-        std::error_code ec;
-        std::filesystem::current_path(antes_, ec);
-        std::filesystem::remove_all(dir_, ec);
-    }
-    Carpeta(const Carpeta&) = delete;
-    Carpeta& operator=(const Carpeta&) = delete;
-
-    std::string ruta(const std::string& nombre) const { return (dir_ / nombre).string(); }
-
-private:
-    std::filesystem::path dir_, antes_;
-};
+using maquina_test::Carpeta;
 
 inline void escribe(const std::string& ruta, const std::vector<uint8_t>& bytes) {
     std::ofstream f(ruta, std::ios::binary | std::ios::trunc);

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "input/graton.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
-#include "programs/globales.h"
 #include "screen/disco.h"
 
 namespace {

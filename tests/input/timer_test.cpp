@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "input/graton.h"
+#include "input/reloj.h"
 #include "input/timer.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "programs/globales.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "image/imagen.h"
+#include "input/reloj.h"
 #include "input/timer.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/bgi.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
-#include "programs/globales.h"
 #include "screen/disco.h"
 #include "support/maquina.h"
 

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "image/prueba_pc.h"
+#include "input/reloj.h"
 #include "input/timer.h"
 #include "palette/colores.h"
-#include "programs/globales.h"
 
 using namespace prueba;
 

@@ -7,15 +7,13 @@
 
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "support/maquina.h"
 
 namespace testing_pc {
 
+// The shared headless set-up with the clock at midnight.
 inline pc::Config headless_config(const std::string& script = "") {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.input_text = script;
-    cfg.stdin_keys = false;
-    cfg.throw_on_exhausted = true;
+    pc::Config cfg = maquina_test::config(script);
     cfg.clock_start_s = 0;
     return cfg;
 }

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "input/graton.h"
+#include "palette/colores.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
-#include "programs/globales.h"
 
 // One test only: it must see the process exactly as main would.
 TEST(Globales, InitialStateBeforeMain)

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "input/graton.h"
+#include "input/reloj.h"
 #include "input/timer.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
-#include "programs/globales.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
 

@@ -6,7 +6,7 @@
 
 #include "image/leerform.h"
 #include "image/prueba_pc.h"
-#include "programs/globales.h"
+#include "palette/colores.h"
 #include "screen/vga256.h"
 
 using namespace prueba;

@@ -2,7 +2,12 @@
 // two 640 x 480 graphics modes, started as the programs start them.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/machine.h"
 #include "screen/disco.h"
@@ -20,12 +25,14 @@ inline const char* nombre(Modo m) {
     }
 }
 
-// Headless, driven by `guion`, failing loudly when the script runs out,
-// the clock at noon so that time-stamped output does not depend on the host.
+// Headless, driven by `guion` only (never by the terminal running the
+// tests), failing loudly when the script runs out, the clock at noon so
+// that time-stamped output does not depend on the host.
 inline pc::Config config(const std::string& guion = "") {
     pc::Config cfg;
     cfg.display = pc::DisplayKind::Headless;
     cfg.input_text = guion;
+    cfg.stdin_keys = false;
     cfg.throw_on_exhausted = true;
     cfg.clock_start_s = 12 * 3600;
     return cfg;
@@ -47,5 +54,31 @@ inline pc::Machine& arranca(Modo modo, const pc::Config& cfg) {
     }
     return m;
 }
+
+// A scratch folder that is the current directory while the object lives,
+// removed with everything in it afterwards.
+class Carpeta {
+public:
+    explicit Carpeta(const char* prefijo = "pic_test") {
+        std::string plantilla = (std::filesystem::temp_directory_path() / (std::string(prefijo) + "-XXXXXX")).string();
+        if (::mkdtemp(plantilla.data()) == nullptr) std::abort();
+        dir_ = plantilla;
+        antes_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+    }
+    ~Carpeta() {
+        std::error_code ec;
+        std::filesystem::current_path(antes_, ec);
+        std::filesystem::remove_all(dir_, ec);
+    }
+    Carpeta(const Carpeta&) = delete;
+    Carpeta& operator=(const Carpeta&) = delete;
+
+    const std::filesystem::path& ruta() const { return dir_; }
+    std::string ruta(const std::string& nombre) const { return (dir_ / nombre).string(); }
+
+private:
+    std::filesystem::path dir_, antes_;
+};
 
 }  // namespace maquina_test

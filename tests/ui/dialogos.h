@@ -15,14 +15,15 @@
 #include <vector>
 
 #include "input/graton.h"
+#include "input/reloj.h"
 #include "input/timer.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/devices.h"
-#include "platform/dos.h"
 #include "platform/display.h"
+#include "platform/dos.h"
 #include "platform/input.h"
 #include "platform/machine.h"
-#include "programs/globales.h"
 #include "screen/disco.h"
 #include "support/golden.h"
 #include "support/maquina.h"
@@ -35,26 +36,7 @@ using maquina_test::nombre;
 
 // Each test runs in a fresh folder: windows write their save files to the
 // current directory.
-class CarpetaTemporal {
-public:
-    CarpetaTemporal() {
-        std::string plantilla = (std::filesystem::temp_directory_path() / "dialogos-XXXXXX").string();
-        char* p = mkdtemp(plantilla.data());
-        EXPECT_NE(p, nullptr);
-        ruta_ = plantilla;
-        antes_ = std::filesystem::current_path();
-        std::filesystem::current_path(ruta_);
-    }
-    ~CarpetaTemporal() {
-        std::error_code ec;
-        std::filesystem::current_path(antes_, ec);
-        std::filesystem::remove_all(ruta_, ec);
-    }
-    const std::filesystem::path& ruta() const { return ruta_; }
-
-private:
-    std::filesystem::path ruta_, antes_;
-};
+using CarpetaTemporal = maquina_test::Carpeta;
 
 // As arranca, on a machine set up by `cfg` (further drives, ...).
 inline void arranca_con(Modo modo, const pc::Config& cfg) {

@@ -1,0 +1,3 @@
+#include "input/reloj.h"
+
+uint8_t reloj = 0;
