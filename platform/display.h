@@ -35,6 +35,8 @@ public:
     virtual void wait(unsigned ms) = 0;
     // Speaker tone (0 = off).
     virtual void tone(unsigned hz) = 0;
+    // The window's title; nothing to show it on headless.
+    virtual void set_title(const std::string&) {}
 };
 
 std::unique_ptr<Display> make_headless_display();

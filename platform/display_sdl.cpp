@@ -187,6 +187,7 @@ public:
     HostEvents pump(Keyboard& kb, Mouse& mouse) override;
     void wait(unsigned ms) override;
     void tone(unsigned hz) override;
+    void set_title(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
 
 private:
     bool redraw_due(const Vga& vga, const Mouse& mouse) const;

@@ -114,6 +114,17 @@ public:
     // Ctrl-Break seen (terminal or window): handled at the next service().
     void request_break();
 
+    // The window's close button (or a "close" script line): ends the
+    // program, unless the program asks the user first; then the request
+    // waits for it (take_close_request) and a second one ends the program.
+    void request_close();
+    void set_close_asks(bool asks) { close_asks_ = asks; }
+    bool take_close_request();
+
+    // The window's title (kept headless too, for tests).
+    void set_title(const std::string& title);
+    const std::string& title() const { return title_; }
+
     // Process exit: snapshot of a screen still in graphics, terminal back.
     void at_exit();
 
@@ -131,6 +142,9 @@ private:
     Config config_;
     bool headless_ = true;
     bool break_pending_ = false;
+    bool close_asks_ = false;
+    bool close_pending_ = false;
+    std::string title_ = "pictool";
     bool have_last_frame_ = false;
     Frame last_frame_;
     std::FILE* sound_log_ = nullptr;
