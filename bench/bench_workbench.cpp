@@ -1,0 +1,150 @@
+// The workbench's operations as the menus call them: one click on a slot,
+// the menus and numbers of a script, the operation, its result shown with
+// its histogram. Each figure is the whole imagen_menu call, so it bounds
+// the time from the confirming click to the result from above. Headless:
+// the delays of button animations and fades cost no wall time.
+//
+// Also the program from its command line to the workbench screen.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/imagen.h"
+#include "input/graton.h"
+#include "input/reloj.h"
+#include "palette/colores.h"
+#include "palette/fadeing.h"
+#include "platform/machine.h"
+#include "screen/disco.h"
+#include "tests/support/maquina.h"
+#include "ui/boton.h"
+#include "workbench/imagen_menu.h"
+#include "workbench/mesa.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kData = fs::path(__FILE__).parent_path().parent_path() / "data";
+
+// Option i (from 1) of a menu opened by a click at (x, y).
+std::string opcion(int x, int y, int i) {
+    return "click " + std::to_string(x + 20) + " " + std::to_string(y + 5 + 20 * i) + "\n";
+}
+std::string camino(int x, int y, std::initializer_list<int> opciones) {
+    std::string g;
+    for (int o : opciones) g += opcion(x, y, o);
+    return g;
+}
+std::string numero(const std::string& texto) {
+    std::string g;
+    for (char c : texto) g += std::string("key ") + c + "\n";
+    return g + "key enter\n";
+}
+
+struct Caso {
+    const char* nombre;
+    int x, y;            // the click on the upper slot (left button)
+    std::string guion;   // what follows it
+};
+
+// The folder the windows write their save files in, with the data files.
+struct Carpeta {
+    Carpeta() : dir(fs::temp_directory_path() / ("bench_workbench_" + std::to_string(getpid()))) {
+        fs::create_directories(dir);
+        for (const char* f : {"icons.zph", "GRADAC.COL"})
+            fs::copy_file(kData / f, dir / f, fs::copy_options::overwrite_existing);
+        fs::copy_file(kData / "samples" / "carta.tga", dir / "CARTA.TGA", fs::copy_options::overwrite_existing);
+        antes = fs::current_path();
+        fs::current_path(dir);
+    }
+    ~Carpeta() {
+        fs::current_path(antes);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir, antes;
+};
+
+void BM_menu(benchmark::State& state, const Caso& c, maquina_test::Modo modo) {
+    Carpeta carpeta;
+    for (auto _ : state) {
+        state.PauseTiming();
+        maquina_test::arranca(modo, maquina_test::config(c.guion));
+        reloj = 0;
+        desfaseY = 0;
+        activa_paleta_imagen = 0;
+        GRaton::Raton(GRaton::Inicializar);
+        GRaton::MuestraCursor();
+        guardarPaletas();
+        Grises();
+        fadein(paletaactiva, 0);
+        Mesa mesa;
+        mesa_arranca(&mesa);
+        mesa_carga(&mesa.superior, "CARTA.TGA");
+        mesa_carga(&mesa.inferior, "CARTA.TGA");
+        raton_boton = 1;
+        raton_posx = static_cast<int16_t>(c.x);
+        raton_posy = static_cast<int16_t>(c.y);
+        state.ResumeTiming();
+
+        imagen_menu(&mesa.superior, &mesa.inferior);
+
+        state.PauseTiming();
+        imagen_libera(&mesa.superior);
+        imagen_libera(&mesa.inferior);
+        state.ResumeTiming();
+    }
+}
+
+const std::vector<Caso>& casos() {
+    static const std::vector<Caso> c = {
+        {"grafica_barras3d", 400, 100, camino(400, 100, {1, 2})},
+        {"acumulado_barras3d", 400, 100, camino(400, 100, {2, 2})},
+        {"curva_cancelada", 400, 100, camino(400, 100, {3}) + "press right\n"},
+        {"rotaciones_cancelado", 100, 100, camino(100, 100, {3, 5}) + "press right\n"},
+        {"mediana_tamano_par", 100, 100, camino(100, 100, {3, 1, 2}) + numero("4") + "key x\n"},
+        {"leer_tga", 100, 100, camino(100, 100, {1, 2}) + "click 200 184\nclick 200 184\n"},   // "..", "." above
+    };
+    return c;
+}
+
+const bool registrados = [] {
+    for (const Caso& c : casos())
+        for (auto modo : {maquina_test::Modo::C16, maquina_test::Modo::C256}) {
+            const std::string n = std::string("BM_menu/") + c.nombre + "/" + maquina_test::nombre(modo);
+            benchmark::RegisterBenchmark(n.c_str(), [&c, modo](benchmark::State& s) { BM_menu(s, c, modo); })
+                ->Unit(benchmark::kMillisecond);
+        }
+    return true;
+}();
+
+// pictool from its command line to the workbench with two pictures, then
+// out (the script ends while it waits for a click).
+void BM_arranque(benchmark::State& state, const char* teclas) {
+    Carpeta carpeta;
+    const fs::path exe = fs::canonical("/proc/self/exe").parent_path().parent_path() / "pictool";
+    fs::copy_file(kData / "samples" / "paisaje.tga", carpeta.dir / "PAISAJE.TGA", fs::copy_options::overwrite_existing);
+    const std::string guion = (carpeta.dir / "guion.txt").string();
+    std::FILE* f = std::fopen(guion.c_str(), "w");
+    std::fputs(teclas, f);
+    std::fclose(f);
+    const std::string cmd = "cd '" + carpeta.dir.string() + "' && PIC_DISPLAY=none PIC_INPUT='" + guion + "' '" +
+                            exe.string() + "' --no-intro PAISAJE.TGA CARTA.TGA >/dev/null 2>&1";
+    for (auto _ : state) {
+        const int r = std::system(cmd.c_str());
+        if (!WIFEXITED(r) || WEXITSTATUS(r) != 3) {
+            state.SkipWithError("pictool did not reach the workbench");
+            break;
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_arranque, colores16, "key 1\n")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_arranque, colores256, "key 2\nkey x\n")->Unit(benchmark::kMillisecond);
+
+}  // namespace
