@@ -498,13 +498,15 @@ bool presentacion() {
     pon_texto(kTexto);
 
     // Nothing is shown unless both pictures and the memory can be had.
-    if (!tga_legible("Call.tga") || !tga_legible("fondo.tga")) return false;
     pant = static_cast<uint8_t*>(farmalloc(kTamPant));
     tmp1 = static_cast<uint8_t*>(farmalloc(kTamPant));
     auto* hoja = static_cast<uint8_t*>(farcalloc(64000, 1));
     if (fondo != nullptr) libera(fondo);
     fondo = static_cast<uint8_t*>(farcalloc(64000, 1));
-    if (pant == nullptr || tmp1 == nullptr || hoja == nullptr || fondo == nullptr) {
+    const bool leidas = pant != nullptr && tmp1 != nullptr && hoja != nullptr && fondo != nullptr &&
+                        leerTGA("Call.tga", hoja, paleta) == Lectura::leida &&
+                        leerTGA("fondo.tga", fondo, paleta) == Lectura::leida;
+    if (!leidas) {
         libera(hoja);
         libera_todo();
         return false;
@@ -516,11 +518,9 @@ bool presentacion() {
     theend = 0;
     present::x1 = present::y1 = present::x2 = present::y2 = 0;
 
-    leerTGA("Call.tga", hoja, paleta);
     for (int k = 0; k < kSprites; ++k)
         coge_sprite(hoja, rectangulo[k][0], rectangulo[k][1], rectangulo[k][2], rectangulo[k][3], &sprite[k]);
     libera(hoja);
-    leerTGA("fondo.tga", fondo, paleta);
 
     showdest(fondo, 110, tmp1);
     showdest(fondo, 110, pant);

@@ -101,7 +101,7 @@ TEST(EsTGA, DescribesTheHeader) {
         {"true colour", verdadero, 0, "TGA no reconocido"},
         {"depth 16", profundo, 0, "Imagen TGA 320x200x0"},
         {"compressed", comprimido, 0, "TGA no reconocido"},
-        {"identification field", con_id, 0, "TGA no reconocido"},
+        {"identification field", con_id, 1, "Imagen TGA 320x200x256"},
     };
     for (const Caso& c : casos) {
         escribe(dir.ruta("f.tga"), c.tga.bytes());
@@ -186,12 +186,12 @@ TEST(LeerTGA, RefusedFilesChangeNothing) {
         const char* que;
         Tga tga;
     };
-    Tga comprimido, grande, profundo, mapa16, sin_mapa, mapa_largo, sin_cabecera, mapa_cortado, ancho;
-    comprimido.tipo_imagen = 9;
+    Tga comprimido, grande, profundo, mapa8, sin_mapa, mapa_largo, sin_cabecera, mapa_cortado, ancho;
+    comprimido.tipo_imagen = 9;   // runs that reach past the picture
     grande.ancho = 640;
     grande.alto = 480;
     profundo.bits = 16;
-    mapa16.mapa_bits = 16;
+    mapa8.mapa_bits = 8;
     sin_mapa.tipo_mapa = 0;
     mapa_largo.mapa_primero = 1;   // entries 1..256
     sin_cabecera.cortar_a = 17;
@@ -199,7 +199,7 @@ TEST(LeerTGA, RefusedFilesChangeNothing) {
     ancho.ancho = 321;
     const Caso casos[] = {
         {"type 9", comprimido}, {"640 x 480", grande},           {"depth 16", profundo},
-        {"16-bit map", mapa16}, {"no colour map", sin_mapa},     {"map past entry 255", mapa_largo},
+        {"8-bit map", mapa8}, {"no colour map", sin_mapa},     {"map past entry 255", mapa_largo},
         {"short header", sin_cabecera}, {"short colour map", mapa_cortado}, {"width 321", ancho},
     };
     for (const Caso& c : casos) {
@@ -383,8 +383,8 @@ TEST(LeerLBM, ReadsTheLayouts) {
 TEST(LeerLBM, RefusedFilesChangeNothing) {
     arranca(Modo::Texto);
     Carpeta dir;
-    Lbm cinco = Lbm::comun(), comprimido = Lbm::comun(), sin_cuerpo = Lbm::comun();
-    cinco.planos = 5;
+    Lbm nueve = Lbm::comun(), comprimido = Lbm::comun(), sin_cuerpo = Lbm::comun();
+    nueve.planos = 9;
     comprimido.compresion = 1;
     sin_cuerpo.trozos.pop_back();
     auto cortado = Lbm::comun().bytes();
@@ -396,7 +396,7 @@ TEST(LeerLBM, RefusedFilesChangeNothing) {
         std::vector<uint8_t> bytes;
     };
     const Caso casos[] = {
-        {"5 planes", cinco.bytes()},   {"compressed body", comprimido.bytes()}, {"no BODY", sin_cuerpo.bytes()},
+        {"9 planes", nueve.bytes()},   {"plain body marked compressed", comprimido.bytes()}, {"no BODY", sin_cuerpo.bytes()},
         {"cut in CMAP", cortado},      {"width 319", estrecho},                 {"empty", {}},
     };
     for (const Caso& c : casos) {
