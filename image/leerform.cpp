@@ -39,12 +39,13 @@ public:
 
     bool situa(long desp) { return dos::lseek(h_, desp, dos::SEEK_SET_) == desp; }
 
-    // Reads until n bytes or the end of the file; returns the count read.
+    // Reads until n bytes or the end of the file, a DOS-sized transfer at
+    // a time; returns the count read.
     unsigned lee(void* destino, unsigned n) {
         auto* p = static_cast<uint8_t*>(destino);
         unsigned total = 0;
         while (total < n) {
-            const int r = dos::read(h_, p + total, n - total);
+            const int r = dos::read(h_, p + total, std::min(n - total, 0x8000u));
             if (r <= 0) break;
             total += static_cast<unsigned>(r);
         }
