@@ -459,6 +459,8 @@ void lee_memoria(png_structp png, png_bytep destino, png_size_t n) {
 }
 
 void sin_avisos(png_structp, png_const_charp) {}
+// A damaged file is refused without a word on the terminal.
+[[noreturn]] void error_png(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // libpng reports errors by longjmp: nothing with a destructor lives in the
 // function that calls setjmp.
@@ -466,7 +468,7 @@ void sin_avisos(png_structp, png_const_charp) {}
 Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vector<uint8_t>* filas_rgb,
                         bool* en_color) {
     MemoriaPNG m{f, 0};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, sin_avisos);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, error_png, sin_avisos);
     if (png == nullptr) return Lectura::danada;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
@@ -478,7 +480,11 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
         return Lectura::danada;
     }
     png_set_read_fn(png, &m, lee_memoria);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);   // let the fuzzer past the checksums
+#else
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+#endif
     png_read_info(png, info);
     png_uint_32 ancho = 0, alto = 0;
     int profundidad = 0, color = 0, entrelazado = 0;
@@ -539,7 +545,7 @@ void escribe_memoria(png_structp png, png_bytep datos, png_size_t n) {
 void sin_vaciar(png_structp) {}
 
 bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uint8_t>* salida) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, sin_avisos);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, error_png, sin_avisos);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
