@@ -372,7 +372,7 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cue
     const uint8_t* cuerpo = nullptr;
     size_t mapa_bytes = 0, cuerpo_bytes = 0;
     uint32_t cuerpo_dice = 0;
-    for (size_t p = 12; f.size() - p >= 8;) {
+    for (size_t p = 12; p <= f.size() && f.size() - p >= 8;) {
         const uint8_t* t = f.data() + p;
         const uint32_t largo = be32(t + 4);
         const size_t hay = std::min<size_t>(largo, f.size() - p - 8);
