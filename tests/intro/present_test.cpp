@@ -275,13 +275,13 @@ TEST(Pres, KeyDuringFirstHop) {
     testing::internal::CaptureStdout();
     int ultimo = 0;
     corre([&](int n) {
-        if (n == 2) m.keyboard().push_char('x');
+        if (n == 20) m.keyboard().push_char('x');   // just after the fade-in: the first hop
         ultimo = n;
     });
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(present::x2, 0);
     EXPECT_EQ(present::x1, 0);
     // The whole sequence takes some 450 ticks before the band turns.
-    EXPECT_LT(ultimo, 100);
+    EXPECT_LT(ultimo, 120);
     EXPECT_FALSE(m.vga().graphics());
 }
