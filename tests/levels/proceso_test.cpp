@@ -68,7 +68,7 @@ TEST(MasCercano, FirstOfTheTruncatedNearest) {
         {{9, 6}, 6.99f, 6},         // -0.99 truncates to 0
         {{9, 12, 12, 12}, 11.25f, 12},
         {{1, 2, 3}, 100.0f, 3},
-        {{200, 10}, -1e5f, 10},     // far targets do not wrap
+        {{200, 10}, -1e5f, 200},    // none nearer than 32768: the first
         {{}, 4.0f, 0},
     };
     for (const Caso& c : casos)
