@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,20 @@ TEST_P(Animacion, MissingOrShortFramesPlayNothing) {
         EXPECT_TRUE(en_mensaje("No hay ocho imágenes en el fichero __temp__.E__")) << n << " frames";
         EXPECT_EQ(getpixel(100, 100), 3u) << n << " frames";
     }
+}
+
+// The bundled frames: the landscape of 16 levels panned 40 columns a
+// frame, each level v stored as 17 v so that both modes show it alike.
+TEST(Fotogramas, BundledFramesPanTheLandscape) {
+    std::ifstream f(aqui() / ".." / ".." / "data" / kFotogramas, std::ios::binary);
+    const std::vector<uint8_t> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(d.size(), 8u * 64000);
+    for (int k = 1; k < 8; ++k)
+        for (int y = 0; y < 200; y += 7)
+            for (int x = 0; x < 320; ++x)
+                ASSERT_EQ(d[k * 64000 + y * 320 + x], d[y * 320 + (x + 40 * k) % 320]) << "frame " << k;
+    for (uint8_t v : d) ASSERT_EQ(v % 17, 0);
+    EXPECT_GT(std::count_if(d.begin(), d.begin() + 64000, [&d](uint8_t v) { return v != d[0]; }), 10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, Animacion, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
