@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "banco.h"
 #include "image/imagen.h"
 #include "input/reloj.h"
 #include "levels/histogr1.h"
@@ -13,25 +14,11 @@
 #include "palette/colores.h"
 #include "platform/machine.h"
 #include "screen/disco.h"
-#include "tests/support/maquina.h"
 
 namespace {
 
-// A smooth photo-like picture over `niveles` levels, uneven counts.
-std::vector<uint8_t> foto(int niveles) {
-    std::vector<uint8_t> p(64000);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            p[y * 320 + x] = static_cast<uint8_t>((x * x / 400 + y * 3 / 2 + (x ^ y) % 7) % niveles);
-    return p;
-}
-
-void arranca(bool c256) {
-    maquina_test::arranca(c256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16, maquina_test::config());
-    reloj = 0;
-    guardarPaletas();
-    Grises();
-}
+using banco::arranca;
+using banco::foto;
 
 imagenes registro(uint8_t* buffer, int y1) {
     imagenes r{};
@@ -43,29 +30,23 @@ imagenes registro(uint8_t* buffer, int y1) {
     return r;
 }
 
-// Argument: 256-colour mode.
-void BM_ecualizar1_sin_dibujo(benchmark::State& state) {
-    const bool c256 = state.range(0) != 0;
+// Arguments: 256-colour mode; with the drawing of the result and the two
+// histograms (1) or without it (0).
+void BM_ecualizar1(benchmark::State& state) {
+    const bool c256 = state.range(0) != 0, dibujo = state.range(1) != 0;
     arranca(c256);
     auto fuente = foto(c256 ? 256 : 16);
     std::vector<uint8_t> destino(64000);
     imagenes i1 = registro(fuente.data(), 26), i2 = registro(destino.data(), 253);
     for (auto _ : state) {
-        ecualiza(&i1, &i2);
+        if (dibujo)
+            ecualizar1(&i1, &i2);
+        else
+            ecualiza(&i1, &i2);
         benchmark::DoNotOptimize(destino.data());
     }
 }
-BENCHMARK(BM_ecualizar1_sin_dibujo)->ArgName("c256")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-void BM_ecualizar1(benchmark::State& state) {
-    const bool c256 = state.range(0) != 0;
-    arranca(c256);
-    auto fuente = foto(c256 ? 256 : 16);
-    std::vector<uint8_t> destino(64000);
-    imagenes i1 = registro(fuente.data(), 26), i2 = registro(destino.data(), 253);
-    for (auto _ : state) ecualizar1(&i1, &i2);
-}
-BENCHMARK(BM_ecualizar1)->ArgName("c256")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ecualizar1)->ArgNames({"c256", "dibujo"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_cambioNiveles(benchmark::State& state) {
     const auto fuente = foto(256);

@@ -26,6 +26,20 @@ void espera_click() {
     while (!GRaton::EstadoBoton(GRaton::Izquierdo)) GRaton::MuestraCursor();
 }
 
+// Windows of the dialogs here, opened and closed with the pointer hidden.
+ventanas abre(int x1, int y1, int x2, int y2, const char* titulo, const char* fichero) {
+    ventanas w;
+    ventana_ventana(&w, x1, y1, x2, y2, titulo, fichero);
+    GRaton::OcultaCursor();
+    ventana_pon(w);
+    return w;
+}
+
+void cierra(const ventanas& w) {
+    GRaton::OcultaCursor();
+    ventana_quita(w);
+}
+
 void quita_limites() {
     GRaton::FijaLimites(0, 0, static_cast<unsigned>(getmaxx()), static_cast<unsigned>(getmaxy()));
 }
@@ -115,10 +129,7 @@ struct Curva {
 int imax() { return COLORES - 1; }
 
 void dialogo(const Curva& c, int x1, int y1, imagenes* i1, imagenes* i2) {
-    GRaton::OcultaCursor();
-    ventanas w;
-    ventana_ventana(&w, x1, y1, x1 + 300, y1 + c.alto, c.titulo, c.fichero);
-    ventana_pon(w);
+    const ventanas w = abre(x1, y1, x1 + 300, y1 + c.alto, c.titulo, c.fichero);
     botones cancel, ok;
     boton_boton(&cancel, x1 + 200, y1 + c.fila_botones, "Cancel");
     boton_boton(&ok, x1 + 150, y1 + c.fila_botones, "Ok");
@@ -152,8 +163,7 @@ void dialogo(const Curva& c, int x1, int y1, imagenes* i1, imagenes* i2) {
         espera_click();
     }
     if (hecho == 2) std::memcpy(tabla, local, static_cast<size_t>(imax() + 1));
-    GRaton::OcultaCursor();
-    ventana_quita(w);
+    cierra(w);
     GRaton::MuestraCursor();
 }
 
@@ -194,10 +204,7 @@ void termina_grafica(int x, int y, std::initializer_list<std::pair<const char*, 
 int elige_grafica() {
     const uint8_t guardado = reloj;
     reloj = 0;
-    GRaton::OcultaCursor();
-    ventanas w;
-    ventana_ventana(&w, 100, 100, 520, 400, "                Select Transformation", "graficas.dat");
-    ventana_pon(w);
+    const ventanas w = abre(100, 100, 520, 400, "                Select Transformation", "graficas.dat");
     struct Boton {
         int x, y;
         const char* texto;
@@ -218,8 +225,7 @@ int elige_grafica() {
         for (int i = 0; i < 8 && elegido == 0; ++i)
             if (boton_testea(b[i])) elegido = i + 1;
     }
-    GRaton::OcultaCursor();
-    ventana_quita(w);
+    cierra(w);
     quita_limites();
     reloj = guardado;
     return elegido == 8 ? 0 : elegido;
@@ -351,10 +357,7 @@ void leeparam7(int x1, int y1) {
     for (int v = 0; v < COLORES; ++v) tabla[v] = 0;
     int columna[16] = {};
 
-    ventanas w;
-    ventana_ventana(&w, x1, y1, x1 + 500, y1 + 250, "Auto Transformation", "param3.dat");
-    GRaton::OcultaCursor();
-    ventana_pon(w);
+    const ventanas w = abre(x1, y1, x1 + 500, y1 + 250, "Auto Transformation", "param3.dat");
     botones baja[16], sube[16], cancel, ok;
     for (int i = 0; i < 16; ++i) {
         // 0x1F and 0x1E: the down and up triangles of the screen font.
@@ -394,8 +397,7 @@ void leeparam7(int x1, int y1) {
         }
         fin = boton_testea(cancel) || boton_testea(ok);
     }
-    GRaton::OcultaCursor();
-    ventana_quita(w);
+    cierra(w);
     GRaton::MuestraCursor();
     reloj = guardado;
 }
@@ -403,10 +405,7 @@ void leeparam7(int x1, int y1) {
 int salir() {
     const uint8_t guardado = reloj;
     reloj = 0;
-    GRaton::OcultaCursor();
-    ventanas w;
-    ventana_ventana(&w, 200, 200, 420, 300, "    Are you sure to quit?", "salida.dat");
-    ventana_pon(w);
+    const ventanas w = abre(200, 200, 420, 300, "    Are you sure to quit?", "salida.dat");
     recuadro2(220, 220, 400, 280);
     fija_raton(1);
     botones si, no;
@@ -422,8 +421,7 @@ int salir() {
         else if (boton_testea(no))
             eleccion = 2;
     }
-    GRaton::OcultaCursor();
-    ventana_quita(w);
+    cierra(w);
     quita_limites();
     reloj = guardado;
     return eleccion - 1;

@@ -1,7 +1,6 @@
 // Statistics, equalisation, normalisation to a Gaussian and the linear
 // level tables of a selection.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -435,20 +434,6 @@ struct OperacionFatal {
     const char* texto;
 };
 
-void sin_memoria(const OperacionFatal& c) {
-    pc::Config cfg = maquina_test::config(c.guion);
-    // Room for the dialog's windows and fields, not for the copy.
-    cfg.heap_bytes = 40000;
-    maquina_test::Carpeta carpeta;
-    maquina_test::arranca(Modo::C16, cfg);
-    dup2(2, 1);   // the message goes to the text screen
-    std::vector<uint8_t> a(64000, 1);
-    std::vector<uint8_t> b(64000);
-    imagenes i1 = histo_test::registro(a);
-    imagenes i2 = Mesa::abajo_de(b);
-    c.op(&i1, &i2);
-}
-
 TEST(SinMemoria, CopyOfTheSelectionIsFatal) {
     const OperacionFatal casos[] = {
         {ecualizar1, "", "Error, No hay memoria al reservar en ecualizar"},
@@ -457,7 +442,9 @@ TEST(SinMemoria, CopyOfTheSelectionIsFatal) {
         {normalizar2, "key 7\nkey enter\nkey 2\nkey enter\n", "Error, No hay memoria al reservar en normalizar 2"},
         {normalizar3, "key 7\nkey enter\nkey 2\nkey enter\n", "Error, No hay memoria al reservar en normalizar3"},
     };
-    for (const OperacionFatal& c : casos) EXPECT_EXIT(sin_memoria(c), ::testing::ExitedWithCode(255), c.texto);
+    // Room for the dialog's windows and fields, not for the copy.
+    for (const OperacionFatal& c : casos)
+        EXPECT_EXIT(con_poca_memoria(40000, c.guion, c.op), ::testing::ExitedWithCode(255), c.texto);
 }
 
 }  // namespace

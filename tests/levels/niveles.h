@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -103,6 +104,23 @@ inline std::string sufijo(Modo m) { return m == Modo::C16 ? "16" : "256"; }
 
 inline std::string nombre_modo(const ::testing::TestParamInfo<Modo>& info) {
     return info.param == Modo::C16 ? "colores16" : "colores256";
+}
+
+// For the fatal paths, inside a death test: a machine whose far heap holds
+// `bytes`, driven by `guion`, the slots over pictures of level 1, and `op`
+// on them. The message goes to the text screen, here standard error.
+template <class Op>
+void con_poca_memoria(unsigned long bytes, const std::string& guion, Op op) {
+    pc::Config cfg = maquina_test::config(guion);
+    cfg.heap_bytes = bytes;
+    maquina_test::Carpeta carpeta;
+    maquina_test::arranca(Modo::C16, cfg);
+    dup2(2, 1);
+    std::vector<uint8_t> a(64000, 1);
+    std::vector<uint8_t> b(64000);
+    imagenes i1 = histo_test::registro(a);
+    imagenes i2 = Mesa::abajo_de(b);
+    op(&i1, &i2);
 }
 
 // Each test in a folder of its own: windows save the screen under them there.

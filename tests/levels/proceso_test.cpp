@@ -1,7 +1,6 @@
 // Logarithmic and exponential tables, block sampling, pixel conversion
 // and the exact equalisation, frame playback and the button wait.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -502,30 +501,18 @@ TEST(Iconos, BrightnessRaysAndHalfFilledContrast) {
 
 // [SECTION] exhausted memory
 
-void sin_memoria(int cual) {
-    pc::Config cfg = maquina_test::config("");
-    cfg.heap_bytes = 1000;
-    maquina_test::Carpeta carpeta;
-    maquina_test::arranca(Modo::C16, cfg);
-    dup2(2, 1);   // the message goes to the text screen
-    std::vector<uint8_t> a(64000, 1);
-    std::vector<uint8_t> b(64000);
-    imagenes i1 = histo_test::registro(a);
-    imagenes i2 = Mesa::abajo_de(b);
-    switch (cual) {
-        case 0:
-            graba_fotogramas(8);
-            Anima_Regs(i1, 1);
-            break;
-        case 1: convierte(a.data(), 1, 2, 5); break;
-        default: ecualizar(&i1, &i2); break;
-    }
-}
-
 TEST(SinMemoria, WorkBuffersAreFatal) {
-    EXPECT_EXIT(sin_memoria(0), ::testing::ExitedWithCode(255), "Error, No hay memoria al reservar filtro_media_separada");
-    EXPECT_EXIT(sin_memoria(1), ::testing::ExitedWithCode(255), "Error en la función convierte, del modulo process\n");
-    EXPECT_EXIT(sin_memoria(2), ::testing::ExitedWithCode(255), "Error, No hay memoria al reservar en ecualizar");
+    const auto anima = [](imagenes* i1, imagenes*) {
+        graba_fotogramas(8);
+        Anima_Regs(*i1, 1);
+    };
+    const auto convierte_algo = [](imagenes* i1, imagenes*) { convierte(i1->buffer, 1, 2, 5); };
+    EXPECT_EXIT(con_poca_memoria(1000, "", anima), ::testing::ExitedWithCode(255),
+                "Error, No hay memoria al reservar filtro_media_separada");
+    EXPECT_EXIT(con_poca_memoria(1000, "", convierte_algo), ::testing::ExitedWithCode(255),
+                "Error en la función convierte, del modulo process\n");
+    EXPECT_EXIT(con_poca_memoria(1000, "", ecualizar), ::testing::ExitedWithCode(255),
+                "Error, No hay memoria al reservar en ecualizar");
 }
 
 }  // namespace
