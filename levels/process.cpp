@@ -68,35 +68,50 @@ void muestreo_gris(const uint8_t* fuente, uint8_t* destino) {
     }
 }
 
-// mas_cercano of a cell of n pixels (a power of two) summing to `suma`:
-// the mean suma / n is then exact, and so is trunc(col - mean) as the
-// integer quotient (col n - suma) / n, which rounds toward zero too.
-template <int N>
-uint8_t cercano_exacto(const uint8_t* celda, int suma) {
-    int mejor = 32768, indice = 0;
-    for (int i = 0; i < N; ++i) {
-        const int d = std::abs((celda[i] * N - suma) / N);
-        if (d < mejor) {
-            indice = i;
-            mejor = d;
-            if (mejor == 0) break;
-        }
-    }
-    return celda[indice];
-}
-
-// Colour sampling in k x k cells that tile the picture.
+// Colour sampling in k x k cells that tile the picture: mas_cercano of
+// each cell, a band of k rows at a time. With n = k k a power of two the
+// cell's mean sum / n is exact, so trunc(pixel - mean) is the quotient
+// (pixel n - sum) / n, toward zero: its size is |pixel n - sum| >> log2 n.
+// Each pixel's key, that size times 64 plus its place in the cell, makes
+// the first of the nearest the least key of the cell.
 template <int K>
 void muestreo_color(const uint8_t* fuente, uint8_t* destino) {
-    uint8_t celda[K * K];
-    for (int y0 = 0; y0 < 200; y0 += K)
+    constexpr int N = K * K;
+    constexpr int kLog = K == 2 ? 2 : K == 4 ? 4 : 6;
+    static_assert(N == 1 << kLog);
+    for (int y0 = 0; y0 < 200; y0 += K) {
+        const uint8_t* f = fuente + y0 * 320;
+        uint16_t columna[320];
+        for (int x = 0; x < 320; ++x) columna[x] = f[x];
+        for (int r = 1; r < K; ++r)
+            for (int x = 0; x < 320; ++x) columna[x] = static_cast<uint16_t>(columna[x] + f[r * 320 + x]);
+        // Each column's cell sum (at most 64 x 255).
+        int16_t suma[320];
         for (int x0 = 0; x0 < 320; x0 += K) {
-            int suma = 0;
-            for (int r = 0; r < K; ++r)
-                for (int c = 0; c < K; ++c) suma += celda[r * K + c] = fuente[(y0 + r) * 320 + x0 + c];
-            const uint8_t v = cercano_exacto<K * K>(celda, suma);
-            for (int r = 0; r < K; ++r) std::memset(destino + (y0 + r) * 320 + x0, v, K);
+            int s = 0;
+            for (int c = 0; c < K; ++c) s += columna[x0 + c];
+            for (int c = 0; c < K; ++c) suma[x0 + c] = static_cast<int16_t>(s);
         }
+        uint16_t menor[320];
+        for (int x = 0; x < 320; ++x) menor[x] = 0xFFFF;
+        for (int r = 0; r < K; ++r) {
+            const uint8_t* fila = f + r * 320;
+            for (int x = 0; x < 320; ++x) {
+                const auto d = static_cast<uint16_t>(std::abs(fila[x] * N - suma[x]));
+                const auto clave = static_cast<uint16_t>((d >> kLog) << 6 | (r * K + (x & (K - 1))));
+                menor[x] = std::min(menor[x], clave);
+            }
+        }
+        uint8_t salida[320];
+        for (int x0 = 0; x0 < 320; x0 += K) {
+            uint16_t m = menor[x0];
+            for (int c = 1; c < K; ++c) m = std::min(m, menor[x0 + c]);
+            const int i = m & 63;
+            const uint8_t v = f[(i / K) * 320 + x0 + i % K];
+            for (int c = 0; c < K; ++c) salida[x0 + c] = v;
+        }
+        for (int r = 0; r < K; ++r) std::memcpy(destino + (y0 + r) * 320, salida, 320);
+    }
 }
 
 // Any cell size and palette. Cells that do not fit at the right or the

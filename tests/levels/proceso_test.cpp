@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,33 @@ TEST(Muestreo, CellsOfTwoFourAndEightInGreyAndColour) {
             for (int x = 0; x < 320; ++x) {
                 const int esperado = x < c.k && y < c.k ? c.primera : (y / c.k) % 2 == 0 ? c.par : c.impar;
                 ASSERT_EQ(destino[y * 320 + x], esperado) << "k " << c.k << " palette " << c.paleta << " at " << x << "," << y;
+            }
+    }
+    TIPOPALETA = 0;
+}
+
+TEST(Muestreo, ColourCellsTakeTheNearestOfTheirOwnValues) {
+    // Any picture: each cell is mas_cercano of its pixels, row by row, and
+    // the mean of the cell.
+    std::mt19937 azar(3);
+    std::vector<uint8_t> fuente(64000);
+    for (auto& v : fuente) v = static_cast<uint8_t>(azar() % 256 / (azar() % 2 ? 1 : 40));
+    TIPOPALETA = 1;
+    for (int k : {2, 4, 8}) {
+        std::vector<uint8_t> destino(64000);
+        Muestreo(fuente.data(), destino.data(), k);
+        for (int y0 = 0; y0 < 200; y0 += k)
+            for (int x0 = 0; x0 < 320; x0 += k) {
+                std::vector<uint8_t> celda;
+                int suma = 0;
+                for (int r = 0; r < k; ++r)
+                    for (int c = 0; c < k; ++c) {
+                        celda.push_back(fuente[(y0 + r) * 320 + x0 + c]);
+                        suma += celda.back();
+                    }
+                const uint8_t v = mas_cercano(celda.data(), static_cast<float>(suma) / (k * k), k * k);
+                ASSERT_EQ(destino[y0 * 320 + x0], v) << "k " << k << " cell " << x0 << "," << y0;
+                ASSERT_EQ(destino[(y0 + k - 1) * 320 + x0 + k - 1], v) << "k " << k << " cell " << x0 << "," << y0;
             }
     }
     TIPOPALETA = 0;
