@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "banco.h"
 #include "image/imagen.h"
 #include "input/reloj.h"
 #include "input/timer.h"
@@ -12,24 +13,11 @@
 #include "palette/fadeing.h"
 #include "platform/machine.h"
 #include "screen/disco.h"
-#include "tests/support/maquina.h"
 
 namespace {
 
-// A smooth photo-like picture: every level present, uneven counts.
-std::vector<uint8_t> foto() {
-    std::vector<uint8_t> p(64000);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) p[y * 320 + x] = static_cast<uint8_t>((x * x / 400 + y * 3 / 2 + (x ^ y) % 7) % 256);
-    return p;
-}
-
-void arranca(bool c256) {
-    maquina_test::arranca(c256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16, maquina_test::config());
-    reloj = 0;
-    guardarPaletas();
-    Grises();
-}
+using banco::arranca;
+using banco::foto;
 
 void BM_cuantosCOLasm(benchmark::State& state) {
     TIPOVGA = static_cast<int8_t>(state.range(0));

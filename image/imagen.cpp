@@ -98,6 +98,7 @@ void imagen_pon(imagenes i1, int mostrar) {
             case 0: leerVEV(i1.file, i1.buffer); break;
             case 1: leerTGA(i1.file, i1.buffer, paletaimagen); break;
             case 2: leerLBM(i1.file, i1.buffer, paletaimagen); break;
+            case 3: leerPNG(i1.file, i1.buffer, paletaimagen); break;
             default: break;
         }
     }

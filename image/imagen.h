@@ -10,7 +10,7 @@ struct imagenes {
     char file[100];
     int16_t x1, y1, x2, y2;       // right and bottom exclusive
     int16_t x11, y11, x22, y22;   // selection, screen coordinates
-    int16_t tipo;                 // 0 VEV, 1 TGA, 2 LBM
+    int16_t tipo;                 // 0 VEV, 1 TGA, 2 LBM, 3 PNG
     int8_t activa;
     float media;
     float desvi;

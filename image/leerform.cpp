@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include <png.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -36,12 +39,13 @@ public:
 
     bool situa(long desp) { return dos::lseek(h_, desp, dos::SEEK_SET_) == desp; }
 
-    // Reads until n bytes or the end of the file; returns the count read.
+    // Reads until n bytes or the end of the file, a DOS-sized transfer at
+    // a time; returns the count read.
     unsigned lee(void* destino, unsigned n) {
         auto* p = static_cast<uint8_t*>(destino);
         unsigned total = 0;
         while (total < n) {
-            const int r = dos::read(h_, p + total, n - total);
+            const int r = dos::read(h_, p + total, std::min(n - total, 0x8000u));
             if (r <= 0) break;
             total += static_cast<unsigned>(r);
         }
@@ -49,6 +53,8 @@ public:
     }
 
     unsigned lee_en(long desp, void* destino, unsigned n) { return situa(desp) ? lee(destino, n) : 0; }
+
+    long largo() const { return dos::filelength(h_); }
 
 private:
     int h_;
@@ -162,6 +168,80 @@ void muestra_planos(int posx, int posy, const uint8_t* buffer, bool showTFEasm1_
     }
 }
 
+// [SECTION] reading a whole picture file
+
+// Larger files are not pictures of 320 x 200 (a true-colour TGA with every
+// extension is a few hundred kilobytes; PNG files may carry more).
+constexpr long kMaxFichero = 8L << 20;
+
+// The whole file, read once.
+Lectura lee_entero(const char* nombre, std::vector<uint8_t>& datos) {
+    Fichero f(nombre);
+    if (!f.abierto()) return Lectura::no_abre;
+    const long largo = f.largo();
+    if (largo < 0) return Lectura::no_abre;
+    if (largo > kMaxFichero) return Lectura::no_reconocida;
+    datos.resize(static_cast<size_t>(largo));
+    if (largo > 0 && f.lee_en(0, datos.data(), static_cast<unsigned>(largo)) != static_cast<unsigned>(largo))
+        return Lectura::danada;
+    return Lectura::leida;
+}
+
+// A picture decoded and not yet stored: the pixels and the palette entries
+// primero..primero + entradas - 1.
+struct Decodificada {
+    uint8_t pixeles[kPixeles];
+    DACcolor paleta[256];
+    unsigned primero = 0, entradas = 0;
+    // A short colour-mapped TGA holds only its first `validos` pixels in
+    // file order; the rest of the buffer keeps its content.
+    unsigned validos = kPixeles;
+    bool de_abajo = false, de_derecha = false;
+
+    size_t destino(unsigned i) const {
+        const unsigned fila = i / 320, col = i % 320;
+        return static_cast<size_t>(de_abajo ? 199 - fila : fila) * 320 + (de_derecha ? 319 - col : col);
+    }
+};
+
+// Decoded pictures are kept here, not on the stack.
+Decodificada& zona() {
+    static thread_local Decodificada d;
+    d.primero = d.entradas = 0;
+    d.validos = kPixeles;
+    d.de_abajo = d.de_derecha = false;
+    return d;
+}
+
+void guarda(const Decodificada& d, uint8_t* buffer, DACcolor* paleta) {
+    for (unsigned e = 0; e < d.entradas; ++e) paleta[d.primero + e] = d.paleta[e];
+    if (buffer == nullptr) return;
+    if (d.validos == kPixeles) {
+        std::memcpy(buffer, d.pixeles, kPixeles);
+        return;
+    }
+    for (unsigned i = 0; i < d.validos; ++i) buffer[d.destino(i)] = d.pixeles[d.destino(i)];
+}
+
+DACcolor dac_de_rgb(uint8_t r, uint8_t g, uint8_t b) {
+    return DACcolor{static_cast<uint8_t>(r >> 2), static_cast<uint8_t>(g >> 2), static_cast<uint8_t>(b >> 2)};
+}
+
+// Grey pictures: level v is palette entry v.
+void paleta_gris(Decodificada& d) {
+    for (unsigned v = 0; v < 256; ++v) d.paleta[v] = dac_de_rgb(static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v));
+    d.primero = 0;
+    d.entradas = 256;
+}
+
+// True colour (8-bit red, green, blue a pixel) reduced to 256 entries.
+void reduce_color(const std::vector<uint8_t>& rgb, Decodificada& d) {
+    d.entradas = static_cast<unsigned>(cuantiza(rgb.data(), kPixeles, d.pixeles, d.paleta));
+    for (unsigned e = d.entradas; e < 256; ++e) d.paleta[e] = DACcolor{0, 0, 0};
+    d.primero = 0;
+    d.entradas = 256;
+}
+
 // [SECTION] TGA
 
 struct CabeceraTGA {
@@ -172,18 +252,321 @@ struct CabeceraTGA {
     uint8_t bits, descriptor;
 };
 
-// What leerTGA reads: the header, then the colour map it announces. False
-// for anything it does not read (wrong size, depth or kind, a colour map
-// that is not 24-bit, runs past entry 255 or past the end of the file).
-bool abre_TGA(Fichero& f, CabeceraTGA& h, uint8_t mapa[768]) {
-    uint8_t b[18];
-    if (!f.abierto() || f.lee_en(0, b, sizeof b) != sizeof b) return false;
-    h = CabeceraTGA{b[0], b[1], b[2], le16(b + 3), le16(b + 5), b[7], le16(b + 12), le16(b + 14), b[16], b[17]};
-    if (h.ancho != 320 || h.alto != 200 || h.bits != 8) return false;
-    if (h.tipo_imagen != 1 || h.tipo_mapa != 1 || h.mapa_bits != 24) return false;
-    if (h.mapa_primero + h.mapa_largo > 256) return false;
-    const unsigned bytes = 3u * h.mapa_largo;
-    return f.lee_en(18L + h.id_largo, mapa, bytes) == bytes;
+CabeceraTGA cabecera_TGA(const uint8_t* b) {
+    return CabeceraTGA{b[0], b[1], b[2], le16(b + 3), le16(b + 5), b[7], le16(b + 12), le16(b + 14), b[16], b[17]};
+}
+
+// The kinds read: colour-mapped (1, 9 compressed), true colour (2, 10) and
+// grey (3, 11).
+bool tipo_TGA_conocido(const CabeceraTGA& h) {
+    switch (h.tipo_imagen) {
+        case 1: case 9: return h.tipo_mapa == 1;
+        case 2: case 3: case 10: case 11: return h.tipo_mapa <= 1;
+        default: return false;
+    }
+}
+
+// A 15/16-bit colour (A1 R5 G5 B5, little-endian) to 8 bits a channel.
+void rgb_de_16(const uint8_t* p, uint8_t rgb[3]) {
+    const unsigned v = le16(p);
+    const unsigned c[3] = {(v >> 10) & 31, (v >> 5) & 31, v & 31};
+    for (int i = 0; i < 3; ++i) rgb[i] = static_cast<uint8_t>((c[i] << 3) | (c[i] >> 2));
+}
+
+// One stored colour (blue, green, red[, alpha] or 16 bits) to red, green, blue.
+void rgb_de_TGA(const uint8_t* p, unsigned bits, uint8_t rgb[3]) {
+    if (bits <= 16) {
+        rgb_de_16(p, rgb);
+        return;
+    }
+    rgb[0] = p[2];
+    rgb[1] = p[1];
+    rgb[2] = p[0];
+}
+
+Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
+    if (f.size() < 18) return Lectura::no_reconocida;
+    const CabeceraTGA h = cabecera_TGA(f.data());
+    if (!tipo_TGA_conocido(h)) return Lectura::no_reconocida;
+    if (h.ancho != 320 || h.alto != 200) return Lectura::tamano;
+    const unsigned clase = h.tipo_imagen & 7u;
+    const bool rle = (h.tipo_imagen & 8u) != 0;
+    const unsigned bits = h.bits;
+    if (clase == 1 && bits != 8) return Lectura::no_soportada;
+    if (clase == 3 && bits != 8) return Lectura::no_soportada;
+    if (clase == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return Lectura::no_soportada;
+    const unsigned mapa_bytes = (h.mapa_bits + 7u) / 8u;
+    if (h.tipo_mapa == 1 && h.mapa_bits != 15 && h.mapa_bits != 16 && h.mapa_bits != 24 && h.mapa_bits != 32)
+        return Lectura::no_soportada;
+    if (clase == 1 && h.mapa_primero + h.mapa_largo > 256) return Lectura::no_soportada;
+
+    size_t p = 18u + h.id_largo;
+    const size_t mapa = p;
+    if (h.tipo_mapa == 1) p += static_cast<size_t>(h.mapa_largo) * mapa_bytes;
+    if (p > f.size()) return Lectura::danada;
+    if (clase == 1) {
+        for (unsigned j = 0; j < h.mapa_largo; ++j) {
+            uint8_t rgb[3];
+            rgb_de_TGA(f.data() + mapa + j * mapa_bytes, h.mapa_bits, rgb);
+            d.paleta[j] = dac_de_rgb(rgb[0], rgb[1], rgb[2]);
+        }
+        d.primero = h.mapa_primero;
+        d.entradas = h.mapa_largo;
+    }
+
+    // The pixels in file order, each of `bpp` bytes.
+    const unsigned bpp = (bits + 7u) / 8u;
+    std::vector<uint8_t> crudos(static_cast<size_t>(kPixeles) * bpp);
+    size_t hechos = 0;
+    if (!rle) {
+        hechos = std::min<size_t>(crudos.size(), f.size() - p);
+        std::memcpy(crudos.data(), f.data() + p, hechos);
+        hechos /= bpp;
+        // A short colour-mapped file fills the rows it holds; other kinds
+        // are refused.
+        if (hechos < kPixeles && (clase != 1 || hechos == 0)) return Lectura::danada;
+    } else {
+        while (hechos < kPixeles) {
+            if (p >= f.size()) return Lectura::danada;
+            const uint8_t c = f[p++];
+            const size_t n = (c & 0x7Fu) + 1u;
+            if (hechos + n > kPixeles) return Lectura::danada;   // a run past the picture
+            const size_t leer = (c & 0x80u) ? bpp : n * bpp;
+            if (f.size() - p < leer) return Lectura::danada;
+            for (size_t k = 0; k < n; ++k)
+                std::memcpy(crudos.data() + (hechos + k) * bpp, f.data() + p + ((c & 0x80u) ? 0 : k * bpp), bpp);
+            p += leer;
+            hechos += n;
+        }
+    }
+
+    // Into picture order: bit 5 of the descriptor clear (the default) means
+    // the bottom row comes first, bit 4 set that rows run right to left.
+    d.de_abajo = (h.descriptor & 0x20) == 0;
+    d.de_derecha = (h.descriptor & 0x10) != 0;
+    d.validos = static_cast<unsigned>(hechos);
+    std::vector<uint8_t> rgb;
+    if (clase == 2) rgb.resize(static_cast<size_t>(kPixeles) * 3);
+    for (unsigned i = 0; i < hechos; ++i) {
+        const uint8_t* c = crudos.data() + static_cast<size_t>(i) * bpp;
+        if (clase == 2)
+            rgb_de_TGA(c, bits, rgb.data() + d.destino(i) * 3);
+        else
+            d.pixeles[d.destino(i)] = c[0];
+    }
+    if (clase == 3) paleta_gris(d);
+    if (clase == 2) reduce_color(rgb, d);
+    return Lectura::leida;
+}
+
+// [SECTION] LBM
+
+Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cuerpo_corto) {
+    cuerpo_corto = false;
+    if (f.size() < 12 || std::memcmp(f.data(), "FORM", 4) != 0 || std::memcmp(f.data() + 8, "ILBM", 4) != 0)
+        return Lectura::no_reconocida;
+    // Chunks by identifier, each padded to an even length; the first BMHD,
+    // CMAP and BODY are taken wherever they stand, the others skipped.
+    const uint8_t* bmhd = nullptr;
+    const uint8_t* mapa = nullptr;
+    const uint8_t* cuerpo = nullptr;
+    size_t mapa_bytes = 0, cuerpo_bytes = 0;
+    uint32_t cuerpo_dice = 0;
+    for (size_t p = 12; p <= f.size() && f.size() - p >= 8;) {
+        const uint8_t* t = f.data() + p;
+        const uint32_t largo = be32(t + 4);
+        const size_t hay = std::min<size_t>(largo, f.size() - p - 8);
+        if (std::memcmp(t, "BMHD", 4) == 0 && bmhd == nullptr && hay >= 20) bmhd = t + 8;
+        if (std::memcmp(t, "CMAP", 4) == 0 && mapa == nullptr) {
+            mapa = t + 8;
+            mapa_bytes = std::min<size_t>(std::min<size_t>(largo & 0xFFFF, hay), 768) / 3 * 3;
+        }
+        if (std::memcmp(t, "BODY", 4) == 0 && cuerpo == nullptr) {
+            cuerpo = t + 8;
+            cuerpo_dice = largo & 0xFFFFFF;
+            cuerpo_bytes = std::min<size_t>(cuerpo_dice, hay);
+        }
+        if (largo > f.size() - p - 8) break;
+        p += 8 + static_cast<size_t>(largo) + (largo & 1);
+    }
+    if (bmhd == nullptr || cuerpo == nullptr) return Lectura::no_reconocida;
+    if (be16(bmhd) != 320 || be16(bmhd + 2) != 200) return Lectura::tamano;
+    const unsigned planos = bmhd[8], mascara = bmhd[9], compresion = bmhd[10];
+    if (planos < 1 || planos > 8 || compresion > 1) return Lectura::no_soportada;
+    // A mask plane follows the picture's planes in every row.
+    const unsigned por_fila = planos + (mascara == 1 ? 1 : 0);
+    constexpr unsigned kBytesPlano = 40;
+    const size_t total = static_cast<size_t>(200) * por_fila * kBytesPlano;
+    std::vector<uint8_t> planos_datos(total, 0);
+    unsigned filas = 200;
+    if (compresion == 0) {
+        // As many rows as the body says (at most 200); bytes the file lacks read as 0.
+        filas = static_cast<unsigned>(std::min<size_t>(200, (cuerpo_dice + por_fila * kBytesPlano - 1) / (por_fila * kBytesPlano)));
+        const size_t n = std::min(cuerpo_bytes, static_cast<size_t>(filas) * por_fila * kBytesPlano);
+        std::memcpy(planos_datos.data(), cuerpo, n);
+        cuerpo_corto = n < static_cast<size_t>(filas) * por_fila * kBytesPlano;
+    } else {
+        // ByteRun1: n in 0..127 copies n + 1 bytes, -127..-1 repeats the next
+        // byte 1 - n times, -128 does nothing. Every row must be there, and
+        // no run may reach past the picture.
+        size_t p = 0, hecho = 0;
+        while (hecho < total) {
+            if (p >= cuerpo_bytes) return Lectura::danada;
+            const auto n = static_cast<int8_t>(cuerpo[p++]);
+            if (n == -128) continue;
+            const size_t cuenta = n >= 0 ? static_cast<size_t>(n) + 1 : static_cast<size_t>(1 - n);
+            if (hecho + cuenta > total) return Lectura::danada;
+            const size_t leer = n >= 0 ? cuenta : 1;
+            if (cuerpo_bytes - p < leer) return Lectura::danada;
+            if (n >= 0)
+                std::memcpy(planos_datos.data() + hecho, cuerpo + p, cuenta);
+            else
+                std::memset(planos_datos.data() + hecho, cuerpo[p], cuenta);
+            p += leer;
+            hecho += cuenta;
+        }
+    }
+
+    std::memset(d.pixeles, 0, kPixeles);
+    for (unsigned y = 0; y < filas; ++y)
+        for (unsigned pl = 0; pl < planos; ++pl) {
+            const uint8_t* fila = planos_datos.data() + (static_cast<size_t>(y) * por_fila + pl) * kBytesPlano;
+            uint8_t* destino = d.pixeles + y * 320;
+            for (unsigned j = 0; j < kBytesPlano; ++j)
+                for (int b = 7; b >= 0; --b)
+                    if (fila[j] & (1 << b)) destino[8 * j + 7 - b] |= static_cast<uint8_t>(1u << pl);
+        }
+    for (size_t e = 0; e < mapa_bytes / 3; ++e) d.paleta[e] = dac_de_rgb(mapa[3 * e], mapa[3 * e + 1], mapa[3 * e + 2]);
+    d.primero = 0;
+    d.entradas = static_cast<unsigned>(mapa_bytes / 3);
+    return Lectura::leida;
+}
+
+// [SECTION] PNG
+
+constexpr uint8_t kFirmaPNG[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+struct MemoriaPNG {
+    const std::vector<uint8_t>* datos;
+    size_t p;
+};
+
+void lee_memoria(png_structp png, png_bytep destino, png_size_t n) {
+    auto* m = static_cast<MemoriaPNG*>(png_get_io_ptr(png));
+    if (m->datos->size() - m->p < n) png_error(png, "truncated");
+    std::memcpy(destino, m->datos->data() + m->p, n);
+    m->p += n;
+}
+
+void sin_avisos(png_structp, png_const_charp) {}
+// A damaged file is refused without a word on the terminal.
+[[noreturn]] void error_png(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// libpng reports errors by longjmp: nothing with a destructor lives in the
+// function that calls setjmp.
+// `en_color`: the pixels went to `filas_rgb`, to be reduced.
+Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vector<uint8_t>* filas_rgb,
+                        bool* en_color) {
+    MemoriaPNG m{f, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, error_png, sin_avisos);
+    if (png == nullptr) return Lectura::danada;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return Lectura::danada;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Lectura::danada;
+    }
+    png_set_read_fn(png, &m, lee_memoria);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);   // let the fuzzer past the checksums
+#else
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+#endif
+    png_read_info(png, info);
+    png_uint_32 ancho = 0, alto = 0;
+    int profundidad = 0, color = 0, entrelazado = 0;
+    png_get_IHDR(png, info, &ancho, &alto, &profundidad, &color, &entrelazado, nullptr, nullptr);
+    if (ancho != 320 || alto != 200) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Lectura::tamano;
+    }
+    const bool indexada = color == PNG_COLOR_TYPE_PALETTE;
+    const bool gris = (color & PNG_COLOR_MASK_COLOR) == 0;
+    if (indexada || gris) {
+        png_set_packing(png);                      // 1, 2, 4 bits: one byte a pixel, values kept
+        if (gris) png_set_expand_gray_1_2_4_to_8(png);
+    }
+    png_set_strip_16(png);
+    if (color & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t bytes_fila = png_get_rowbytes(png, info);
+    const size_t canales = indexada || gris ? 1 : 3;
+    if (bytes_fila != 320 * canales) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Lectura::no_soportada;
+    }
+    uint8_t* base = canales == 1 ? d->pixeles : filas_rgb->data();
+    png_bytep filas[200];
+    for (unsigned y = 0; y < 200; ++y) filas[y] = base + y * bytes_fila;
+    png_read_image(png, filas);
+    png_read_end(png, nullptr);
+    if (indexada) {
+        png_colorp pal = nullptr;
+        int n = 0;
+        if (png_get_PLTE(png, info, &pal, &n) == 0 || n <= 0) n = 0;
+        for (int e = 0; e < n && e < 256; ++e) d->paleta[e] = dac_de_rgb(pal[e].red, pal[e].green, pal[e].blue);
+        d->primero = 0;
+        d->entradas = static_cast<unsigned>(std::min(n, 256));
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (gris) paleta_gris(*d);
+    *en_color = !indexada && !gris;
+    return Lectura::leida;
+}
+
+Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
+    if (f.size() < 8 || std::memcmp(f.data(), kFirmaPNG, 8) != 0) return Lectura::no_reconocida;
+    std::vector<uint8_t> rgb(static_cast<size_t>(kPixeles) * 3);
+    bool en_color = false;
+    const Lectura r = decodifica_PNG_(&f, &d, &rgb, &en_color);
+    if (r == Lectura::leida && en_color) reduce_color(rgb, d);
+    return r;
+}
+
+void escribe_memoria(png_structp png, png_bytep datos, png_size_t n) {
+    auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    v->insert(v->end(), datos, datos + n);
+}
+
+void sin_vaciar(png_structp) {}
+
+bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uint8_t>* salida) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, error_png, sin_avisos);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, salida, escribe_memoria, sin_vaciar);
+    png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color pal[256];
+    // 6-bit DAC values to 8 bits, the top bits repeated below.
+    for (int e = 0; e < 256; ++e) {
+        auto ocho = [](uint8_t v) { return static_cast<png_byte>(((v & 63) << 2) | ((v & 63) >> 4)); };
+        pal[e] = png_color{ocho(paleta[e].R), ocho(paleta[e].G), ocho(paleta[e].B)};
+    }
+    png_set_PLTE(png, info, pal, 256);
+    png_write_info(png, info);
+    for (unsigned y = 0; y < 200; ++y) png_write_row(png, buffer + y * 320);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 }  // namespace
@@ -236,133 +619,237 @@ void showTFEasm(int posx, int posy, const uint8_t* buffer) {
 
 int8_t es_TGA(const char* name, char* comment) {
     RelojGuard guard;
-    uint8_t b[17] = {};
-    bool reconocido = false;
-    {
-        Fichero f(name);
-        reconocido = f.abierto() && f.lee_en(0, b, sizeof b) == sizeof b && b[0] == 0 && b[1] == 1 && b[2] == 1;
+    std::vector<uint8_t> datos;
+    if (lee_entero(name, datos) == Lectura::leida && datos.size() >= 17) {
+        uint8_t b[18] = {};
+        std::memcpy(b, datos.data(), std::min<size_t>(datos.size(), sizeof b));
+        const CabeceraTGA h = cabecera_TGA(b);
+        const bool carga = datos.size() >= 18 && decodifica_TGA(datos, zona()) == Lectura::leida;
+        // Described by its header when it loads, and when it is the plain
+        // colour-mapped kind of another size or depth; a file that does not
+        // load is never described as a picture it can show.
+        const bool otra_medida = h.ancho != 320 || h.alto != 200 || h.bits != 8;
+        if (carga || (b[0] == 0 && b[1] == 1 && b[2] == 1 && otra_medida)) {
+            // The colour count lived in a 16-bit signed integer: 1 << 16 and up is 0.
+            const int16_t colores = h.bits < 16 ? static_cast<int16_t>(1 << h.bits) : int16_t{0};
+            std::snprintf(comment, 40, "Imagen TGA %ux%ux%d", unsigned{h.ancho}, unsigned{h.alto}, int{colores});
+            return carga ? 1 : 0;
+        }
     }
-    if (!reconocido) {
-        std::strcpy(comment, "TGA no reconocido");
-        return 0;
-    }
-    const uint16_t ancho = le16(b + 12), alto = le16(b + 14);
-    const uint8_t bits = b[16];
-    // The colour count lived in a 16-bit signed integer: 1 << 16 and up is 0.
-    const int16_t colores = bits < 16 ? static_cast<int16_t>(1 << bits) : int16_t{0};
-    std::snprintf(comment, 40, "Imagen TGA %ux%ux%d", unsigned{ancho}, unsigned{alto}, int{colores});
-    return ancho == 320 && alto == 200 && bits == 8 ? 1 : 0;
+    std::strcpy(comment, "TGA no reconocido");
+    return 0;
 }
 
-bool tga_legible(const char* nombre) {
+namespace {
+
+using Decodifica = Lectura (*)(const std::vector<uint8_t>&, Decodificada&);
+
+// Reads, decodes and, when the whole picture is good, stores it.
+Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     RelojGuard guard;
-    Fichero f(nombre);
-    CabeceraTGA h;
-    uint8_t mapa[768];
-    return abre_TGA(f, h, mapa);
+    std::vector<uint8_t> datos;
+    Lectura r = lee_entero(nombre, datos);
+    if (r != Lectura::leida) return r;
+    Decodificada& d = zona();
+    r = decodifica(datos, d);
+    if (r == Lectura::leida && paleta != nullptr) guarda(d, buffer, paleta);
+    return r;
 }
 
-void leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
-    RelojGuard guard;
-    Fichero f(nombre);
-    CabeceraTGA h;
-    uint8_t mapa[768];
-    if (paleta == nullptr || !abre_TGA(f, h, mapa)) return;
+}  // namespace
 
-    // Everything is read before anything is stored.
-    static thread_local uint8_t pixeles[kPixeles];
-    unsigned leidos = 0;
-    if (buffer != nullptr) leidos = f.lee_en(18L + h.id_largo + 3L * h.mapa_largo, pixeles, kPixeles);
+bool tga_legible(const char* nombre) { return imagen_legible(nombre, 1); }
 
-    for (unsigned j = 0; j < h.mapa_largo; ++j) {
-        const uint8_t* e = mapa + 3 * j;   // blue, green, red
-        paleta[h.mapa_primero + j] = DACcolor{static_cast<uint8_t>(e[2] >> 2), static_cast<uint8_t>(e[1] >> 2),
-                                              static_cast<uint8_t>(e[0] >> 2)};
-    }
-    if (buffer == nullptr) return;
-
-    // Bit 5 of the descriptor set: top row first; clear (the default): bottom
-    // row first. Bit 4 set: each row right to left. A short file fills the
-    // rows it holds.
-    const bool de_abajo = (h.descriptor & 0x20) == 0;
-    const bool de_derecha = (h.descriptor & 0x10) != 0;
-    for (unsigned fila = 0; fila * 320 < leidos; ++fila) {
-        const unsigned n = std::min(320u, leidos - fila * 320);
-        const uint8_t* origen = pixeles + fila * 320;
-        uint8_t* destino = buffer + (de_abajo ? 199 - fila : fila) * 320;
-        if (de_derecha)
-            for (unsigned j = 0; j < n; ++j) destino[319 - j] = origen[j];
-        else
-            std::memcpy(destino, origen, n);
-    }
+Lectura leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
+    return lee_con(decodifica_TGA, nombre, buffer, paleta);
 }
 
 // [SECTION] LBM
 
-void leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
+Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     RelojGuard guard;
-    Fichero f(nombre);
-    if (!f.abierto() || paleta == nullptr) return;
-
-    uint8_t bmhd[11];
-    if (f.lee_en(20, bmhd, sizeof bmhd) != sizeof bmhd) return;
-    if (be16(bmhd) != 320) return;
-    if (be16(bmhd + 2) != 200) return;
-    if (bmhd[8] != 4) return;
-    // A mask plane or a compressed body would be decoded as plain planes.
-    if (bmhd[9] == 1 || bmhd[10] != 0) return;
-
-    // From the colour map on, chunks are found by identifier, each padded to
-    // an even length; the first CMAP is taken, other chunks skipped, and a
-    // file without BODY is refused.
-    uint8_t mapa[768];
-    unsigned mapa_bytes = 0;
-    bool hay_mapa = false;
-    long desp = 40;
-    uint32_t cuerpo = 0;
-    for (;;) {
-        uint8_t trozo[8];
-        if (f.lee_en(desp, trozo, 8) != 8) return;
-        const uint32_t largo = be32(trozo + 4);
-        if (std::memcmp(trozo, "BODY", 4) == 0) {
-            cuerpo = largo & 0xFFFFFF;
-            break;
-        }
-        if (std::memcmp(trozo, "CMAP", 4) == 0 && !hay_mapa) {
-            mapa_bytes = std::min(((largo & 0xFFFF) / 3) * 3, 768u);
-            if (f.lee(mapa, mapa_bytes) != mapa_bytes) return;
-            hay_mapa = true;
-        }
-        desp += 8L + largo + (largo & 1);
-    }
-    if (!f.situa(desp + 8)) return;
+    if (paleta == nullptr) return Lectura::no_abre;
+    std::vector<uint8_t> datos;
+    Lectura r = lee_entero(nombre, datos);
+    if (r != Lectura::leida) return r;
+    Decodificada& d = zona();
+    bool corto = false;
+    r = decodifica_LBM(datos, d, corto);
+    if (r != Lectura::leida) return r;
 
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
     if (fila == nullptr) fatal("Error, Sin memoria en leerLBM");
-
-    static thread_local uint8_t pixeles[kPixeles];
-    std::memset(pixeles, 0, sizeof pixeles);
-    const uint32_t planos_bytes = cuerpo / 4;
-    bool fin = false;
-    for (uint32_t cuenta = 0, y = 0; cuenta < planos_bytes && y < 200 && !fin; cuenta += 40, ++y) {
-        for (int p = 0; p < 4 && !fin; ++p) {
-            const unsigned n = f.lee(fila, 40);
-            if (n < 40) {
-                std::memset(fila + n, 0, 40 - n);
-                fin = true;
-            }
-            uint8_t* destino = pixeles + y * 320;
-            for (int j = 0; j < 40; ++j)
-                for (int b = 7; b >= 0; --b)
-                    if (fila[j] & (1 << b)) destino[8 * j + 7 - b] |= static_cast<uint8_t>(1 << p);
-        }
-    }
-
-    for (unsigned e = 0; e < mapa_bytes / 3; ++e)
-        paleta[e] = DACcolor{static_cast<uint8_t>(mapa[3 * e] >> 2), static_cast<uint8_t>(mapa[3 * e + 1] >> 2),
-                             static_cast<uint8_t>(mapa[3 * e + 2] >> 2)};
-    if (buffer != nullptr) std::memcpy(buffer, pixeles, kPixeles);
-
+    guarda(d, buffer, paleta);
     if (fila == nullptr) fatal("Error al liberar bufferout en función LEERLBM");
     farfree(fila);
+    return r;
+}
+
+// [SECTION] PNG
+
+Lectura leerPNG(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
+    return lee_con(decodifica_PNG, nombre, buffer, paleta);
+}
+
+bool escribe_png(const char* nombre, const uint8_t* buffer, const DACcolor* paleta) {
+    RelojGuard guard;
+    if (nombre == nullptr || buffer == nullptr || paleta == nullptr) return false;
+    std::vector<uint8_t> png;
+    if (!codifica_PNG(buffer, paleta, &png)) return false;
+    const int h = dos::creat(nombre, dos::S_IREAD | dos::S_IWRITE);
+    if (h < 0) return false;
+    bool bien = true;
+    for (size_t p = 0; p < png.size() && bien;) {
+        const unsigned n = static_cast<unsigned>(std::min<size_t>(png.size() - p, 0x8000));
+        const int w = dos::write(h, png.data() + p, n);
+        bien = w == static_cast<int>(n);
+        p += n;
+    }
+    return dos::close(h) == 0 && bien;
+}
+
+// [SECTION] by content
+
+namespace {
+
+Lectura decodifica_LBM_(const std::vector<uint8_t>& f, Decodificada& d) {
+    bool corto = false;
+    return decodifica_LBM(f, d, corto);
+}
+
+}  // namespace
+
+bool imagen_legible(const char* nombre, int tipo) {
+    static const Decodifica decodificadores[] = {decodifica_TGA, decodifica_LBM_, decodifica_PNG};
+    RelojGuard guard;
+    if (tipo == 0) return Fichero(nombre).abierto();
+    if (tipo < 1 || tipo > 3) return false;
+    std::vector<uint8_t> datos;
+    return lee_entero(nombre, datos) == Lectura::leida && decodificadores[tipo - 1](datos, zona()) == Lectura::leida;
+}
+
+int8_t tipo_imagen(const char* nombre) {
+    RelojGuard guard;
+    Fichero f(nombre);
+    uint8_t b[18] = {};
+    if (!f.abierto()) return -1;
+    const long largo = f.largo();
+    const unsigned n = f.lee_en(0, b, sizeof b);
+    if (n >= 8 && std::memcmp(b, kFirmaPNG, 8) == 0) return 3;
+    if (n >= 12 && std::memcmp(b, "FORM", 4) == 0 && std::memcmp(b + 8, "ILBM", 4) == 0) return 2;
+    // A VEV has no header: 64000 bytes are a VEV whatever they begin with.
+    if (largo == kPixeles) return 0;
+    if (n == sizeof b && tipo_TGA_conocido(cabecera_TGA(b))) return 1;
+    return largo > static_cast<long>(kPixeles) ? 0 : -1;
+}
+
+// [SECTION] colour reduction
+
+namespace {
+
+struct ColorCuenta {
+    uint32_t clave;   // 6-bit red, green, blue
+    uint32_t cuenta;
+};
+
+int canal(uint32_t clave, int c) { return static_cast<int>((clave >> (12 - 6 * c)) & 63); }
+
+}  // namespace
+
+int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta) {
+    if (rgb == nullptr || n == 0 || indices == nullptr || paleta == nullptr) return 0;
+    std::vector<uint32_t> cuenta(1u << 18, 0);
+    std::vector<uint32_t> claves(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const uint8_t* p = rgb + 3 * static_cast<size_t>(i);
+        claves[i] = ((uint32_t{p[0]} >> 2) << 12) | ((uint32_t{p[1]} >> 2) << 6) | (uint32_t{p[2]} >> 2);
+        ++cuenta[claves[i]];
+    }
+    std::vector<ColorCuenta> colores;
+    for (uint32_t k = 0; k < cuenta.size(); ++k)
+        if (cuenta[k] != 0) colores.push_back({k, cuenta[k]});
+
+    // Median cut: the box with the most pixels times its longest side is
+    // split at the pixel median of that side, until there are 256 boxes.
+    struct Caja {
+        size_t desde, hasta;   // into colores
+        uint64_t pixeles;
+        int eje, largo;
+    };
+    auto mide = [&](Caja& c) {
+        int menor[3] = {63, 63, 63}, mayor[3] = {0, 0, 0};
+        c.pixeles = 0;
+        for (size_t i = c.desde; i < c.hasta; ++i) {
+            c.pixeles += colores[i].cuenta;
+            for (int k = 0; k < 3; ++k) {
+                menor[k] = std::min(menor[k], canal(colores[i].clave, k));
+                mayor[k] = std::max(mayor[k], canal(colores[i].clave, k));
+            }
+        }
+        c.eje = 0;
+        for (int k = 1; k < 3; ++k)
+            if (mayor[k] - menor[k] > mayor[c.eje] - menor[c.eje]) c.eje = k;
+        c.largo = mayor[c.eje] - menor[c.eje];
+    };
+    std::vector<Caja> cajas;
+    cajas.push_back({0, colores.size(), 0, 0, 0});
+    mide(cajas[0]);
+    while (cajas.size() < 256) {
+        size_t mejor = cajas.size();
+        uint64_t puntos = 0;
+        for (size_t i = 0; i < cajas.size(); ++i) {
+            const uint64_t p = cajas[i].pixeles * static_cast<uint64_t>(cajas[i].largo);
+            if (cajas[i].hasta - cajas[i].desde > 1 && p > puntos) {
+                puntos = p;
+                mejor = i;
+            }
+        }
+        if (mejor == cajas.size()) break;
+        Caja c = cajas[mejor];
+        std::sort(colores.begin() + static_cast<long>(c.desde), colores.begin() + static_cast<long>(c.hasta),
+                  [&](const ColorCuenta& a, const ColorCuenta& b) {
+                      const int ca = canal(a.clave, c.eje), cb = canal(b.clave, c.eje);
+                      return ca != cb ? ca < cb : a.clave < b.clave;
+                  });
+        uint64_t acumulado = 0;
+        size_t corte = c.desde + 1;
+        for (size_t i = c.desde; i < c.hasta - 1; ++i) {
+            acumulado += colores[i].cuenta;
+            corte = i + 1;
+            if (2 * acumulado >= c.pixeles) break;
+        }
+        Caja a{c.desde, corte, 0, 0, 0}, b{corte, c.hasta, 0, 0, 0};
+        mide(a);
+        mide(b);
+        cajas[mejor] = a;
+        cajas.push_back(b);
+    }
+
+    // Each box's mean colour; every colour to its nearest entry.
+    const int entradas = static_cast<int>(cajas.size());
+    for (int e = 0; e < entradas; ++e) {
+        uint64_t suma[3] = {0, 0, 0};
+        for (size_t i = cajas[e].desde; i < cajas[e].hasta; ++i)
+            for (int k = 0; k < 3; ++k) suma[k] += static_cast<uint64_t>(canal(colores[i].clave, k)) * colores[i].cuenta;
+        const uint64_t p = cajas[e].pixeles;
+        paleta[e] = DACcolor{static_cast<uint8_t>((suma[0] + p / 2) / p), static_cast<uint8_t>((suma[1] + p / 2) / p),
+                             static_cast<uint8_t>((suma[2] + p / 2) / p)};
+    }
+    std::vector<uint8_t> indice(1u << 18, 0);
+    for (const ColorCuenta& c : colores) {
+        int mejor = 0;
+        long menor = -1;
+        for (int e = 0; e < entradas; ++e) {
+            const long dr = canal(c.clave, 0) - paleta[e].R, dg = canal(c.clave, 1) - paleta[e].G,
+                       db = canal(c.clave, 2) - paleta[e].B;
+            const long dist = dr * dr + dg * dg + db * db;
+            if (menor < 0 || dist < menor) {
+                menor = dist;
+                mejor = e;
+            }
+        }
+        indice[c.clave] = static_cast<uint8_t>(mejor);
+    }
+    for (unsigned i = 0; i < n; ++i) indices[i] = indice[claves[i]];
+    return entradas;
 }

@@ -12,9 +12,39 @@ void showVEV(int posx, int posy, const uint8_t* buffer);
 void showTFEasm1(int posx, int posy, const uint8_t* buffer);
 void showTFEasm(int posx, int posy, const uint8_t* buffer);
 
+// What a reader made of a file: the picture loaded, or why not; buffer and
+// palette are then untouched.
+enum class Lectura : int8_t {
+    leida,           // loaded
+    no_abre,         // cannot be opened
+    no_reconocida,   // not a picture of this format
+    tamano,          // not 320 x 200
+    no_soportada,    // a kind, depth or compression not read
+    danada,          // truncated or damaged
+};
+
+// 320 x 200 TGA: colour-mapped (15, 16, 24 or 32-bit map entries), grey
+// (the levels become the palette) and true colour (reduced to 256 entries),
+// each plain or run-length encoded, in any of the four row orders.
 int8_t es_TGA(const char* name, char* comment);
-void leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta);
-// True when leerTGA reads the file (es_TGA only recognises the plainest
-// header); false when it would leave buffer and palette untouched.
+Lectura leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta);
+// True when leerTGA reads the file; false when it would leave buffer and
+// palette untouched.
 bool tga_legible(const char* nombre);
-void leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta);
+// 320 x 200 ILBM of 1 to 8 planes (a mask plane skipped), plain or ByteRun1.
+Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta);
+// 320 x 200 PNG: indexed as they are, grey and colour as TGA.
+Lectura leerPNG(const char* nombre, uint8_t* buffer, DACcolor* paleta);
+// Writes the picture as an indexed PNG with the 256 entries of `paleta`;
+// false when the file could not be written whole.
+bool escribe_png(const char* nombre, const uint8_t* buffer, const DACcolor* paleta);
+// The format by content, as imagenes.tipo counts them: 0 VEV (64000 bytes
+// or more, no other header), 1 TGA, 2 LBM, 3 PNG; -1 none of them.
+int8_t tipo_imagen(const char* nombre);
+// True when the reader of `tipo` loads the file (a VEV: when it opens).
+bool imagen_legible(const char* nombre, int tipo);
+
+// Reduces n pixels of 8-bit red, green, blue to at most 256 colours: the
+// DAC entries into `paleta`, one index a pixel into `indices`; returns the
+// entries used. Pictures of 256 colours or fewer (at 6 bits) keep them all.
+int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta);

@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "input/reloj.h"
 #include "input/timer.h"
@@ -224,15 +227,52 @@ void limpiar(uint8_t* pant, unsigned int numbytes, int valor) {
     std::memset(pant, static_cast<uint8_t>(valor), numbytes);
 }
 
+namespace {
+
+// One row through the table. The plain loop is about two cycles a pixel;
+// where the processor has 64-byte permutes, two of them look up 64 pixels
+// in the 256 entries at once (with the same result).
+using MapeaFila = void (*)(const uint8_t* t, const uint8_t* f, uint8_t* d, unsigned n);
+
+void mapea_fila(const uint8_t* t, const uint8_t* f, uint8_t* d, unsigned n) {
+    for (unsigned x = 0; x < n; ++x) d[x] = t[f[x]];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void mapea_fila_vbmi(const uint8_t* t, const uint8_t* f,
+                                                                             uint8_t* d, unsigned n) {
+    const __m512i t0 = _mm512_loadu_si512(t), t1 = _mm512_loadu_si512(t + 64);
+    const __m512i t2 = _mm512_loadu_si512(t + 128), t3 = _mm512_loadu_si512(t + 192);
+    for (unsigned x = 0; x < n; x += 64) {
+        // The last block of a row reads and writes only the row's pixels.
+        const __mmask64 k = n - x >= 64 ? ~0ull : (1ull << (n - x)) - 1;
+        const __m512i v = _mm512_maskz_loadu_epi8(k, f + x);
+        const __m512i bajo = _mm512_permutex2var_epi8(t0, v, t1);
+        const __m512i alto = _mm512_permutex2var_epi8(t2, v, t3);
+        _mm512_mask_storeu_epi8(d + x, k, _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), bajo, alto));
+    }
+}
+#endif
+
+MapeaFila elige_mapeo() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vbmi"))
+        return mapea_fila_vbmi;
+#endif
+    return mapea_fila;
+}
+
+}  // namespace
+
 void cambioNiveles(const int8_t* transf, const uint8_t* fuente, int x1, int y1, int x2, int y2, uint8_t* destino) {
     // Bounds compared as 16-bit unsigned numbers, then kept inside the picture.
     const unsigned ux1 = static_cast<uint16_t>(x1), uy1 = static_cast<uint16_t>(y1);
     const unsigned ux2 = std::min<unsigned>(static_cast<uint16_t>(x2), 320);
     const unsigned uy2 = std::min<unsigned>(static_cast<uint16_t>(y2), 200);
     if (ux1 >= ux2) return;
-    for (unsigned y = uy1; y < uy2; ++y) {
-        const uint8_t* f = fuente + y * 320;
-        uint8_t* d = destino + y * 320;
-        for (unsigned x = ux1; x < ux2; ++x) d[x] = static_cast<uint8_t>(transf[f[x]]);
-    }
+    static const MapeaFila mapea = elige_mapeo();
+    uint8_t t[256];
+    std::memcpy(t, transf, sizeof t);
+    for (unsigned y = uy1; y < uy2; ++y) mapea(t, fuente + y * 320 + ux1, destino + y * 320 + ux1, ux2 - ux1);
 }

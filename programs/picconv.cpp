@@ -36,9 +36,12 @@ int main(int argc, char* argv[])
     // A name the record cannot hold is refused, never cut to another name.
     // Without the second check a missing or foreign file would be written
     // out as whatever the buffer held, and reported as a success.
-    if (!imagen_nombre_valido(tga) || !tga_legible(tga))
+    // TGA, LBM or PNG, told apart by content.
+    const int8_t tipo = imagen_nombre_valido(tga) ? tipo_imagen(tga) : int8_t{-1};
+    if (tipo < 1 || !imagen_legible(tga, tipo))
         return fallo("No se puede leer el fichero", tga);
     std::strcpy(ima1.file, tga);
+    ima1.tipo = tipo;
 
     std::memset(ima1.buffer, 0, 64000);
     imagen_pon(ima1, 0);

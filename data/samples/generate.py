@@ -2,7 +2,7 @@
 """Makes the sample pictures: synthetic 320 x 200 scenes written as PPM and
 turned into 8-bit colour-mapped TGA files by netpbm and ImageMagick.
 
-    python3 generate.py        (needs pnmquant, pamtotga, convert)
+    python3 generate.py        (needs pnmquant, pamtotga, pnmtopng, convert)
 """
 import math
 import os
@@ -114,6 +114,11 @@ def main():
             tga = run(["pamtotga", "-cmap", "-norle"], f.read())
         with open(os.path.join(HERE, "carta.tga"), "wb") as f:
             f.write(tga)
+        # and as a palette PNG: picconv finds the format by content
+        with open(c, "rb") as f:
+            png = run(["pnmtopng"], f.read())
+        with open(os.path.join(HERE, "carta.png"), "wb") as f:
+            f.write(png)
         # the same chart stored top row first, marked so
         run(["convert", c, "+dither", "-type", "Palette", "-orient", "TopLeft",
              os.path.join(HERE, "carta_arriba.tga")])

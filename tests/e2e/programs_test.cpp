@@ -267,6 +267,12 @@ TEST_F(Picconv, AnIdentificationFieldDoesNotStopTheReader)
     EXPECT_EQ(e2e::read_file(dir / "id.vev"), convert("carta.tga", k16));
 }
 
+TEST_F(Picconv, APngWritesTheSameVevAsTheSameTga)
+{
+    for (const std::string& keys : {k16, k256})
+        EXPECT_EQ(convert("carta.png", keys), convert("carta.tga", keys)) << keys;
+}
+
 TEST_F(Picconv, PhotoGoldensAndValueRanges)
 {
     std::string v16 = convert("paisaje.tga", k16, "picconv_16.png");
@@ -301,11 +307,11 @@ TEST(PicconvFiles, LongerOutputKeepsItsTail)
 TEST(PicconvFiles, MissingOrRejectedInputLeavesTheOutputAlone)
 {
     e2e::TempDir dir("conv_bad");
-    // A true-colour TGA of the right size: not a colour-mapped one.
+    // A true-colour TGA one pixel too wide.
     std::string truecolor(18, '\0');
     truecolor[2] = 2;
-    truecolor[12] = 0x40, truecolor[13] = 1, truecolor[14] = static_cast<char>(200), truecolor[16] = 24;
-    e2e::write_file(dir / "color.tga", truecolor + std::string(192000, '\x7f'));
+    truecolor[12] = 0x41, truecolor[13] = 1, truecolor[14] = static_cast<char>(200), truecolor[16] = 24;
+    e2e::write_file(dir / "color.tga", truecolor + std::string(192600, '\x7f'));
     e2e::write_file(dir / "texto.tga", "esto no es una imagen\n");
     // A compressed one: its packets would be taken for pixels.
     std::string rle = e2e::read_file(kSamples + "carta.tga");

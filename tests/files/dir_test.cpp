@@ -40,11 +40,16 @@ TEST(Dir, TimeDateAndAttributeTexts) {
 TEST(Dir, Descriptions) {
     Arbol arbol;
     arranca_en(Modo::C16, arbol);
-    // A TGA header of a 320 x 200 x 8 colour-mapped picture.
+    // A TGA header of a 320 x 200 x 8 colour-mapped picture, alone and
+    // with its colour map and pixels: only the whole file is a picture.
     uint8_t cabecera[18] = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0, 64, 1, 200, 0, 8, 0};
     {
         std::ofstream f(arbol.datos() / "CARA.TGA", std::ios::binary);
         f.write(reinterpret_cast<const char*>(cabecera), sizeof cabecera);
+        std::ofstream g(arbol.datos() / "ENTERA.TGA", std::ios::binary);
+        g.write(reinterpret_cast<const char*>(cabecera), sizeof cabecera);
+        const std::vector<char> resto(768 + 64000, 3);
+        g.write(resto.data(), static_cast<std::streamsize>(resto.size()));
     }
     const struct {
         const char* nombre;
@@ -54,7 +59,8 @@ TEST(Dir, Descriptions) {
         {"FOTO.VEV", 64000, "VEV Image 320x200x16"}, {"FOTO.VEV", 64768, "K&Z VEV Image 320x200x16"},
         {"FOTO.VEV", 63999, ""},                    {"X.vev", 64000, "No Information"},
         {"README", 10, "No Information"},          {"A.TXT", 64000, "No Information"},
-        {"CARA.TGA", 18, "Imagen TGA 320x200x256"}, {"NADA.TGA", 0, "TGA no reconocido"},
+        {"ENTERA.TGA", 64786, "Imagen TGA 320x200x256"}, {"CARA.TGA", 18, "TGA no reconocido"},
+        {"NADA.TGA", 0, "TGA no reconocido"},
     };
     for (const auto& c : casos) {
         char texto[40] = "basura";

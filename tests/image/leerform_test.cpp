@@ -101,7 +101,7 @@ TEST(EsTGA, DescribesTheHeader) {
         {"true colour", verdadero, 0, "TGA no reconocido"},
         {"depth 16", profundo, 0, "Imagen TGA 320x200x0"},
         {"compressed", comprimido, 0, "TGA no reconocido"},
-        {"identification field", con_id, 0, "TGA no reconocido"},
+        {"identification field", con_id, 1, "Imagen TGA 320x200x256"},
     };
     for (const Caso& c : casos) {
         escribe(dir.ruta("f.tga"), c.tga.bytes());
@@ -186,12 +186,12 @@ TEST(LeerTGA, RefusedFilesChangeNothing) {
         const char* que;
         Tga tga;
     };
-    Tga comprimido, grande, profundo, mapa16, sin_mapa, mapa_largo, sin_cabecera, mapa_cortado, ancho;
-    comprimido.tipo_imagen = 9;
+    Tga comprimido, grande, profundo, mapa8, sin_mapa, mapa_largo, sin_cabecera, mapa_cortado, ancho;
+    comprimido.tipo_imagen = 9;   // runs that reach past the picture
     grande.ancho = 640;
     grande.alto = 480;
     profundo.bits = 16;
-    mapa16.mapa_bits = 16;
+    mapa8.mapa_bits = 8;
     sin_mapa.tipo_mapa = 0;
     mapa_largo.mapa_primero = 1;   // entries 1..256
     sin_cabecera.cortar_a = 17;
@@ -199,7 +199,7 @@ TEST(LeerTGA, RefusedFilesChangeNothing) {
     ancho.ancho = 321;
     const Caso casos[] = {
         {"type 9", comprimido}, {"640 x 480", grande},           {"depth 16", profundo},
-        {"16-bit map", mapa16}, {"no colour map", sin_mapa},     {"map past entry 255", mapa_largo},
+        {"8-bit map", mapa8}, {"no colour map", sin_mapa},     {"map past entry 255", mapa_largo},
         {"short header", sin_cabecera}, {"short colour map", mapa_cortado}, {"width 321", ancho},
     };
     for (const Caso& c : casos) {
@@ -383,8 +383,8 @@ TEST(LeerLBM, ReadsTheLayouts) {
 TEST(LeerLBM, RefusedFilesChangeNothing) {
     arranca(Modo::Texto);
     Carpeta dir;
-    Lbm cinco = Lbm::comun(), comprimido = Lbm::comun(), sin_cuerpo = Lbm::comun();
-    cinco.planos = 5;
+    Lbm nueve = Lbm::comun(), comprimido = Lbm::comun(), sin_cuerpo = Lbm::comun();
+    nueve.planos = 9;
     comprimido.compresion = 1;
     sin_cuerpo.trozos.pop_back();
     auto cortado = Lbm::comun().bytes();
@@ -396,7 +396,7 @@ TEST(LeerLBM, RefusedFilesChangeNothing) {
         std::vector<uint8_t> bytes;
     };
     const Caso casos[] = {
-        {"5 planes", cinco.bytes()},   {"compressed body", comprimido.bytes()}, {"no BODY", sin_cuerpo.bytes()},
+        {"9 planes", nueve.bytes()},   {"plain body marked compressed", comprimido.bytes()}, {"no BODY", sin_cuerpo.bytes()},
         {"cut in CMAP", cortado},      {"width 319", estrecho},                 {"empty", {}},
     };
     for (const Caso& c : casos) {
@@ -485,4 +485,120 @@ TEST(LeerLBMDeath, NoMemoryForTheRowEndsWith255) {
             leerLBM("f.lbm", buffer.data(), paleta);
         },
         testing::ExitedWithCode(255), "");
+}
+
+// [SECTION] kinds beyond the plain colour-mapped TGA, PNG out, reduction
+
+TEST(LeerTGA, SixteenBitColourMapAndGreyLevels) {
+    arranca(Modo::Texto);
+    Carpeta dir;
+    // 16-bit map entries (A1 R5 G5 B5): entry j is red j, green 31 - j, blue 0.
+    Tga t;
+    t.mapa_largo = 0;   // the map is written by hand below
+    std::vector<uint8_t> b = t.bytes();
+    b[5] = 32;
+    b[7] = 16;
+    std::vector<uint8_t> mapa;
+    for (unsigned j = 0; j < 32; ++j) {
+        const unsigned v = (j << 10) | ((31 - j) << 5);
+        mapa.push_back(static_cast<uint8_t>(v));
+        mapa.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    b.insert(b.begin() + 18, mapa.begin(), mapa.end());
+    escribe(dir.ruta("m16.tga"), b);
+    std::vector<uint8_t> buffer(64000, 0);
+    auto paleta = paleta_centinela();
+    char comentario[40];
+    EXPECT_EQ(es_TGA("m16.tga", comentario), 1);
+    EXPECT_STREQ(comentario, "Imagen TGA 320x200x256");
+    ASSERT_EQ(leerTGA("m16.tga", buffer.data(), paleta.data()), Lectura::leida);
+    // 5 bits to 8 (the top bits repeated below), then to the DAC's 6.
+    EXPECT_EQ(paleta[31].R, 63);
+    EXPECT_EQ(paleta[31].G, 0);
+    EXPECT_EQ(paleta[1].G, (30u << 3 | 30u >> 2) >> 2);
+    EXPECT_EQ(paleta[32].R, 9);   // past the map: untouched
+
+    // Grey, type 3: the levels are the palette.
+    Tga g;
+    g.tipo_mapa = 0;
+    g.tipo_imagen = 3;
+    g.mapa_largo = 0;
+    escribe(dir.ruta("g.tga"), g.bytes());
+    paleta = paleta_centinela();
+    ASSERT_EQ(leerTGA("g.tga", buffer.data(), paleta.data()), Lectura::leida);
+    for (unsigned v : {0u, 1u, 128u, 255u})
+        EXPECT_TRUE(paleta[v].R == v >> 2 && paleta[v].G == v >> 2 && paleta[v].B == v >> 2) << v;
+    EXPECT_EQ(buffer[5 * 320 + 7], Tga::pixel(5, 7));
+}
+
+TEST(Cuantiza, FewColoursExactlyManyColoursClose) {
+    // 200 colours: each kept as it is.
+    std::vector<uint8_t> rgb(64000 * 3);
+    for (unsigned i = 0; i < 64000; ++i) {
+        const unsigned c = (i / 320) % 200;
+        rgb[3 * i] = static_cast<uint8_t>(c * 4 % 256);
+        rgb[3 * i + 1] = static_cast<uint8_t>(c);
+        rgb[3 * i + 2] = static_cast<uint8_t>(255 - c);
+    }
+    std::vector<uint8_t> indices(64000);
+    DACcolor paleta[256];
+    const int n = cuantiza(rgb.data(), 64000, indices.data(), paleta);
+    EXPECT_LE(n, 200);
+    for (unsigned i = 0; i < 64000; ++i) {
+        ASSERT_LT(indices[i], n);
+        const DACcolor& e = paleta[indices[i]];
+        ASSERT_TRUE(e.R == rgb[3 * i] >> 2 && e.G == rgb[3 * i + 1] >> 2 && e.B == rgb[3 * i + 2] >> 2) << i;
+    }
+    // A smooth colour field of 64000 colours: 256 entries, small mean error.
+    for (unsigned i = 0; i < 64000; ++i) {
+        const unsigned x = i % 320, y = i / 320;
+        rgb[3 * i] = static_cast<uint8_t>(x * 255 / 319);
+        rgb[3 * i + 1] = static_cast<uint8_t>(y * 255 / 199);
+        rgb[3 * i + 2] = static_cast<uint8_t>((x + y) * 255 / 518);
+    }
+    EXPECT_EQ(cuantiza(rgb.data(), 64000, indices.data(), paleta), 256);
+    double error = 0;
+    for (unsigned i = 0; i < 64000; ++i) {
+        const DACcolor& e = paleta[indices[i]];
+        error += std::abs(e.R - (rgb[3 * i] >> 2)) + std::abs(e.G - (rgb[3 * i + 1] >> 2)) +
+                 std::abs(e.B - (rgb[3 * i + 2] >> 2));
+    }
+    EXPECT_LT(error / (3 * 64000.0), 1.5);   // in 6-bit steps
+}
+
+TEST(EscribePng, IndexedPictureReadsBackAsItWasAndIsFoundByContent) {
+    arranca(Modo::Texto);
+    Carpeta dir;
+    const auto pic = patron(3);
+    DACcolor paleta[256];
+    for (int e = 0; e < 256; ++e)
+        paleta[e] = DACcolor{static_cast<uint8_t>(e & 63), static_cast<uint8_t>((e * 7) & 63), static_cast<uint8_t>(63 - (e & 63))};
+    ASSERT_TRUE(escribe_png("F.PNG", pic.data(), paleta));
+    EXPECT_EQ(tipo_imagen("f.png"), 3);
+    std::vector<uint8_t> buffer(64000, 0);
+    DACcolor leida[256] = {};
+    ASSERT_EQ(leerPNG("f.png", buffer.data(), leida), Lectura::leida);
+    EXPECT_EQ(buffer, pic);
+    for (int e = 0; e < 256; ++e)
+        ASSERT_TRUE(leida[e].R == paleta[e].R && leida[e].G == paleta[e].G && leida[e].B == paleta[e].B) << e;
+    EXPECT_FALSE(escribe_png("/nonexistent-folder/x.png", pic.data(), paleta));
+
+    // What each format is taken for, whatever its name says.
+    escribe(dir.ruta("vev.png"), pic);
+    escribe(dir.ruta("lbm.vev"), Lbm::comun().bytes());
+    escribe(dir.ruta("tga.lbm"), Tga{}.bytes());
+    escribe(dir.ruta("corto"), std::vector<uint8_t>(100, 7));
+    EXPECT_EQ(tipo_imagen("vev.png"), 0);
+    EXPECT_EQ(tipo_imagen("lbm.vev"), 2);
+    EXPECT_EQ(tipo_imagen("tga.lbm"), 1);
+    EXPECT_EQ(tipo_imagen("corto"), -1);
+    EXPECT_EQ(tipo_imagen("noesta"), -1);
+    // PNG of another size: refused untouched.
+    auto otro = lee(dir.ruta("F.PNG"));
+    ASSERT_GT(otro.size(), 20u);
+    otro[19] = 0x41;   // width 321
+    escribe(dir.ruta("ancho.png"), otro);
+    std::vector<uint8_t> intacto(64000, 0xEE);
+    EXPECT_NE(leerPNG("ancho.png", intacto.data(), leida), Lectura::leida);
+    EXPECT_EQ(intacto, std::vector<uint8_t>(64000, 0xEE));
 }

@@ -1,0 +1,197 @@
+// Statistics and histogram equalisation of a picture's selection, and the
+// steps the level operations share.
+#include "levels/histogr1.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "levels/histogr.h"
+#include "palette/colores.h"
+#include "platform/bgi.h"
+#include "platform/dos.h"
+#include "screen/disco.h"
+#include "screen/vga256.h"
+#include "ui/ventana.h"
+
+const char* const kSeleccionVacia = "La selección está vacía: no hay niveles que tratar";
+
+void fallo_fatal(const char* texto) {
+    closegraph();
+    std::printf("%s", texto);
+    std::fflush(stdout);
+    std::exit(255);
+}
+
+int32_t trunca(long double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0L) return INT32_MAX;
+    if (v <= -2147483648.0L) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+Rect seleccion(const imagenes& i1) {
+    return {i1.x11 - i1.x1, i1.y11 - i1.y1, i1.x22 - i1.x1, i1.y22 - i1.y1};
+}
+
+uint16_t pixeles(const Rect& r) {
+    if (r.x2 <= r.x1 || r.y2 <= r.y1) return 0;
+    return static_cast<uint16_t>((r.x2 - r.x1) * (r.y2 - r.y1));
+}
+
+uint16_t cuenta_seleccion(const imagenes& i1, uint16_t* H, const char* sin_memoria) {
+    const Rect r = seleccion(i1);
+    const uint16_t N = pixeles(r);
+    if (N == 0) {
+        mensaje(kSeleccionVacia, 0);
+        return 0;
+    }
+    auto* copia = static_cast<uint8_t*>(farmalloc(N));
+    if (copia == nullptr) fallo_fatal(sin_memoria);
+    // A selection reaching past the picture is copied and counted only
+    // where it lies on it.
+    const unsigned n = getpant(i1.buffer, r.x1, r.y1, r.x2, r.y2, copia);
+    if (n != 0) cuantosCOLasm(copia, H, static_cast<uint16_t>(std::min<unsigned>(n, N)));
+    farfree(copia);
+    if (n == 0) mensaje(kSeleccionVacia, 0);
+    return static_cast<uint16_t>(std::min<unsigned>(n, N));
+}
+
+void acumula(uint16_t* H) {
+    for (int i = 1; i < COLORES; ++i) H[i] = static_cast<uint16_t>(H[i] + H[i - 1]);
+}
+
+void iguala_acumulados(const uint16_t* H, const uint16_t* T, int8_t* t) {
+    const int n = COLORES;
+    const uint16_t* fin = T + n;
+    const bool creciente = std::is_sorted(T, fin);
+    for (int i = 0; i < n; ++i) {
+        const uint16_t h = H[i];
+        int j = 0;
+        if (creciente) {
+            // Distances fall up to the first target at or above h and rise
+            // after it: the best is that one or the first of the run just
+            // below it, which wins a tie.
+            const int k = static_cast<int>(std::lower_bound(T, fin, h) - T);
+            if (k == n) {
+                j = static_cast<int>(std::lower_bound(T, fin, T[n - 1]) - T);
+            } else if (k > 0 && h - T[k - 1] <= T[k] - h) {
+                j = static_cast<int>(std::lower_bound(T, T + k, T[k - 1]) - T);
+            } else {
+                j = k;
+            }
+        } else {
+            // Targets that wrapped past 16 bits: every level is tried.
+            uint16_t mejor = static_cast<uint16_t>(std::labs(static_cast<long>(T[0]) - h));
+            for (int c = 1; c < n; ++c) {
+                const auto d = static_cast<uint16_t>(std::labs(static_cast<long>(T[c]) - h));
+                if (d < mejor) {
+                    mejor = d;
+                    j = c;
+                }
+            }
+        }
+        t[i] = static_cast<int8_t>(static_cast<uint8_t>(j));
+    }
+}
+
+void tabla_ecualizada(uint16_t* H, uint16_t N, int8_t* t) {
+    const ldiv_t qr = std::ldiv(N, COLORES);
+    const auto q = static_cast<uint16_t>(qr.quot);
+    long r = qr.rem;
+    uint16_t T[256];
+    T[0] = q;
+    for (int i = 1; i < COLORES; ++i) {
+        T[i] = static_cast<uint16_t>(T[i - 1] + q + (r > 0 ? 1 : 0));
+        if (r > 0) --r;
+    }
+    acumula(H);
+    iguala_acumulados(H, T, t);
+}
+
+void tabla_lineal(float g, float o, int8_t* t) {
+    for (int v = 0; v < COLORES; ++v) {
+        const int32_t x = std::clamp<int32_t>(trunca(v * static_cast<long double>(g) + o), 0, COLORES - 1);
+        t[v] = static_cast<int8_t>(static_cast<uint8_t>(x));
+    }
+}
+
+void mueve_seleccion(const imagenes& i1, imagenes* i2) {
+    i2->x11 = static_cast<int16_t>(i2->x1 + (i1.x11 - i1.x1));
+    i2->x22 = static_cast<int16_t>(i2->x2 - (i1.x2 - i1.x22));
+    i2->y11 = static_cast<int16_t>(i2->y1 + (i1.y11 - i1.y1));
+    i2->y22 = static_cast<int16_t>(i2->y2 - (i1.y2 - i1.y22));
+}
+
+void escribe_resultado(const imagenes& i1, imagenes* i2, const int8_t* t) {
+    limpiar(i2->buffer, 64000, CLARO);
+    const Rect r = seleccion(i1);
+    cambioNiveles(t, i1.buffer, r.x1, r.y1, r.x2, r.y2, i2->buffer);
+    mueve_seleccion(i1, i2);
+}
+
+void muestra_resultado(const imagenes& i1, const imagenes& i2, int cuales) {
+    imagen_pon(i2, 1);
+    if (cuales >= 1) histograma2(i2, 0);
+    if (cuales >= 2) histograma2(i1, 0);
+}
+
+void entropia(imagenes* i1) {
+    uint16_t H[257];
+    const uint16_t N = cuenta_seleccion(*i1, H, "Error, No hay memoria al reservar en ecualizar");
+    if (N == 0) return;
+    float suma = 0.0f;
+    const long double log10_2 = std::log10(static_cast<long double>(2.0f));
+    for (int i = 0; i < COLORES; ++i) {
+        const auto p = static_cast<float>(H[i] / static_cast<long double>(N));
+        if (p > 0.0001) suma = static_cast<float>(suma + (std::log10(static_cast<long double>(p)) / log10_2) * p);
+    }
+    char texto[48];
+    // + 0.0f: a uniform selection reads 0.000000, not -0.000000.
+    std::snprintf(texto, sizeof texto, "Entropia = %f", static_cast<double>(-suma + 0.0f));
+    mensaje(texto, 0);
+}
+
+void media(imagenes i1, float* med, float* desviacion) {
+    Rect r = seleccion(i1);
+    // Only the part of the selection on the picture is read.
+    r.x1 = std::max(r.x1, 0);
+    r.y1 = std::max(r.y1, 0);
+    r.x2 = std::min(r.x2, 320);
+    r.y2 = std::min(r.y2, 200);
+    if (r.x2 <= r.x1 || r.y2 <= r.y1) {
+        *med = 0.0f;
+        *desviacion = 0.0f;
+        return;
+    }
+    float suma = 0.0f;
+    for (int y = r.y1; y < r.y2; ++y)
+        for (int x = r.x1; x < r.x2; ++x) suma = static_cast<float>(suma + static_cast<long double>(i1.buffer[y * 320 + x]));
+    const auto cuenta = static_cast<float>(static_cast<int32_t>(r.y2 - r.y1) * (r.x2 - r.x1));
+    const auto m = static_cast<float>(suma / static_cast<long double>(cuenta));
+    *med = m;
+    // Every byte value gets its term, so that no pixel reads past the table.
+    float d[256];
+    for (int v = 0; v < 256; ++v) {
+        const long double e = v - static_cast<long double>(m);
+        d[v] = static_cast<float>(e * e / cuenta);
+    }
+    suma = 0.0f;
+    for (int y = r.y1; y < r.y2; ++y)
+        for (int x = r.x1; x < r.x2; ++x) suma = static_cast<float>(suma + static_cast<long double>(d[i1.buffer[y * 320 + x]]));
+    *desviacion = static_cast<float>(std::sqrt(static_cast<long double>(suma)));
+}
+
+bool ecualiza(imagenes* i1, imagenes* i2) {
+    uint16_t H[257];
+    const uint16_t N = cuenta_seleccion(*i1, H, "Error, No hay memoria al reservar en ecualizar");
+    if (N == 0) return false;
+    tabla_ecualizada(H, N, tabla);
+    escribe_resultado(*i1, i2, tabla);
+    return true;
+}
+
+void ecualizar1(imagenes* i1, imagenes* i2) {
+    if (ecualiza(i1, i2)) muestra_resultado(*i1, *i2, 2);
+}
