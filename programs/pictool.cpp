@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/imagen.h"
+#include "image/leerform.h"
 #include "input/graton.h"
 #include "input/timer.h"
 #include "palette/colores.h"
@@ -15,23 +16,18 @@
 #include "programs/globales.h"
 #include "programs/salida.h"
 #include "screen/disco.h"
-#include "workbench/mesa.h"
-#include "workbench/pendiente.h"
-
-#if __has_include("intro/present.h")
 #include "intro/present.h"
-#define HAY_PRESENTACION 1
-#endif
+#include "workbench/mesa.h"
 
 namespace {
 
+// A picture of one of the four formats that its reader loads.
 bool se_puede_leer(const char* fichero)
 {
-    int h = dos::open(fichero, dos::O_RDONLY | dos::O_BINARY);
-    if (h < 0)
+    if (!imagen_nombre_valido(fichero))
         return false;
-    dos::close(h);
-    return true;
+    const int tipo = tipo_imagen(fichero);
+    return tipo >= 0 && imagen_legible(fichero, tipo);
 }
 
 }  // namespace
@@ -52,19 +48,15 @@ int main(int argc, char* argv[])
     }
     // A picture that cannot be read is reported before the screen changes.
     for (const char* f : ficheros) {
-        if (!imagen_nombre_valido(f) || !se_puede_leer(f)) {
+        if (!se_puede_leer(f)) {
             std::fprintf(stderr, "pictool: cannot read %s\n", f);
             return 1;
         }
     }
 
     std::memset(tabla, 0, sizeof tabla);
-#ifdef HAY_PRESENTACION
     if (presentacion)
         pres();
-#else
-    (void)presentacion;
-#endif
     inicializa_graficos();
     if (COLORES == 0)
         return 0;   // no graphics mode was chosen: nothing to work on

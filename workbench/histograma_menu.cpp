@@ -2,20 +2,16 @@
 
 #include "input/graton.h"
 #include "levels/histogr.h"
+#include "levels/histogr1.h"
+#include "levels/normali.h"
+#include "levels/process.h"
+#include "levels/utiles.h"
 #include "palette/colores.h"
 #include "screen/disco.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
 #include "workbench/pendiente.h"
-
-#if HAY_NIVELES
-#include "levels/histogr1.h"
-#include "levels/process.h"
-#endif
-#if HAY_CURVAS
-#include "levels/utiles.h"
-#endif
 
 namespace {
 
@@ -33,50 +29,36 @@ void grafica(imagenes* i1, int primera, int opciones) {
     if (opcion >= 1 && opcion <= opciones) histograma2(*i1, primera + opcion - 1);
 }
 
-void ecualiza(imagenes* i1, imagenes* i2) {
+void ecualizacion(imagenes* i1, imagenes* i2) {
     GRaton::OcultaCursor();
-#if HAY_NIVELES
     ecualizar1(i1, i2);   // stores and shows its result itself
     copia_nombre(i1, i2);
-#else
-    (void)i1, (void)i2;   // not yet wired
-#endif
     GRaton::MuestraCursor();
 }
 
-void normaliza([[maybe_unused]] imagenes* i1, [[maybe_unused]] imagenes* i2) {
+void normalizacion(imagenes* i1, imagenes* i2) {
     GRaton::OcultaCursor();
     menus m;
     menu_cambia(&m, raton_posx, raton_posy, "Normalizar", 3, "Aprox. Barras     ", "Aprox. 2 Trapecios",
                 "Aprox. Parabólica ");
     const int opcion = menu_pon(&m);
     if (opcion >= 1 && opcion <= 3) {
-#if HAY_NIVELES
         if (opcion == 1) normalizar(i1, i2);
         else if (opcion == 2) normalizar2(i1, i2);
         else normalizar3(i1, i2);
         copia_nombre(i1, i2);
-#endif
     }
     GRaton::MuestraCursor();   // also after a cancel
 }
 
 void ajuste_lineal(imagenes* i1, imagenes* i2) {
-#if HAY_NIVELES
     ajuste(i1, i2);
     copia_nombre(i1, i2);
-#else
-    (void)i1, (void)i2;   // not yet wired
-#endif
 }
 
 void ajuste_log(imagenes* i1, imagenes* i2) {
-#if HAY_NIVELES
     func_log(tabla);
     aplica_tabla(i1, i2);
-#else
-    (void)i1, (void)i2;   // not yet wired
-#endif
 }
 
 void ajuste_exp(imagenes* i1, imagenes* i2) {
@@ -84,12 +66,8 @@ void ajuste_exp(imagenes* i1, imagenes* i2) {
         mensaje("Opcion no disponible para 256 colores", 1);
         return;
     }
-#if HAY_NIVELES
     func_exp(tabla);
     aplica_tabla(i1, i2);
-#else
-    (void)i1, (void)i2;   // not yet wired
-#endif
 }
 
 }  // namespace
@@ -103,8 +81,8 @@ void histograma_menu(imagenes* i1, imagenes* i2) {
         case 1: grafica(i1, 0, 4); break;
         case 2: grafica(i1, 4, 2); break;
         case 3: niveles_de_gris(i1, i2); break;
-        case 4: ecualiza(i1, i2); break;
-        case 5: normaliza(i1, i2); break;
+        case 4: ecualizacion(i1, i2); break;
+        case 5: normalizacion(i1, i2); break;
         case 6: ajuste_lineal(i1, i2); break;
         case 7: ajuste_log(i1, i2); break;
         case 8: ajuste_exp(i1, i2); break;
@@ -123,14 +101,9 @@ void aplica_tabla(imagenes* i1, imagenes* i2) {
 
 void niveles_de_gris(imagenes* i1, imagenes* i2) {
     GRaton::OcultaCursor();
-#if HAY_CURVAS
     const int curva = elige_grafica();
-#else
-    const int curva = 0;   // the chooser is not yet wired
-#endif
     // The parametric dialogs open at the destination picture's right edge.
     const int x = i2->x1 + 320, y = i2->y1;
-    (void)x, (void)y;
     switch (curva) {
         case 1:
             for (int v = 0; v < COLORES; ++v) tabla[v] = static_cast<int8_t>(v);
@@ -138,13 +111,11 @@ void niveles_de_gris(imagenes* i1, imagenes* i2) {
         case 2:
             for (int v = 0; v < COLORES; ++v) tabla[v] = static_cast<int8_t>(COLORES - 1 - v);
             break;
-#if HAY_CURVAS
         case 3: leeparam3(x, y, i1, i2); break;
         case 4: leeparam4(x, y, i1, i2); break;
         case 5: leeparam5(x, y, i1, i2); break;
         case 6: leeparam6(x, y, i1, i2); break;
         case 7: leeparam7(100, 100); break;
-#endif
         default: break;
     }
     // Whatever the dialogs left in the table is applied, also after their

@@ -6,6 +6,8 @@
 #include "image/leerform.h"
 #include "input/graton.h"
 #include "levels/histogr.h"
+#include "levels/histogr1.h"
+#include "levels/process.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "screen/disco.h"
@@ -16,9 +18,6 @@
 #include "workbench/pendiente.h"
 #include "workbench/transformar.h"
 
-#if HAY_NIVELES
-#include "levels/process.h"
-#endif
 #if HAY_GEOMETRIA
 #include "geometry/efectos.h"
 #endif
@@ -29,14 +28,6 @@ namespace {
 bool en_banda(const imagenes* i1, int y) { return i1->y1 < y && y < i1->y2; }
 
 void graba(imagenes* i1) { saveBuffer(i1->buffer, "*.VEV"); }
-
-void entropia_de(imagenes* i1) {
-#if HAY_NIVELES
-    entropia(i1);
-#else
-    (void)i1;   // not yet wired
-#endif
-}
 
 }  // namespace
 
@@ -57,7 +48,7 @@ void imagen_menu(imagenes* i1, imagenes* i2) {
             case 4: paleta_menu(i1, i2); break;
             case 5: animar_menu(i1); break;
             case 6: efectos_menu(i1, i2); break;
-            case 7: entropia_de(i1); break;
+            case 7: entropia(i1); break;
             default: break;
         }
     }
@@ -128,11 +119,7 @@ void animar_menu(imagenes* i1) {
     menu_cambia(&m, raton_posx, raton_posy, "Tipo de Animación", 2, "      Cíclica    ", "     Un ciclo.   ");
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 2) return;
-#if HAY_NIVELES
     Anima_Regs(*i1, opcion);
-#else
-    (void)i1;   // not yet wired
-#endif
 }
 
 void efectos_menu(imagenes* i1, imagenes* i2) {

@@ -1,5 +1,6 @@
 #include "workbench/mesa.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -8,18 +9,16 @@
 #include "input/graton.h"
 #include "input/reloj.h"
 #include "levels/histogr.h"
+#include "levels/utiles.h"
 #include "palette/colores.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "screen/disco.h"
 #include "ui/boton.h"
 #include "workbench/ayuda.h"
+#include "workbench/exporta.h"
 #include "workbench/imagen_menu.h"
 #include "workbench/pendiente.h"
-
-#if HAY_CURVAS
-#include "levels/utiles.h"
-#endif
 
 namespace {
 
@@ -64,26 +63,24 @@ int lee_tecla() {
 }
 
 bool quiere_salir() {
-#if HAY_CURVAS
     return salir() == 0;
-#else
-    return false;   // the quit question is not yet wired
-#endif
+}
+
+// The slot under the pointer as a PNG; the window's title tells the name.
+void exporta(Mesa* m) {
+    const imagenes* i = slot_en(m, GRaton::PosicionVertical());
+    char png[512];
+    if (i == nullptr || i->activa == 0 || !exporta_png(*i, png, sizeof png)) {
+        beep();
+        return;
+    }
+    const char* barra = std::strrchr(png, '/');
+    char titulo[600];
+    std::snprintf(titulo, sizeof titulo, "pictool - written %s", barra != nullptr ? barra + 1 : png);
+    pc::set_window_title(titulo);
 }
 
 }  // namespace
-
-int formato_de(const char* fichero) {
-    if (tga_legible(fichero)) return 1;
-    char cabecera[4] = {};
-    const int h = dos::open(fichero, dos::O_RDONLY | dos::O_BINARY);
-    if (h >= 0) {
-        const bool leido = dos::read(h, cabecera, 4) == 4;
-        dos::close(h);
-        if (leido && std::memcmp(cabecera, "FORM", 4) == 0) return 2;
-    }
-    return 0;
-}
 
 void mesa_arranca(Mesa* m) {
     fondo_pon();
@@ -96,7 +93,7 @@ void mesa_arranca(Mesa* m) {
 }
 
 void mesa_carga(imagenes* i, const char* fichero) {
-    const int formato = formato_de(fichero);
+    const int formato = std::max<int>(tipo_imagen(fichero), 0);
     imagen_cambia(i, fichero, formato);
     i->activa = 1;
     imagen_pon(*i, 0);
@@ -130,6 +127,8 @@ bool mesa_tecla(Mesa* m, int tecla) {
         case kCtrlZ:
             if (!m->deshacer.deshaz(&m->superior, &m->inferior)) beep();
             break;
+        case 'p':
+        case 'P': exporta(m); break;
         case kF1: ayuda(); break;
         default: break;
     }

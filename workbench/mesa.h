@@ -14,12 +14,9 @@ struct Mesa {
 // The background and two empty slots, each labelled with its name.
 void mesa_arranca(Mesa* m);
 // A picture named on the command line into a slot, its format told by
-// its content: loaded, converted to the active palette unless it is a
-// VEV picture, shown with its histogram.
+// its content (VEV, TGA, LBM, PNG): loaded, converted to the active
+// palette unless it is a VEV picture, shown with its histogram.
 void mesa_carga(imagenes* i, const char* fichero);
-// The format of a picture file by its content: 1 TGA, 2 LBM, 0 anything
-// else (VEV reads any file).
-int formato_de(const char* fichero);
 
 // What the loop does with one click: the slot band holding (x, y) becomes
 // the source, the other slot the destination; the left button (boton 1)

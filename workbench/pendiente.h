@@ -3,8 +3,6 @@
 // Goes away when the last of them has arrived.
 #pragma once
 
-#define HAY_NIVELES __has_include("levels/process.h")
-#define HAY_CURVAS __has_include("levels/utiles.h")
 #define HAY_FILTROS __has_include("filters/filtrop.h")
 #define HAY_RUIDO __has_include("filters/ruido.h")
 #define HAY_GEOMETRIA __has_include("geometry/zoom.h")

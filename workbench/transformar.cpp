@@ -3,6 +3,7 @@
 #include "workbench/transformar.h"
 
 #include "input/graton.h"
+#include "levels/process.h"
 #include "screen/disco.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
@@ -15,9 +16,6 @@
 #if HAY_GEOMETRIA
 #include "geometry/rota.h"
 #include "geometry/zoom.h"
-#endif
-#if HAY_NIVELES
-#include "levels/process.h"
 #endif
 
 namespace {
@@ -118,17 +116,15 @@ void zoom_menu(imagenes* i1, imagenes* i2) {
     copia_nombre(i1, i2);
 }
 
-void malla_menu([[maybe_unused]] imagenes* i1, imagenes* i2) {
+void malla_menu(imagenes* i1, imagenes* i2) {
     menus m;
     menu_cambia(&m, raton_posx, raton_posy, "Tipo de Malla", 3, "Muestreo de 2x2 ", "Muestreo de 4x4 ",
                 "Muestreo de 8x8 ");
     const int opcion = menu_pon(&m);
     if (opcion >= 1 && opcion <= 3) {
-#if HAY_NIVELES
         // Cells of 2, 4 or 8 pixels; the destination is not cleared first.
         Muestreo(i1->buffer, i2->buffer, 1 << opcion);
         copia_nombre(i1, i2);
-#endif
     }
     // Whatever was chosen, also nothing: the destination is drawn again.
     muestra_con_histograma(i2);

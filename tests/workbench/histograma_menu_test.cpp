@@ -79,6 +79,27 @@ TEST_P(HistogramaMenu, TheTableMapsOnlyTheSelectionIntoLightGrey) {
     EXPECT_EQ(getpixel(16 + 45, 253 + 35), COLORES - 1 - sup()->buffer[35 * 320 + 45]) << "shown";
 }
 
+TEST_P(HistogramaMenu, TheNegativeCurveMapsATenByTenSelection) {
+    // "Niveles de gris", then "Graf. Two" in the chooser.
+    arranca(opcion(400, 100, 3) + "wait 50\nclick 260 127\n");
+    con_imagen(sup());
+    con_imagen(inf(), 7, "OTRA.VEV");
+    sup()->x11 = 16 + 40;
+    sup()->y11 = 26 + 30;
+    sup()->x22 = 16 + 50;
+    sup()->y22 = 26 + 40;
+    raton_boton = 1;
+    raton_posx = 400;
+    raton_posy = 100;
+    imagen_menu(sup(), inf());
+    EXPECT_EQ(inf()->buffer[30 * 320 + 40], COLORES - 1 - sup()->buffer[30 * 320 + 40]);
+    EXPECT_EQ(inf()->buffer[39 * 320 + 49], COLORES - 1 - sup()->buffer[39 * 320 + 49]);
+    EXPECT_EQ(inf()->buffer[40 * 320 + 49], CLARO);
+    EXPECT_EQ(inf()->buffer[0], CLARO);
+    EXPECT_EQ(tabla[0], static_cast<int8_t>(COLORES - 1));
+    EXPECT_EQ(inf()->y11, 253 + 30);
+}
+
 TEST_P(HistogramaMenu, TheExponentialFitIsRefusedIn256Colours) {
     corre(opcion(400, 100, 8));
     if (COLORES != 256) GTEST_SKIP() << "runs in 16 colours";

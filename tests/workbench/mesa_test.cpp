@@ -121,6 +121,36 @@ TEST_P(Bucle, PicturesNamedOnTheCommandLineByTheirContent) {
     EXPECT_EQ(getpixel(16 + 7, 253), vev[7]);
 }
 
+TEST_P(Bucle, EscapeOrClosingTheWindowAsksBeforeQuitting) {
+    const char* si = "click 240 237\n";   // "Yes" of the question
+    const char* no = "click 350 237\n";
+    for (const char* pide : {"key esc\n", "close\n"}) {
+        arranca(std::string(pide) + no + pide + si);
+        con_imagen(sup());
+        const pc::Frame antes = pantalla();
+        mesa_bucle(&mesa_);   // returns on "Yes"
+        EXPECT_EQ(pc::machine().input().line_number(), 4u) << pide;
+        EXPECT_EQ(cambios(antes, pantalla()), Caja{}) << "the question leaves the screen as it was";
+    }
+}
+
+TEST_P(Bucle, PKeyWritesTheSlotUnderThePointerAsAPngNeverOverAnother) {
+    arranca("move 100 100\nkey p\nkey p\nmove 100 300\nkey p\n");
+    con_imagen(sup(), 0, "FOTO.VEV");
+    hasta_el_final();
+    EXPECT_TRUE(std::filesystem::exists("FOTO.png"));
+    EXPECT_TRUE(std::filesystem::exists("FOTO-1.png"));
+    EXPECT_EQ(dialogos_test::eventos_de_beep(), 1) << "the lower slot is empty";
+    std::vector<uint8_t> leida(64000);
+    DACcolor paleta[256];
+    ASSERT_EQ(leerPNG("FOTO-1.png", leida.data(), paleta), Lectura::leida);
+    EXPECT_EQ(leida, pixeles(sup()));
+    for (int v = 0; v < COLORES; ++v) {
+        const DACcolor esperado = COLORES == 256 ? paletaactiva[v] : paletaactiva[getregistro(static_cast<uint8_t>(v))];
+        ASSERT_EQ(paleta[v].G, esperado.G) << v;
+    }
+}
+
 TEST_P(Bucle, TheTitleTellsSlotPositionAndLevel) {
     arranca();
     con_imagen(sup());
