@@ -1,0 +1,36 @@
+// What the geometric operations share: the working rectangle of a record
+// and the pixel read that may land past the picture.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "image/imagen.h"
+
+// A rectangle in buffer coordinates, right and bottom exclusive.
+struct rectangulo {
+    int x1, y1, x2, y2;
+    int ancho() const { return x2 - x1; }
+    int alto() const { return y2 - y1; }
+    bool vacio() const { return x2 <= x1 || y2 <= y1; }
+};
+
+// The record's selection less its screen origin, kept inside the picture
+// (a record whose selection lies outside it has an empty one).
+inline rectangulo rectangulo_trabajo(const imagenes& i) {
+    rectangulo r;
+    r.x1 = std::clamp(i.x11 - i.x1, 0, 320);
+    r.y1 = std::clamp(i.y11 - i.y1, 0, 200);
+    r.x2 = std::clamp(i.x22 - i.x1, r.x1, 320);
+    r.y2 = std::clamp(i.y22 - i.y1, r.y1, 200);
+    return r;
+}
+
+// Pixel (x, y) by its linear index y * 320 + x, so that a column past 319
+// runs on into the next row; where the index leaves the 64000 bytes, the
+// pixel on the picture's edge (column 319 at most, row 199 at most).
+inline int lee_xy(int x, int y, const uint8_t* buff) {
+    const int i = y * 320 + x;
+    if (i >= 0 && i < 64000) return buff[i];
+    return buff[std::clamp(y, 0, 199) * 320 + std::clamp(x, 0, 319)];
+}
