@@ -7,6 +7,7 @@
 
 #include "files/calcul.h"
 #include "filters/filtros.h"
+#include "geometry/muestreo.h"
 #include "geometry/rectangulo.h"
 #include "input/graton.h"
 #include "platform/dos.h"
@@ -164,7 +165,7 @@ float cuerda(float r, int j) {
 
 bool en_disco(float r, int j, int i) {
     const L c = cuerda(r, j);
-    return static_cast<int>(r - c) < i && i < static_cast<int>(r + c);
+    return trunca(r - c) < i && i < trunca(r + c);
 }
 
 void tabla_giro(uint16_t* temp, float r, int d, int grados) {
@@ -172,7 +173,7 @@ void tabla_giro(uint16_t* temp, float r, int d, int grados) {
     const L co = std::cos(t), si = std::sin(t);
     for (int j = 0; j < d; ++j) {
         const L c = cuerda(r, j);
-        const int desde = static_cast<int>(r - c), hasta = static_cast<int>(r + c);
+        const int desde = trunca(r - c), hasta = trunca(r + c);
         const float vy = static_cast<float>(j - static_cast<L>(r));
         for (int i = 0; i < d; ++i) {
             uint16_t& entrada = temp[j * d + i];
@@ -183,7 +184,9 @@ void tabla_giro(uint16_t* temp, float r, int d, int grados) {
             const float vx = static_cast<float>(i - static_cast<L>(r));
             const float sx = static_cast<float>(vx * co + vy * si + r);
             const float sy = static_cast<float>(-vx * si + vy * co + r);
-            entrada = static_cast<uint16_t>(static_cast<int>(sy + 0.5L) * d + static_cast<int>(sx + 0.5L));
+            // A float plus one half is exact in a double.
+            auto redondea = [](float v) { return static_cast<int>(static_cast<double>(v) + 0.5); };
+            entrada = static_cast<uint16_t>(redondea(sy) * d + redondea(sx));
         }
     }
 }
@@ -191,16 +194,24 @@ void tabla_giro(uint16_t* temp, float r, int d, int grados) {
 void tabla_esfera(uint16_t* temp, float r, int d) {
     for (int j = 0; j < d; ++j) {
         const float c = cuerda(r, j);
-        const int desde = static_cast<int>(r - static_cast<L>(c)), hasta = static_cast<int>(r + static_cast<L>(c));
+        const int desde = trunca(r - static_cast<L>(c)), hasta = trunca(r + static_cast<L>(c));
         const L paso = 2 * static_cast<L>(c) / kPi;
+        const double paso_d = 2 * static_cast<double>(c) / kPi;
         for (int i = 0; i < d; ++i) {
             uint16_t& entrada = temp[j * d + i];
             if (i <= desde || i >= hasta) {
                 entrada = static_cast<uint16_t>(i);
                 continue;
             }
-            entrada = static_cast<uint16_t>(
-                static_cast<int>(r - static_cast<L>(c) + std::acos((r - static_cast<L>(i)) / c) * paso));
+            // Worked in double first, which is within 1e-9 of the extended
+            // value; only an entry that close to a whole number (the centre
+            // column is one) is worked again at extended precision.
+            const double v = static_cast<double>(r) - c + std::acos((static_cast<double>(r) - i) / c) * paso_d;
+            if (std::fabs(v - std::nearbyint(v)) > 1e-6) {
+                entrada = static_cast<uint16_t>(static_cast<int>(v));
+                continue;
+            }
+            entrada = static_cast<uint16_t>(trunca(r - static_cast<L>(c) + std::acos((r - static_cast<L>(i)) / c) * paso));
         }
     }
 }
@@ -213,52 +224,86 @@ int tabla_cilindro(uint16_t* temp, float r) {
     int t = 0;
     for (; t < kEntradasCilindro && t < 2.0L * r + 1; ++t) {
         const L x = std::max((r - static_cast<L>(t)) / r, -1.0L);
-        temp[t] = static_cast<uint16_t>(static_cast<int>(std::acos(x) * paso));
+        temp[t] = static_cast<uint16_t>(trunca(std::acos(x) * paso));
     }
     return t;
 }
 
 // [SECTION] frames
+// Pixels are read with lee_xy's rule (a table entry on the far edge may
+// name column 320 or row 200); where that cannot happen the read is direct.
 
 void giro(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
-    std::memcpy(ima2->buffer, ima1->buffer, 64000);
+    const uint8_t* src = ima1->buffer;
+    uint8_t* dst = ima2->buffer;
+    std::memcpy(dst, src, 64000);
     if (x2 <= x1) return;
     const uint32_t ancho = static_cast<uint32_t>(x2 - x1);
     // A division a pixel would cost more than the rest of the frame: a
     // 16-bit entry times ceil(2^32 / ancho), shifted, is its exact quotient.
     const uint64_t inverso = ((uint64_t{1} << 32) + ancho - 1) / ancho;
     const int lado = y2 - y1;
-    for (int i = y1; i < y2; ++i)
-        for (int j = x1; j < x2; ++j) {
-            const uint32_t a = temp[(i - y1) * lado + (j - x1)];
+    // Entries reach one row past the square at most.
+    const bool directo = (y2 + 1) * 320 <= 64000;
+    // Position a of the square is a + (a div ancho) (320 - ancho) bytes on
+    // from its corner.
+    const uint8_t* esquina = src + y1 * 320 + x1;
+    const uint32_t salto = 320 - ancho;
+    for (int i = y1; i < y2; ++i) {
+        const uint16_t* t = temp + (i - y1) * lado;
+        uint8_t* out = dst + i * 320 + x1;
+        for (int j = 0; j < x2 - x1; ++j) {
+            const uint32_t a = t[j];
             const uint32_t q = static_cast<uint32_t>((a * inverso) >> 32);
-            const int x = x1 + static_cast<int>(a - q * ancho), y = y1 + static_cast<int>(q);
-            push_xy(j, i, ima2->buffer, static_cast<uint8_t>(lee_xy(x, y, ima1->buffer)));
+            out[j] = directo ? esquina[a + q * salto]
+                             : static_cast<uint8_t>(lee_xy(x1 + static_cast<int>(a - q * ancho), y1 + static_cast<int>(q), src));
         }
+    }
 }
 
 void esfera(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
-    std::memcpy(ima2->buffer, ima1->buffer, 64000);
+    const uint8_t* src = ima1->buffer;
+    uint8_t* dst = ima2->buffer;
+    std::memcpy(dst, src, 64000);
     const int lado = y2 - y1;
-    for (int i = y1; i < y2; ++i)
-        for (int j = x1; j < x2; ++j) {
-            const int x = x1 + temp[(i - y1) * lado + (j - x1)];
-            push_xy(j, i, ima2->buffer, static_cast<uint8_t>(lee_xy(x, i, ima1->buffer)));
+    for (int i = y1; i < y2; ++i) {
+        const uint16_t* t = temp + (i - y1) * lado;
+        uint8_t* out = dst + i * 320;
+        // Entries stay within one column past the square.
+        if (i * 320 + x2 < 64000) {
+            const uint8_t* in = src + i * 320 + x1;
+            for (int j = x1; j < x2; ++j) out[j] = in[t[j - x1]];
+        } else {
+            for (int j = x1; j < x2; ++j) out[j] = static_cast<uint8_t>(lee_xy(x1 + t[j - x1], i, src));
         }
+    }
 }
 
 void cilindro_vertical(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
-    std::memcpy(ima2->buffer, ima1->buffer, 64000);
-    for (int i = y1; i < y2; ++i)
-        for (int j = x1; j < x2; ++j)
-            push_xy(j, i, ima2->buffer, static_cast<uint8_t>(lee_xy(x1 + temp[j - x1], i, ima1->buffer)));
+    const uint8_t* src = ima1->buffer;
+    uint8_t* dst = ima2->buffer;
+    std::memcpy(dst, src, 64000);
+    if (x2 <= x1) return;
+    const muestreo_fila columnas(temp, x2 - x1);
+    for (int i = y1; i < y2; ++i) {
+        uint8_t* out = dst + i * 320;
+        if (i * 320 + x2 < 64000) {
+            columnas.aplica(src + i * 320 + x1, 64000 - (i * 320 + x1), out + x1);
+        } else {
+            for (int j = x1; j < x2; ++j) out[j] = static_cast<uint8_t>(lee_xy(x1 + temp[j - x1], i, src));
+        }
+    }
 }
 
 void cilindro_horizontal(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
-    std::memcpy(ima2->buffer, ima1->buffer, 64000);
+    const uint8_t* src = ima1->buffer;
+    uint8_t* dst = ima2->buffer;
+    std::memcpy(dst, src, 64000);
+    // Every pixel of a row comes from one source row: row 200, one past the
+    // picture, reads as row 199.
     for (int i = y1; i < y2; ++i) {
-        const int y = y1 + temp[i - y1];
-        for (int j = x1; j < x2; ++j) push_xy(j, i, ima2->buffer, static_cast<uint8_t>(lee_xy(j, y, ima1->buffer)));
+        const int y = std::min(y1 + temp[i - y1], 199);
+        std::memcpy(dst + i * 320 + x1, src + y * 320 + x1, static_cast<size_t>(x2 - x1));
     }
 }
 

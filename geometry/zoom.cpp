@@ -3,8 +3,14 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
 
 #include "filters/filtros.h"
+#include "geometry/muestreo.h"
 #include "input/graton.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
@@ -17,6 +23,8 @@ using L = long double;
 
 // 3.14 / 180 as the double the barrel profile is built with.
 constexpr double kGrado = 3.14 / 180;
+
+// [SECTION] choosing the destination
 
 bool seleccion_vacia(const imagenes& i) {
     if (!rectangulo_trabajo(i).vacio()) return false;
@@ -43,6 +51,8 @@ void elige_destino_claro(imagenes* i2) {
     imagen_selec(i2);
 }
 
+// [SECTION] sample points
+
 // Sample positions of the bilinear zooms along one side: the whole part of
 // n / porc and what is left, all floats.
 struct muestra {
@@ -56,6 +66,87 @@ muestra muestra_en(int n, float porc) {
     return {a, e, 1.0f - e};
 }
 
+// The bilinear zoom's columns: sample, what is left, one less that; and
+// for each four of them where the zoom enlarges, the first sample and the
+// byte shuffle that spreads m(a) .. m(a + 3) over the four.
+struct columnas_bilineal {
+    alignas(16) std::array<int, 336> a{};
+    alignas(16) std::array<float, 336> e{}, ue{};
+    alignas(16) std::array<uint8_t, 336 * 4> reparto{};
+    bool agrupadas = false;
+};
+
+// [SECTION] processor paths
+// Where the processor has them, four lanes of single precision (the same
+// rounding as one at a time) and byte shuffles; both checked at run time
+// beyond the baseline.
+
+#ifdef __SSE2__
+bool hay_ssse3() {
+    static const bool si = __builtin_cpu_supports("ssse3");
+    return si;
+}
+
+// m(c) = arriba(c) (1 - e) + abajo(c) e for every c below `n` (and up to
+// the next 16).
+void mezcla_vertical(const uint8_t* arriba, const uint8_t* abajo, float ue, float e, float* m, int n) {
+    const __m128 u4 = _mm_set1_ps(ue), e4 = _mm_set1_ps(e);
+    const __m128i cero = _mm_setzero_si128();
+    auto mezcla = [&](__m128i x, __m128i y) {
+        return _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(x), u4), _mm_mul_ps(_mm_cvtepi32_ps(y), e4));
+    };
+    for (int c = 0; c < n; c += 16) {
+        const __m128i b0 = _mm_load_si128(reinterpret_cast<const __m128i*>(arriba + c));
+        const __m128i b1 = _mm_load_si128(reinterpret_cast<const __m128i*>(abajo + c));
+        const __m128i bajo0 = _mm_unpacklo_epi8(b0, cero), alto0 = _mm_unpackhi_epi8(b0, cero);
+        const __m128i bajo1 = _mm_unpacklo_epi8(b1, cero), alto1 = _mm_unpackhi_epi8(b1, cero);
+        _mm_store_ps(m + c, mezcla(_mm_unpacklo_epi16(bajo0, cero), _mm_unpacklo_epi16(bajo1, cero)));
+        _mm_store_ps(m + c + 4, mezcla(_mm_unpackhi_epi16(bajo0, cero), _mm_unpackhi_epi16(bajo1, cero)));
+        _mm_store_ps(m + c + 8, mezcla(_mm_unpacklo_epi16(alto0, cero), _mm_unpacklo_epi16(alto1, cero)));
+        _mm_store_ps(m + c + 12, mezcla(_mm_unpackhi_epi16(alto0, cero), _mm_unpackhi_epi16(alto1, cero)));
+    }
+}
+
+// (1 - e) m1 + m2 e for the four columns from j, truncated.
+inline __m128i mezcla4(const columnas_bilineal& k, int j, __m128 m1, __m128 m2) {
+    const __m128 r = _mm_add_ps(_mm_mul_ps(_mm_load_ps(&k.ue[j]), m1), _mm_mul_ps(m2, _mm_load_ps(&k.e[j])));
+    return _mm_cvttps_epi32(r);
+}
+
+inline void guarda16(uint8_t* out, __m128i v0, __m128i v1, __m128i v2, __m128i v3) {
+    const __m128i o = _mm_packus_epi16(_mm_packs_epi32(v0, v1), _mm_packs_epi32(v2, v3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), o);
+}
+
+// The across mix of `n` columns (a multiple of 16), m(a) and m(a + 1)
+// fetched one at a time.
+void mezcla_horizontal(const columnas_bilineal& k, const float* m, uint8_t* out, int n) {
+    auto cuatro = [&](int j) {
+        const int* a = &k.a[j];
+        const __m128 m1 = _mm_set_ps(m[a[3]], m[a[2]], m[a[1]], m[a[0]]);
+        const __m128 m2 = _mm_set_ps(m[a[3] + 1], m[a[2] + 1], m[a[1] + 1], m[a[0] + 1]);
+        return mezcla4(k, j, m1, m2);
+    };
+    for (int j = 0; j < n; j += 16) guarda16(out + j, cuatro(j), cuatro(j + 4), cuatro(j + 8), cuatro(j + 12));
+}
+
+// The same where the columns come four by four from m(a) .. m(a + 4).
+[[gnu::target("ssse3")]] inline __m128i cuatro_agrupadas(const columnas_bilineal& k, const float* m, int j) {
+    const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(&k.reparto[4 * j]));
+    const float* p = m + k.a[j];
+    const __m128 m1 = _mm_castsi128_ps(_mm_shuffle_epi8(_mm_castps_si128(_mm_loadu_ps(p)), r));
+    const __m128 m2 = _mm_castsi128_ps(_mm_shuffle_epi8(_mm_castps_si128(_mm_loadu_ps(p + 1)), r));
+    return mezcla4(k, j, m1, m2);
+}
+
+[[gnu::target("ssse3")]] void mezcla_horizontal_agrupada(const columnas_bilineal& k, const float* m, uint8_t* out,
+                                                         int n) {
+    for (int j = 0; j < n; j += 16)
+        guarda16(out + j, cuatro_agrupadas(k, m, j), cuatro_agrupadas(k, m, j + 4), cuatro_agrupadas(k, m, j + 8),
+                 cuatro_agrupadas(k, m, j + 12));
+}
+#endif
+
 }  // namespace
 
 float factor_zoom(int s, int d) {
@@ -66,6 +157,8 @@ float factor_zoom(int s, int d) {
     return static_cast<float>(d < s ? 1.0L - q : 1.0L + q);
 }
 
+// [SECTION] the scalings
+
 void escala_vecino(const uint8_t* fuente, rectangulo s, uint8_t* destino, rectangulo d, avance_zoom avance) {
     if (s.vacio() || d.vacio()) return;
     const int wd = d.ancho(), hd = d.alto();
@@ -74,16 +167,23 @@ void escala_vecino(const uint8_t* fuente, rectangulo s, uint8_t* destino, rectan
     // stands where 0.4 would put it only a hair away: k / porc is worked
     // once a column and once a row.
     std::array<int, 320> px;
-    for (int k = 0; k < wd; ++k) px[k] = static_cast<int>(static_cast<L>(k) / porcx);
+    for (int k = 0; k < wd; ++k) px[k] = trunca(static_cast<L>(k) / porcx);
+    const muestreo_fila columnas(px.data(), wd);
     const int base = s.x1 + s.y1 * 320;
+    int py_antes = -1;
     for (int m = 0; m < hd; ++m) {
         if (avance != nullptr) avance(static_cast<float>(m) / static_cast<float>(hd));
-        const int py = static_cast<int>(static_cast<L>(m) / porcy);
+        const int py = trunca(static_cast<L>(m) / porcy);
         const int fila = base + py * 320;
         uint8_t* out = destino + (d.y1 + m) * 320 + d.x1;
+        // A source row drawn twice is the row above once more.
+        if (py == py_antes) {
+            std::memcpy(out, out - 320, static_cast<size_t>(wd));
+            continue;
+        }
+        py_antes = py;
         if (fila + px[wd - 1] < 64000) {
-            const uint8_t* in = fuente + fila;
-            for (int k = 0; k < wd; ++k) out[k] = in[px[k]];
+            columnas.aplica(fuente + fila, 64000 - fila, out);
         } else {
             for (int k = 0; k < wd; ++k) out[k] = static_cast<uint8_t>(lee_xy(s.x1 + px[k], s.y1 + py, fuente));
         }
@@ -95,34 +195,59 @@ void escala_bilineal(const uint8_t* fuente, rectangulo s, uint8_t* destino, rect
     const int wd = d.ancho(), hd = d.alto();
     const float porx = static_cast<float>(wd) / static_cast<float>(s.ancho());
     const float pory = static_cast<float>(hd) / static_cast<float>(s.alto());
-    std::array<muestra, 320> mx;
-    for (int j = 0; j < wd; ++j) mx[j] = muestra_en(j, porx);
+    columnas_bilineal k;
+    for (int j = 0; j < wd; ++j) {
+        const muestra c = muestra_en(j, porx);
+        k.a[j] = c.a;
+        k.e[j] = c.e;
+        k.ue[j] = c.uno_menos_e;
+    }
+#ifdef __SSE2__
+    // Enlarging, four neighbouring columns sample at most four neighbouring
+    // m(c): each lane picks its own out of one read.
+    bool agrupadas = wd >= s.ancho() && hay_ssse3();
+    for (int g = 0; agrupadas && g + 4 <= wd; g += 4)
+        for (int q = 0; q < 4; ++q) {
+            const int o = k.a[g + q] - k.a[g];
+            agrupadas = agrupadas && o <= 3;
+            for (int b = 0; b < 4; ++b) k.reparto[4 * (g + q) + b] = static_cast<uint8_t>(4 * o + b);
+        }
+    k.agrupadas = agrupadas;
+#endif
     // Each row is mixed down first, m(c) for every source column c it
-    // needs, then across: the same float steps as pixel by pixel.
-    const int columnas = mx[wd - 1].a + 2;
-    std::array<float, 322> m;
-    std::array<uint8_t, 322> arriba, abajo;
+    // needs, then across: the same single-precision steps as pixel by pixel.
+    const int columnas = k.a[wd - 1] + 2;
+    alignas(16) std::array<float, 336> m{};
+    alignas(16) std::array<uint8_t, 336> arriba{}, abajo{};
     for (int i = 0; i < hd; ++i) {
         if (avance != nullptr) avance(static_cast<float>(i) / static_cast<float>(hd));
         const muestra my = muestra_en(i, pory);
         const int y = s.y1 + my.a;
-        const uint8_t* f0 = fuente + y * 320 + s.x1;
-        const uint8_t* f1 = f0 + 320;
-        if ((y + 1) * 320 + s.x1 + columnas > 64000) {
+        if ((y + 1) * 320 + s.x1 + columnas <= 64000) {
+            std::memcpy(arriba.data(), fuente + y * 320 + s.x1, static_cast<size_t>(columnas));
+            std::memcpy(abajo.data(), fuente + (y + 1) * 320 + s.x1, static_cast<size_t>(columnas));
+        } else {
             for (int c = 0; c < columnas; ++c) {
                 arriba[c] = static_cast<uint8_t>(lee_xy(s.x1 + c, y, fuente));
                 abajo[c] = static_cast<uint8_t>(lee_xy(s.x1 + c, y + 1, fuente));
             }
-            f0 = arriba.data();
-            f1 = abajo.data();
         }
-        for (int c = 0; c < columnas; ++c)
-            m[c] = static_cast<float>(f0[c]) * my.uno_menos_e + static_cast<float>(f1[c]) * my.e;
         uint8_t* out = destino + (d.y1 + i) * 320 + d.x1;
-        for (int j = 0; j < wd; ++j) {
-            const muestra& c = mx[j];
-            out[j] = static_cast<uint8_t>(static_cast<int>(c.uno_menos_e * m[c.a] + m[c.a + 1] * c.e));
+        int j = 0;
+#ifdef __SSE2__
+        mezcla_vertical(arriba.data(), abajo.data(), my.uno_menos_e, my.e, m.data(), columnas);
+        j = wd / 16 * 16;
+        if (k.agrupadas) {
+            mezcla_horizontal_agrupada(k, m.data(), out, j);
+        } else {
+            mezcla_horizontal(k, m.data(), out, j);
         }
+#else
+        for (int c = 0; c < columnas; ++c)
+            m[c] = static_cast<float>(arriba[c]) * my.uno_menos_e + static_cast<float>(abajo[c]) * my.e;
+#endif
+        for (; j < wd; ++j)
+            out[j] = static_cast<uint8_t>(static_cast<int>(k.ue[j] * m[k.a[j]] + m[k.a[j] + 1] * k.e[j]));
     }
 }
 
@@ -140,11 +265,11 @@ void escala_raro(const uint8_t* fuente, rectangulo s, uint8_t* destino, rectangu
     for (int i = 0; i < hd; ++i)
         perfil[i] = static_cast<float>(std::sin(static_cast<L>(a) * kGrado * i) * static_cast<L>(q));
     for (int m = 0; m < hd; ++m) {
-        const int py = static_cast<int>(static_cast<L>(m) / porcy);
+        const int py = trunca(static_cast<L>(m) / porcy);
         const L den = static_cast<L>(perfil[m]) + porcx;
         uint8_t* out = destino + (d.y1 + m) * 320 + d.x1;
         for (int k = 0; k < wd; ++k) {
-            const int px = static_cast<int>(static_cast<L>(k) / den);
+            const int px = trunca(static_cast<L>(k) / den);
             out[k] = static_cast<uint8_t>(lee_xy(s.x1 + px, s.y1 + py, fuente));
         }
     }
@@ -183,11 +308,11 @@ float recta2(float temp1, float temp2, float temp3, float temp4, float val) {
 }
 
 int coseno(int valor, int radio, int despl) {
-    return static_cast<int>(std::cos(valor * static_cast<L>(3.14) / 180.0f) * radio + despl);
+    return trunca(std::cos(valor * static_cast<L>(3.14) / 180.0f) * radio + despl);
 }
 
 int seno(int valor, int radio, int despl) {
-    return static_cast<int>(std::sin(valor * static_cast<L>(3.14) / 180.0f) * radio + despl);
+    return trunca(std::sin(valor * static_cast<L>(3.14) / 180.0f) * radio + despl);
 }
 
 void zoom_vecino(imagenes* i1, imagenes* i2) {

@@ -118,6 +118,20 @@ TEST(TablaEsfera, ArcCosineAcrossEachRow) {
 
     const auto grande = esfera_de(60);
     for (int j = 0; j < 120; ++j) ASSERT_EQ(grande[j * 120 + 60], 60) << "centre column of row " << j;
+
+    // Every entry as the formula gives it at extended precision.
+    for (const float r : {5.0f, 30.5f, 60.0f, 90.5f}) {
+        const int d = static_cast<int>(2 * r);
+        const auto lente = esfera_de(r);
+        for (int j = 0; j < d; ++j) {
+            const long double c = cuerda(r, j), paso = 2 * c / 3.14159265358979323846;
+            for (int i = 0; i < d; ++i) {
+                long double v = i;
+                if (en_disco(r, j, i)) v = r - c + std::acos((r - static_cast<long double>(i)) / c) * paso;
+                ASSERT_EQ(lente[j * d + i], static_cast<int>(v)) << "r " << r << " row " << j << " column " << i;
+            }
+        }
+    }
 }
 
 TEST(TablaCilindro, OffsetsAcrossTheBand) {

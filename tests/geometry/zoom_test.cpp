@@ -2,7 +2,9 @@
 // reads past the picture's edge, and the refusal of an empty selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "geometria_pc.h"
@@ -106,6 +108,54 @@ TEST(ZoomBilineal, SamplesAPlaneAtItsMidpoints) {
     escala_bilineal(cuatro.data(), {0, 0, 2, 2}, dst.data(), {0, 0, 4, 4});
     EXPECT_EQ(dst[0], 10);
     EXPECT_EQ(dst[320 + 1], 13);
+}
+
+TEST(ZoomRapido, EnlargingReducingAndOddSizesFollowThePixelRule) {
+    arranca(Modo::Texto);
+    const auto src = patron(17);
+    // The rules pixel by pixel, with the edge reads of lee_xy.
+    auto vecino = [&](rectangulo s, rectangulo d) {
+        std::vector<uint8_t> out(64000, 0);
+        const float px = factor_zoom(s.ancho(), d.ancho()), py = factor_zoom(s.alto(), d.alto());
+        for (int y = d.y1; y < d.y2; ++y)
+            for (int x = d.x1; x < d.x2; ++x) {
+                const int sx = static_cast<int>(static_cast<long double>(x - d.x1) / px);
+                const int sy = static_cast<int>(static_cast<long double>(y - d.y1) / py);
+                out[y * 320 + x] = static_cast<uint8_t>(lee_xy(s.x1 + sx, s.y1 + sy, src.data()));
+            }
+        return out;
+    };
+    auto bilineal = [&](rectangulo s, rectangulo d) {
+        std::vector<uint8_t> out(64000, 0);
+        const float porx = static_cast<float>(d.ancho()) / static_cast<float>(s.ancho());
+        const float pory = static_cast<float>(d.alto()) / static_cast<float>(s.alto());
+        auto sm = [&](int a, int b) { return static_cast<float>(lee_xy(s.x1 + a, s.y1 + b, src.data())); };
+        for (int i = 0; i < d.alto(); ++i)
+            for (int j = 0; j < d.ancho(); ++j) {
+                const float fx = static_cast<float>(j) / porx, fy = static_cast<float>(i) / pory;
+                const int ax = static_cast<int>(std::floor(fx)), ay = static_cast<int>(std::floor(fy));
+                const float ex = fx - static_cast<float>(ax), ey = fy - static_cast<float>(ay);
+                const float m1 = sm(ax, ay) * (1 - ey) + sm(ax, ay + 1) * ey;
+                const float m2 = sm(ax + 1, ay) * (1 - ey) + sm(ax + 1, ay + 1) * ey;
+                const float v = (1 - ex) * m1 + m2 * ex;
+                out[(d.y1 + i) * 320 + d.x1 + j] = static_cast<uint8_t>(static_cast<int>(v));
+            }
+        return out;
+    };
+    const std::pair<rectangulo, rectangulo> casos[] = {
+        {{0, 0, 320, 200}, {0, 0, 320, 200}},    {{3, 7, 163, 107}, {0, 0, 320, 200}},
+        {{0, 0, 320, 200}, {5, 9, 250, 150}},    {{11, 13, 30, 40}, {1, 2, 318, 199}},
+        {{200, 150, 320, 200}, {7, 3, 290, 197}}, {{1, 1, 319, 199}, {0, 0, 317, 31}},
+        {{100, 20, 101, 21}, {40, 40, 73, 59}},
+    };
+    for (const auto& [s, d] : casos) {
+        std::vector<uint8_t> dst(64000, 0);
+        escala_vecino(src.data(), s, dst.data(), d);
+        EXPECT_EQ(diferencias(dst, vecino(s, d)), "") << "nearest " << s.x1 << "," << s.y1 << " -> " << d.x1;
+        std::fill(dst.begin(), dst.end(), 0);
+        escala_bilineal(src.data(), s, dst.data(), d);
+        EXPECT_EQ(diferencias(dst, bilineal(s, d)), "") << "bilinear " << s.x1 << "," << s.y1 << " -> " << d.x1;
+    }
 }
 
 TEST(ZoomBorde, ReadsPastTheRightAndBottomEdges) {
