@@ -203,15 +203,17 @@ void tabla_esfera(uint16_t* temp, float r, int d) {
                 entrada = static_cast<uint16_t>(i);
                 continue;
             }
-            // Worked in double first, which is within 1e-9 of the extended
-            // value; only an entry that close to a whole number (the centre
-            // column is one) is worked again at extended precision.
+            // Worked in double first, within 1e-10 of the extended value
+            // even at the rim, where the arc cosine is steepest; only an
+            // entry near a whole number (the centre column is one) is worked
+            // again at extended precision.
             const double v = static_cast<double>(r) - c + std::acos((static_cast<double>(r) - i) / c) * paso_d;
-            if (std::fabs(v - std::nearbyint(v)) > 1e-6) {
+            if (lejos_de_entero(v)) {
                 entrada = static_cast<uint16_t>(static_cast<int>(v));
                 continue;
             }
-            entrada = static_cast<uint16_t>(trunca(r - static_cast<L>(c) + std::acos((r - static_cast<L>(i)) / c) * paso));
+            const L x = (r - static_cast<L>(i)) / c;
+            entrada = static_cast<uint16_t>(trunca(r - static_cast<L>(c) + std::acos(x) * paso));
         }
     }
 }

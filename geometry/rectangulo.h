@@ -48,3 +48,10 @@ inline int trunca(long double x) {
     }
     return t;
 }
+
+// A value of 0 or more whose truncation a rounding error of up to 1e-9
+// cannot change.
+inline bool lejos_de_entero(double v) {
+    const double f = v - static_cast<int>(v);
+    return f > 1e-9 && f < 1 - 1e-9;
+}

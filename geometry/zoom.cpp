@@ -267,9 +267,13 @@ void escala_raro(const uint8_t* fuente, rectangulo s, uint8_t* destino, rectangu
     for (int m = 0; m < hd; ++m) {
         const int py = trunca(static_cast<L>(m) / porcy);
         const L den = static_cast<L>(perfil[m]) + porcx;
+        const double den_d = static_cast<double>(den);
         uint8_t* out = destino + (d.y1 + m) * 320 + d.x1;
         for (int k = 0; k < wd; ++k) {
-            const int px = trunca(static_cast<L>(k) / den);
+            // The double quotient is within 1e-12 of the extended one: only
+            // one that close to a whole number is divided again.
+            const double cociente = k / den_d;
+            const int px = lejos_de_entero(cociente) ? static_cast<int>(cociente) : trunca(static_cast<L>(k) / den);
             out[k] = static_cast<uint8_t>(lee_xy(s.x1 + px, s.y1 + py, fuente));
         }
     }
