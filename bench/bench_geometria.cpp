@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "geometry/efectos.h"
@@ -10,16 +11,23 @@
 #include "geometry/zoom.h"
 #include "image/imagen.h"
 #include "image/leerform.h"
+#include "palette/fadeing.h"
 #include "platform/machine.h"
 #include "tests/support/maquina.h"
 
 namespace {
 
-// A smooth photo-like picture: every level present, uneven counts.
+// The bundled landscape, its colour-map indices as they stand, read once
+// on a headless machine (before a benchmark starts the one it draws on).
 std::vector<uint8_t> foto() {
-    std::vector<uint8_t> p(64000);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) p[y * 320 + x] = static_cast<uint8_t>((x * x / 400 + y * 3 / 2 + (x ^ y) % 7) % 256);
+    static const std::vector<uint8_t> p = [] {
+        maquina_test::arranca(maquina_test::Modo::Texto, maquina_test::config());
+        std::vector<uint8_t> v(64000, 0);
+        const auto tga = std::filesystem::path(__FILE__).parent_path() / ".." / "data" / "samples" / "paisaje.tga";
+        DACcolor paleta[256];
+        leerTGA(tga.string().c_str(), v.data(), paleta);
+        return v;
+    }();
     return p;
 }
 
@@ -44,8 +52,18 @@ void BM_zoom(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_zoom<escala_bilineal>)->Name("BM_zoom_bilineal")->Args({320, 200})->Args({160, 100})->Args({250, 150})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_zoom<escala_vecino>)->Name("BM_zoom_vecino")->Args({320, 200})->Args({160, 100})->Args({250, 150})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_zoom<escala_bilineal>)
+    ->Name("BM_zoom_bilineal")
+    ->Args({320, 200})
+    ->Args({160, 100})
+    ->Args({250, 150})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_zoom<escala_vecino>)
+    ->Name("BM_zoom_vecino")
+    ->Args({320, 200})
+    ->Args({160, 100})
+    ->Args({250, 150})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_zoom_raro(benchmark::State& state) {
     const auto src = foto();
@@ -78,9 +96,9 @@ BENCHMARK(BM_rota<rota_270>)->Name("BM_rota_270")->Unit(benchmark::kMicrosecond)
 enum class Efecto { giro, esfera, vertical, horizontal };
 template <Efecto E>
 void BM_marco(benchmark::State& state) {
+    auto a = foto(), b = foto();
     maquina_test::arranca(state.range(0) == 256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16,
                           maquina_test::config());
-    auto a = foto(), b = foto();
     imagenes ra = registro(a, 26), rb = registro(b, 253);
     std::vector<uint16_t> tabla(181 * 181);
     int x1 = 70, y1 = 10, x2 = 251, y2 = 191;
@@ -108,10 +126,13 @@ void BM_marco(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_marco<Efecto::giro>)->Name("BM_marco_giro")->ArgName("colores")->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_marco<Efecto::esfera>)->Name("BM_marco_esfera")->ArgName("colores")->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_marco<Efecto::vertical>)->Name("BM_marco_cilindro_vertical")->ArgName("colores")->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_marco<Efecto::horizontal>)->Name("BM_marco_cilindro_horizontal")->ArgName("colores")->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
+#define MARCO(efecto, nombre) \
+    BENCHMARK(BM_marco<efecto>)->Name(nombre)->ArgName("colores")->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond)
+MARCO(Efecto::giro, "BM_marco_giro");
+MARCO(Efecto::esfera, "BM_marco_esfera");
+MARCO(Efecto::vertical, "BM_marco_cilindro_vertical");
+MARCO(Efecto::horizontal, "BM_marco_cilindro_horizontal");
+#undef MARCO
 
 void BM_tabla_giro(benchmark::State& state) {
     std::vector<uint16_t> t(181 * 181);

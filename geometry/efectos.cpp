@@ -257,8 +257,12 @@ void giro(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16
         for (int j = 0; j < x2 - x1; ++j) {
             const uint32_t a = t[j];
             const uint32_t q = static_cast<uint32_t>((a * inverso) >> 32);
-            out[j] = directo ? esquina[a + q * salto]
-                             : static_cast<uint8_t>(lee_xy(x1 + static_cast<int>(a - q * ancho), y1 + static_cast<int>(q), src));
+            if (directo) {
+                out[j] = esquina[a + q * salto];
+            } else {
+                const int x = x1 + static_cast<int>(a - q * ancho), y = y1 + static_cast<int>(q);
+                out[j] = static_cast<uint8_t>(lee_xy(x, y, src));
+            }
         }
     }
 }

@@ -86,8 +86,10 @@ void a_columnas(const uint8_t* src, uint8_t* dst, const rectangulo r, int e, int
         for (; j + 16 <= e; j += 16) {
             __m128i b[16];
             traspone16(src + i * 320 + j, b);
-            for (int t = 0; t < 16; ++t)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + fila(j + t) * 320 + c), ColBaja ? invierte16(b[t]) : b[t]);
+            for (int t = 0; t < 16; ++t) {
+                const __m128i v = ColBaja ? invierte16(b[t]) : b[t];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + fila(j + t) * 320 + c), v);
+            }
         }
         for (; j < e; ++j)
             for (int s = 0; s < 16; ++s) pixel(j, i + s);
@@ -108,7 +110,8 @@ void espejo_vertical(imagenes* ima1, imagenes* ima2) {
 
 void espejo_horizontal(imagenes* ima1, imagenes* ima2) {
     const rectangulo r = rectangulo_trabajo(*ima1);
-    for (int i = r.y1; i < r.y2; ++i) invierte(ima1->buffer + i * 320 + r.x1, ima2->buffer + i * 320 + r.ancho(), r.ancho());
+    for (int i = r.y1; i < r.y2; ++i)
+        invierte(ima1->buffer + i * 320 + r.x1, ima2->buffer + i * 320 + r.ancho(), r.ancho());
 }
 
 void rota_180(imagenes* ima1, imagenes* ima2) {

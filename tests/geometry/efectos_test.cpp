@@ -74,7 +74,9 @@ Corrida corre(efecto_op efecto, rectangulo sel, const std::string& guion) {
 // position), then a pause, longer than the tone, in which the loop sees the
 // move before the next event.
 std::string mueve(int x, int y) { return "move " + sobre_arriba(x, y) + "\nwait 200\n"; }
-std::string mueve_pantalla(int x, int y) { return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 200\n"; }
+std::string mueve_pantalla(int x, int y) {
+    return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 200\n";
+}
 
 }  // namespace
 
@@ -185,8 +187,8 @@ TEST(Efectos, FrameFollowsThePointerClampedInsideThePicture) {
         {"disc, first frame", anima_rotacion, {0, 0, 100, 60}, "key a\n", giro, giro_de(50, 45), {0, 0, 100, 100}},
         {"disc", anima_rotacion, {0, 0, 100, 60}, mueve(150, 100) + "key a\n", giro, giro_de(50, 45),
          {100, 50, 200, 150}},
-        {"lens at the top-left corner", anima_esfera, {10, 0, 70, 50}, mueve_pantalla(0, 0) + "key a\n", esfera, esfera_de(30),
-         {0, 0, 60, 60}},
+        {"lens at the top-left corner", anima_esfera, {10, 0, 70, 50}, mueve_pantalla(0, 0) + "key a\n", esfera,
+         esfera_de(30), {0, 0, 60, 60}},
         {"lens at the bottom-right corner", anima_esfera, {10, 0, 70, 50}, mueve_pantalla(639, 479) + "key a\n", esfera,
          esfera_de(30), {260, 140, 320, 200}},
         {"lens on the left edge", anima_esfera, {10, 0, 70, 50}, mueve(10, 150) + "key a\n", esfera, esfera_de(30),

@@ -118,7 +118,7 @@ TEST(Rotaciones, EverySelectionFollowsThePixelRule) {
     arranca(Modo::Texto);
     // Whole blocks, partial blocks and the cut at column 200, checked
     // against the rule pixel by pixel.
-    using destino = punto_t (*)(int j, int i, int x1, int y1, int x2, int y2, int e);
+    using destino = punto_t (*)(int j, int i, const rectangulo& s, int e);
     struct Caso {
         const char* que;
         operacion op;
@@ -126,12 +126,15 @@ TEST(Rotaciones, EverySelectionFollowsThePixelRule) {
         destino a;
     };
     const Caso casos[] = {
-        {"espejo_vertical", espejo_vertical, false, [](int j, int i, int, int, int, int y2, int) { return punto_t{j, y2 - 1 - i}; }},
-        {"espejo_horizontal", espejo_horizontal, false, [](int j, int i, int, int, int x2, int, int) { return punto_t{x2 - 1 - j, i}; }},
-        {"rota_180", rota_180, false, [](int j, int i, int, int, int x2, int y2, int) { return punto_t{x2 - 1 - j, y2 - 1 - i}; }},
-        {"traspuesta", traspuesta, true, [](int j, int i, int, int, int, int, int) { return punto_t{i, j}; }},
-        {"rota_90", rota_90, true, [](int j, int i, int, int, int, int, int e) { return punto_t{i, e - 1 - j}; }},
-        {"rota_270", rota_270, true, [](int j, int i, int, int, int, int y2, int) { return punto_t{y2 - 1 - i, j}; }},
+        {"espejo_vertical", espejo_vertical, false,
+         [](int j, int i, const rectangulo& s, int) { return punto_t{j, s.y2 - 1 - i}; }},
+        {"espejo_horizontal", espejo_horizontal, false,
+         [](int j, int i, const rectangulo& s, int) { return punto_t{s.x2 - 1 - j, i}; }},
+        {"rota_180", rota_180, false,
+         [](int j, int i, const rectangulo& s, int) { return punto_t{s.x2 - 1 - j, s.y2 - 1 - i}; }},
+        {"traspuesta", traspuesta, true, [](int j, int i, const rectangulo&, int) { return punto_t{i, j}; }},
+        {"rota_90", rota_90, true, [](int j, int i, const rectangulo&, int e) { return punto_t{i, e - 1 - j}; }},
+        {"rota_270", rota_270, true, [](int j, int i, const rectangulo& s, int) { return punto_t{s.y2 - 1 - i, j}; }},
     };
     const rectangulo selecciones[] = {{3, 5, 77, 50}, {0, 0, 320, 200}, {190, 7, 260, 199}, {17, 33, 49, 65}};
     Registro src(1), dst(2);
@@ -145,7 +148,7 @@ TEST(Rotaciones, EverySelectionFollowsThePixelRule) {
             const int e = c.hasta_200 ? std::min(s.x2, 200) : s.x2;
             for (int i = s.y1; i < s.y2; ++i)
                 for (int j = s.x1; j < e; ++j) {
-                    const punto_t p = c.a(j, i, s.x1, s.y1, s.x2, s.y2, e);
+                    const punto_t p = c.a(j, i, s, e);
                     esperado[p.y * 320 + p.x] = static_cast<uint8_t>(src.px(j, i));
                 }
             EXPECT_EQ(diferencias(dst.pixeles(), esperado), "") << c.que << " on (" << s.x1 << ", " << s.y1 << ")";

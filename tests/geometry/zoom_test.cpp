@@ -30,6 +30,10 @@ std::vector<uint8_t> rampa() {
     return b;
 }
 
+// The two scalings with a progress hook, without it.
+void vecino(const uint8_t* f, rectangulo s, uint8_t* d, rectangulo r) { escala_vecino(f, s, d, r); }
+void bilineal(const uint8_t* f, rectangulo s, uint8_t* d, rectangulo r) { escala_bilineal(f, s, d, r); }
+
 }  // namespace
 
 TEST(ZoomVecino, SamplesTheSourceIntoTheDrawnRectangle) {
@@ -87,7 +91,7 @@ TEST(ZoomBilineal, SamplesAPlaneAtItsMidpoints) {
     arranca(Modo::Texto);
     using escala = void (*)(const uint8_t*, rectangulo, uint8_t*, rectangulo);
     const std::pair<const char*, escala> kinds[] = {
-        {"bilinear", [](const uint8_t* f, rectangulo s, uint8_t* d, rectangulo r) { escala_bilineal(f, s, d, r); }},
+        {"bilinear", bilineal},
         {"line-interpolated", escala_bilineal2},
     };
     const auto src = rampa();
@@ -95,7 +99,8 @@ TEST(ZoomBilineal, SamplesAPlaneAtItsMidpoints) {
         std::vector<uint8_t> dst(64000, 0);
         zoom(src.data(), {0, 0, 10, 5}, dst.data(), {3, 4, 23, 14});
         for (int i = 0; i < 10; ++i)
-            for (int j = 0; j < 20; ++j) ASSERT_EQ(dst[(4 + i) * 320 + 3 + j], 5 * j + 10 * i) << que << " " << j << "," << i;
+            for (int j = 0; j < 20; ++j)
+                ASSERT_EQ(dst[(4 + i) * 320 + 3 + j], 5 * j + 10 * i) << que << " " << j << "," << i;
     }
 
     // Half way between four pixels 10, 12 / 14, 16; and the first sample is
@@ -217,11 +222,9 @@ TEST(ZoomInteractivo, BilinearKeepsWhatLiesOutsideAndTheOthersClearIt) {
         bool limpia;
     };
     const Caso casos[] = {
-        {"nearest", zoom_vecino, [](const uint8_t* f, rectangulo s, uint8_t* d, rectangulo r) { escala_vecino(f, s, d, r); },
-         true},
+        {"nearest", zoom_vecino, vecino, true},
         {"barrel", zoom_raro, escala_raro, true},
-        {"bilinear", zoom_bilineal,
-         [](const uint8_t* f, rectangulo s, uint8_t* d, rectangulo r) { escala_bilineal(f, s, d, r); }, false},
+        {"bilinear", zoom_bilineal, bilineal, false},
         {"line-interpolated", zoom_bilineal2, escala_bilineal2, false},
     };
     for (const Caso& c : casos) {
