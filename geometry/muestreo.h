@@ -5,9 +5,14 @@
 #include <array>
 #include <cstdint>
 
+#ifdef __SSE2__
+// The processor has the byte shuffle (checked once).
+bool hay_ssse3();
+#endif
+
 class muestreo_fila {
 public:
-    // px[0 .. n - 1]: non-decreasing offsets, n at most 320.
+    // px[0 .. n - 1]: offsets, n at most 320.
     template <class T>
     muestreo_fila(const T* px, int n);
 
@@ -16,8 +21,11 @@ public:
 
 private:
     void prepara();
+#ifdef __SSE2__
+    void aplica_barajando(const uint8_t* in, int legibles, uint8_t* out) const;
+#endif
 
-    // 16 columns that sample at most 16 consecutive bytes are one read and
+    // 16 columns that sample within 16 consecutive bytes are one read and
     // one byte shuffle where the processor has it.
     struct trozo {
         int desde;

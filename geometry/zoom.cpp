@@ -77,16 +77,10 @@ struct columnas_bilineal {
 };
 
 // [SECTION] processor paths
-// Where the processor has them, four lanes of single precision (the same
-// rounding as one at a time) and byte shuffles; both checked at run time
-// beyond the baseline.
+// Four lanes of single precision (the same rounding as one at a time), and
+// byte shuffles where the processor has them (checked at run time).
 
 #ifdef __SSE2__
-bool hay_ssse3() {
-    static const bool si = __builtin_cpu_supports("ssse3");
-    return si;
-}
-
 // m(c) = arriba(c) (1 - e) + abajo(c) e for every c below `n` (and up to
 // the next 16).
 void mezcla_vertical(const uint8_t* arriba, const uint8_t* abajo, float ue, float e, float* m, int n) {
