@@ -1,0 +1,55 @@
+#include "geometry/muestreo.h"
+
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <immintrin.h>
+
+bool hay_ssse3() {
+    static const bool si = __builtin_cpu_supports("ssse3");
+    return si;
+}
+#endif
+
+void muestreo_fila::prepara() {
+    barajar_ = false;
+#ifdef __SSE2__
+    barajar_ = hay_ssse3();
+#endif
+    for (int c = 0; c < n_ / 16; ++c) {
+        trozo& t = trozos_[c];
+        const int* p = &px_[16 * c];
+        t.desde = *std::min_element(p, p + 16);
+        t.junto = *std::max_element(p, p + 16) - t.desde < 16;
+        for (int k = 0; k < 16; ++k) t.mascara[k] = static_cast<uint8_t>(p[k] - t.desde);
+    }
+}
+
+#ifdef __SSE2__
+[[gnu::target("ssse3")]] void muestreo_fila::aplica_barajando(const uint8_t* in, int legibles, uint8_t* out) const {
+    for (int c = 0; c < n_ / 16; ++c) {
+        const trozo& t = trozos_[c];
+        uint8_t* o = out + 16 * c;
+        if (t.junto && t.desde + 16 <= legibles) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + t.desde));
+            const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(t.mascara));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, m));
+        } else {
+            for (int k = 0; k < 16; ++k) o[k] = in[px_[16 * c + k]];
+        }
+    }
+}
+#endif
+
+void muestreo_fila::aplica(const uint8_t* in, int legibles, uint8_t* out) const {
+    int k = 0;
+#ifdef __SSE2__
+    if (barajar_) {
+        aplica_barajando(in, legibles, out);
+        k = n_ / 16 * 16;
+    }
+#else
+    (void)legibles;
+#endif
+    for (; k < n_; ++k) out[k] = in[px_[k]];
+}
