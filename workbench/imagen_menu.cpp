@@ -3,6 +3,7 @@
 #include "workbench/imagen_menu.h"
 
 #include "files/dir.h"
+#include "geometry/efectos.h"
 #include "image/leerform.h"
 #include "input/graton.h"
 #include "levels/histogr.h"
@@ -17,10 +18,6 @@
 #include "workbench/histograma_menu.h"
 #include "workbench/pendiente.h"
 #include "workbench/transformar.h"
-
-#if HAY_GEOMETRIA
-#include "geometry/efectos.h"
-#endif
 
 namespace {
 
@@ -128,7 +125,6 @@ void efectos_menu(imagenes* i1, imagenes* i2) {
                 "Esfera ( lupa )    ", "Giro de grados     ");
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 4) return;
-#if HAY_GEOMETRIA
     switch (opcion) {
         case 1: anima_cilindrov(i1, i2); break;
         case 2: anima_cilindroh(i1, i2); break;
@@ -140,8 +136,4 @@ void efectos_menu(imagenes* i1, imagenes* i2) {
     }
     // The effect left its last frame in the destination; it is not shown again.
     copia_nombre(i1, i2);
-#else
-    (void)i1;   // not yet wired
-    (void)i2;
-#endif
 }

@@ -5,4 +5,3 @@
 
 #define HAY_FILTROS __has_include("filters/filtrop.h")
 #define HAY_RUIDO __has_include("filters/ruido.h")
-#define HAY_GEOMETRIA __has_include("geometry/zoom.h")

@@ -2,6 +2,8 @@
 // one, and noise, which changes the clicked one itself.
 #include "workbench/transformar.h"
 
+#include "geometry/rota.h"
+#include "geometry/zoom.h"
 #include "input/graton.h"
 #include "levels/process.h"
 #include "screen/disco.h"
@@ -12,10 +14,6 @@
 
 #if HAY_RUIDO
 #include "filters/ruido.h"
-#endif
-#if HAY_GEOMETRIA
-#include "geometry/rota.h"
-#include "geometry/zoom.h"
 #endif
 
 namespace {
@@ -99,7 +97,6 @@ void zoom_menu(imagenes* i1, imagenes* i2) {
     menu_cambia(&m, raton_posx, raton_posy, "Tipo de Zoom", 3, "Zoom Vecino      ", "Zoom Bilineal    ",
                 "Otro Zoom        ");
     const int opcion = menu_pon(&m);
-#if HAY_GEOMETRIA
     if (opcion >= 1 && opcion <= 3) {
         if (opcion == 1) zoom_vecino(i1, i2);
         else if (opcion == 2) zoom_bilineal(i1, i2);
@@ -108,9 +105,6 @@ void zoom_menu(imagenes* i1, imagenes* i2) {
         copia_nombre(i1, i2);
         muestra_con_histograma(i2);
     }
-#else
-    (void)opcion;   // not yet wired
-#endif
     // Also after a cancel: the destination is marked as holding the
     // source's picture, without being drawn again.
     copia_nombre(i1, i2);
@@ -135,7 +129,6 @@ void rotaciones_menu(imagenes* i1, imagenes* i2) {
     menu_cambia(&m, raton_posx, raton_posy, "Rotaciones", 6, "Espejo Verti", "Espejo Horiz", "Traspuesta  ",
                 "Rotar 90    ", "Rotar 180   ", "Rotar 270   ");
     const int opcion = menu_pon(&m);
-#if HAY_GEOMETRIA
     using Giro = void (*)(imagenes*, imagenes*);
     static const Giro kGiros[6] = {espejo_vertical, espejo_horizontal, traspuesta, rota_90, rota_180, rota_270};
     if (opcion >= 1 && opcion <= 6) {
@@ -143,10 +136,6 @@ void rotaciones_menu(imagenes* i1, imagenes* i2) {
         kGiros[opcion - 1](i1, i2);
         copia_nombre(i1, i2);
     }
-#else
-    (void)opcion;   // not yet wired
-    (void)i1;
-#endif
     // Whatever was chosen, also nothing: the destination is drawn again.
     muestra_con_histograma(i2);
 }
