@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
         for (const char* f : {"icons.zph", "GRADAC.COL"}) fs::copy_file(kData + f, dir_ / f);
         fs::copy_file(kData + "samples/paisaje.tga", dir_ / "PAISAJE.TGA");
         fs::copy_file(kData + "samples/carta.tga", dir_ / "CARTA.TGA");
+        fs::copy_file(kData + "__temp__.E__", dir_ / "__temp__.E__");
     }
     e2e::Result corre(const std::string& guion, std::vector<std::string> args = {"--no-intro", "PAISAJE.TGA"}) {
         e2e::write_file(dir_ / "guion.txt", guion);
@@ -90,6 +92,99 @@ TEST(Pictool, ATgaLoadedIntoTheLowerSlotThenSavedAndReadBack) {
         EXPECT_FALSE(abajo.empty());
         EXPECT_TRUE(abajo == arriba) << m.nombre;
     }
+}
+
+std::string camino(int x, int y, std::initializer_list<int> opciones) {
+    std::string g;
+    for (int o : opciones) g += opcion(x, y, o);
+    return g;
+}
+
+// One run through each branch with typical values: a left click on the
+// upper picture (menus at (100, 100)) or on its panel (at (400, 100)), the
+// chain, the numbers; the screen once the result is shown.
+TEST(Pictool, EachBranchWithTypicalValues) {
+    struct Caso {
+        const char* nombre;
+        std::string guion16, guion256;   // the same unless the numbers differ
+    };
+    const std::string imagen = "click 100 100 left\n";
+    const std::string panel = "click 400 100 left\n";
+    const std::string rectangulo = "click 40 280\nmove 250 420\npress left\n";   // drawn in the lower slot
+    auto igual = [](const std::string& g) { return std::pair{g, g}; };
+    std::vector<std::pair<const char*, std::pair<std::string, std::string>>> casos = {
+        {"zoom_vecino", igual(imagen + camino(100, 100, {3, 3, 1}) + rectangulo)},
+        {"zoom_bilineal", igual(imagen + camino(100, 100, {3, 3, 2}) + rectangulo)},
+        {"zoom_raro", igual(imagen + camino(100, 100, {3, 3, 3}) + rectangulo)},
+        {"rotar90", igual(imagen + camino(100, 100, {3, 5, 4}))},
+        {"muestreo4", igual(imagen + camino(100, 100, {3, 4, 2}))},
+        {"curva_negativa", igual(panel + camino(400, 100, {3}) + "wait 50\nclick 260 127\n")},
+        {"ecualizar", igual(panel + camino(400, 100, {4}))},
+        {"normalizar", {panel + camino(400, 100, {5, 1}) + "text 7\nkey enter\ntext 3\nkey enter\n",
+                        panel + camino(400, 100, {5, 1}) + "text 128\nkey enter\ntext 40\nkey enter\n"}},
+        {"ajuste_log", igual(panel + camino(400, 100, {7}))},
+        {"paleta_color", igual(imagen + camino(100, 100, {4, 2}))},
+        {"paleta_imagen", igual(imagen + camino(100, 100, {4, 3}))},
+        {"paleta_gradac", igual(imagen + camino(100, 100, {4, 4}))},
+        {"entropia", igual(imagen + camino(100, 100, {7}) + "wait 100\nsnap r.png\nkey x\n")},
+        {"cilindro", igual(imagen + camino(100, 100, {6, 1}) + "move 150 100\nwait 300\nkey x\n")},
+        {"animacion", igual(imagen + camino(100, 100, {5, 2}))},
+    };
+    for (const auto& [nombre, guiones] : casos) {
+        for (const Modo& m : kModos) {
+            Sesion s(std::string("pictool_") + nombre);
+            const std::string& g = std::string(m.nombre) == "16" ? guiones.first : guiones.second;
+            // The entropy is seen while its message waits; the others once done.
+            const bool snap_propio = g.find("snap") != std::string::npos;
+            auto r = s.corre(std::string(m.teclas) + "wait 100\n" + g + (snap_propio ? "" : "wait 300\nsnap r.png\n"),
+                             {"--no-intro", "PAISAJE.TGA", "CARTA.TGA"});
+            EXPECT_EQ(r.status, 3) << nombre << " " << m.nombre << ": " << r.err;
+            EXPECT_EQ(e2e::compare_golden(s / "r.png", std::string("pictool_") + nombre + "_" + m.nombre + ".png"), "");
+        }
+    }
+}
+
+TEST(Pictool, UndoGivesTheScreenBackAndPngExportReadsBack) {
+    for (const Modo& m : kModos) {
+        Sesion s("pictool_deshacer");
+        // Rotated into the lower slot, undone; then the upper picture as a PNG.
+        const std::string guion = std::string(m.teclas) + "wait 100\nsnap antes.png\nclick 100 100 left\n" +
+                                  camino(100, 100, {3, 5, 4}) + "wait 100\nkey u\nwait 100\nsnap despues.png\n" +
+                                  "move 100 100\nkey p\n";
+        auto r = s.corre(guion, {"--no-intro", "PAISAJE.TGA", "CARTA.TGA"});
+        EXPECT_EQ(r.status, 3) << r.err;
+        // The lower slot, its label and panel (the clock beside them moves on).
+        EXPECT_TRUE(zona(s / "antes.png", 0, 232, 589, 459) == zona(s / "despues.png", 0, 232, 589, 459)) << m.nombre;
+
+        // The PNG holds the picture as shown: one screen colour for each of its colours.
+        pc::Frame png;
+        ASSERT_TRUE(pc::read_png(s / "PAISAJE.png", &png));
+        ASSERT_EQ(png.width, 320);
+        ASSERT_EQ(png.height, 200);
+        const auto pantalla = zona(s / "antes.png", 16, 26, 335, 225);
+        std::map<uint32_t, uint32_t> color;
+        for (size_t i = 0; i < png.pixels.size(); ++i) {
+            auto [it, nuevo] = color.emplace(png.pixels[i], pantalla[i]);
+            ASSERT_EQ(it->second, pantalla[i]) << m.nombre << " pixel " << i;
+        }
+        EXPECT_GT(color.size(), 8u);
+    }
+}
+
+TEST(Pictool, EscapeAsksAndYesEndsInTextModeWithStatus0) {
+    Sesion s("pictool_salir");
+    auto r = s.corre("key 1\nwait 100\nkey esc\nclick 350 237\nkey esc\nclick 240 237\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Pictool, TheIntroductionIsSkippedByTheVariable) {
+    Sesion s("pictool_zepho");
+    e2e::write_file(s / "guion.txt", "key 1\nwait 100\nkey esc\nclick 240 237\n");
+    auto r = e2e::run(kTool, {}, s / "", "",
+                      {{"PIC_INPUT", s / "guion.txt"}, {"PIC_DRIVES", "C:=" + (s / "")}, {"ZEPHO", "g&i_ksiu"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("Inicializando Pantalla"), std::string::npos) << r.out;
 }
 
 TEST(Pictool, ANameThatCannotBeReadEndsBeforeTheScreenChanges) {
