@@ -47,15 +47,20 @@ std::string numero(const std::string& texto) {
     return g + "key enter\n";
 }
 
+// The zooms' target: a click in the lower slot, a move, the left button.
+const std::string kRectangulo = "click 40 280\nmove 250 420\npress left\n";
+
 struct Caso {
     const char* nombre;
     int x, y;            // the click on the upper slot (left button)
     std::string guion;   // what follows it
 };
 
-// The folder the windows write their save files in, with the data files.
+// The folder the windows write their save files in, with the data files:
+// beside the benchmark, not in the shared temporary folder, whose many
+// entries the file manager would list in 8.3 form on every path.
 struct Carpeta {
-    Carpeta() : dir(fs::temp_directory_path() / ("bench_workbench_" + std::to_string(getpid()))) {
+    Carpeta() : dir(fs::current_path() / ("bench_workbench_" + std::to_string(getpid()))) {
         fs::create_directories(dir);
         for (const char* f : {"icons.zph", "GRADAC.COL"})
             fs::copy_file(kData / f, dir / f, fs::copy_options::overwrite_existing);
@@ -106,10 +111,25 @@ const std::vector<Caso>& casos() {
     static const std::vector<Caso> c = {
         {"grafica_barras3d", 400, 100, camino(400, 100, {1, 2})},
         {"acumulado_barras3d", 400, 100, camino(400, 100, {2, 2})},
-        {"curva_cancelada", 400, 100, camino(400, 100, {3}) + "press right\n"},
+        {"curva_cancelada", 400, 100, camino(400, 100, {3}) + "click 340 387\n"},   // the chooser's Cancel
         {"rotaciones_cancelado", 100, 100, camino(100, 100, {3, 5}) + "press right\n"},
         {"mediana_tamano_par", 100, 100, camino(100, 100, {3, 1, 2}) + numero("4") + "key x\n"},
         {"leer_tga", 100, 100, camino(100, 100, {1, 2}) + "click 200 184\nclick 200 184\n"},   // "..", "." above
+        {"leer_cancelado", 100, 100, camino(100, 100, {1, 2}) + "press right\n"},
+        {"zoom_vecino", 100, 100, camino(100, 100, {3, 3, 1}) + kRectangulo},
+        {"zoom_bilineal", 100, 100, camino(100, 100, {3, 3, 2}) + kRectangulo},
+        {"zoom_raro", 100, 100, camino(100, 100, {3, 3, 3}) + kRectangulo},
+        {"rotar_90", 100, 100, camino(100, 100, {3, 5, 4})},
+        {"espejo_vertical", 100, 100, camino(100, 100, {3, 5, 1})},
+        {"muestreo_4x4", 100, 100, camino(100, 100, {3, 4, 2})},
+        {"curva_negativa", 400, 100, camino(400, 100, {3}) + "click 260 127\n"},
+        {"ecualizar", 400, 100, camino(400, 100, {4})},
+        {"normalizar_barras", 400, 100, camino(400, 100, {5, 1}) + numero("7") + numero("3")},
+        {"normalizar_trapecios", 400, 100, camino(400, 100, {5, 2}) + numero("7") + numero("3")},
+        {"normalizar_parabola", 400, 100, camino(400, 100, {5, 3}) + numero("7") + numero("3")},
+        {"ajuste_lineal", 400, 100, camino(400, 100, {6}) + numero("7") + numero("3")},
+        {"ajuste_log", 400, 100, camino(400, 100, {7})},
+        {"entropia", 100, 100, camino(100, 100, {7}) + "key x\n"},
     };
     return c;
 }
@@ -123,6 +143,23 @@ const bool registrados = [] {
         }
     return true;
 }();
+
+// A picture named on the command line: told by content, read, converted
+// to the active palette, shown with its histogram.
+void BM_carga(benchmark::State& state, maquina_test::Modo modo) {
+    Carpeta carpeta;
+    maquina_test::arranca(modo, maquina_test::config());
+    reloj = 0;
+    guardarPaletas();
+    Grises();
+    Mesa mesa;
+    mesa_arranca(&mesa);
+    for (auto _ : state) mesa_carga(&mesa.superior, "CARTA.TGA");
+    imagen_libera(&mesa.superior);
+    imagen_libera(&mesa.inferior);
+}
+BENCHMARK_CAPTURE(BM_carga, colores16, maquina_test::Modo::C16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_carga, colores256, maquina_test::Modo::C256)->Unit(benchmark::kMillisecond);
 
 // pictool from its command line to the workbench with two pictures, then
 // out (the script ends while it waits for a click).
