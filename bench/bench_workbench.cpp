@@ -80,7 +80,9 @@ void BM_menu(benchmark::State& state, const Caso& c, maquina_test::Modo modo) {
     Carpeta carpeta;
     for (auto _ : state) {
         state.PauseTiming();
-        maquina_test::arranca(modo, maquina_test::config(c.guion));
+        pc::Config cfg = maquina_test::config(c.guion);
+        cfg.drives = "C:=" + carpeta.dir.string();   // the list: "." and CARTA.TGA
+        maquina_test::arranca(modo, cfg);
         reloj = 0;
         desfaseY = 0;
         activa_paleta_imagen = 0;
@@ -114,7 +116,7 @@ const std::vector<Caso>& casos() {
         {"curva_cancelada", 400, 100, camino(400, 100, {3}) + "click 340 387\n"},   // the chooser's Cancel
         {"rotaciones_cancelado", 100, 100, camino(100, 100, {3, 5}) + "press right\n"},
         {"mediana_tamano_par", 100, 100, camino(100, 100, {3, 1, 2}) + numero("4") + "key x\n"},
-        {"leer_tga", 100, 100, camino(100, 100, {1, 2}) + "click 200 184\nclick 200 184\n"},   // "..", "." above
+        {"leer_tga", 100, 100, camino(100, 100, {1, 2}) + "click 200 172\nclick 200 172\n"},
         {"leer_cancelado", 100, 100, camino(100, 100, {1, 2}) + "press right\n"},
         {"zoom_vecino", 100, 100, camino(100, 100, {3, 3, 1}) + kRectangulo},
         {"zoom_bilineal", 100, 100, camino(100, 100, {3, 3, 2}) + kRectangulo},

@@ -58,8 +58,8 @@ TEST_P(ImagenMenu, TheClickDecidesWhatOpens) {
 }
 
 TEST_P(ImagenMenu, ATgaLoadedIntoTheLowerSlot) {
-    // The list holds ".", ".." and the file: its row is clicked twice.
-    const std::string guion = opcion(100, 300, 1) + opcion(100, 300, 2) + "click 200 184\nclick 200 184\n";
+    // The list holds "." and the file: its row is clicked twice.
+    const std::string guion = opcion(100, 300, 1) + opcion(100, 300, 2) + "click 200 172\nclick 200 172\n";
     arranca(guion);
     std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta("CARTA.TGA"));
     con_imagen(sup());
@@ -76,9 +76,7 @@ TEST_P(ImagenMenu, ATgaLoadedIntoTheLowerSlot) {
     EXPECT_EQ(pixeles(inf()), esperado);
     EXPECT_EQ(inf()->tipo, 1);
     EXPECT_EQ(inf()->activa, 1);
-    const std::string nombre = inf()->file;
-    EXPECT_EQ(nombre.substr(0, 3), "C:\\");
-    EXPECT_EQ(nombre.substr(nombre.size() - 10), "\\CARTA.TGA");
+    EXPECT_STREQ(inf()->file, "C:\\CARTA.TGA");
     EXPECT_STREQ(nombre2.texto, inf()->file) << "the label shows the new name";
     EXPECT_STREQ(nombre1.texto, "FOTO.VEV");
     EXPECT_EQ(inf()->x11, inf()->x1);

@@ -58,7 +58,11 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
         std::filesystem::copy_file(datos() / "GRADAC.COL", carpeta_.ruta("GRADAC.COL"),
                                    std::filesystem::copy_options::overwrite_existing);
-        maquina_test::arranca(GetParam(), maquina_test::config(guion));
+        // The folder is the whole C: drive: DOS names stay short and never
+        // change with what other runs leave beside it.
+        pc::Config cfg = maquina_test::config(guion);
+        cfg.drives = "C:=" + carpeta_.ruta().string();
+        maquina_test::arranca(GetParam(), cfg);
         reloj = 0;
         desfaseY = 0;
         activa_paleta_imagen = 0;
