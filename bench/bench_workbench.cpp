@@ -22,6 +22,7 @@
 #include "platform/machine.h"
 #include "screen/disco.h"
 #include "tests/support/maquina.h"
+#include "tests/workbench/arranque.h"
 #include "ui/boton.h"
 #include "workbench/imagen_menu.h"
 #include "workbench/mesa.h"
@@ -82,17 +83,8 @@ void BM_menu(benchmark::State& state, const Caso& c, maquina_test::Modo modo) {
         state.PauseTiming();
         pc::Config cfg = maquina_test::config(c.guion);
         cfg.drives = "C:=" + carpeta.dir.string();   // the list: "." and CARTA.TGA
-        maquina_test::arranca(modo, cfg);
-        reloj = 0;
-        desfaseY = 0;
-        activa_paleta_imagen = 0;
-        GRaton::Raton(GRaton::Inicializar);
-        GRaton::MuestraCursor();
-        guardarPaletas();
-        Grises();
-        fadein(paletaactiva, 0);
         Mesa mesa;
-        mesa_arranca(&mesa);
+        mesa_test::arranca_mesa(modo, cfg, &mesa);
         mesa_carga(&mesa.superior, "CARTA.TGA");
         mesa_carga(&mesa.inferior, "CARTA.TGA");
         raton_boton = 1;

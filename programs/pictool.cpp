@@ -60,12 +60,8 @@ int main(int argc, char* argv[])
     inicializa_graficos();
     if (COLORES == 0)
         return 0;   // no graphics mode was chosen: nothing to work on
-    guardarPaletas();
-    Grises();
-    fadein(paletaactiva, 0);
-
     Mesa mesa;
-    mesa_arranca(&mesa);
+    mesa_inicia(&mesa);
     if (ficheros.size() > 0)
         mesa_carga(&mesa.superior, ficheros[0]);
     if (ficheros.size() > 1)

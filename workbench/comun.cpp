@@ -58,3 +58,13 @@ void guarda_resultado(const imagenes* i1, imagenes* i2) {
 }
 
 void limpia_destino(imagenes* i2) { limpiar(i2->buffer, 64000, CLARO); }
+
+void lee_y_muestra(imagenes* i, int formato) {
+    imagen_pon(*i, 0);
+    if (formato != 0) convertColores(i->buffer);
+    imagen_pon(*i, 1);
+    i->x11 = i->x1;
+    i->y11 = i->y1;
+    i->x22 = i->x2;
+    i->y22 = i->y2;
+}

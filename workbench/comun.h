@@ -31,3 +31,7 @@ void muestra_con_histograma(const imagenes* i);
 void guarda_resultado(const imagenes* i1, imagenes* i2);
 // Pixels an operation does not write stay light grey.
 void limpia_destino(imagenes* i2);
+
+// A slot's file read into its buffer, reduced to the active palette unless
+// it is a VEV picture (formato 0), shown, and wholly selected.
+void lee_y_muestra(imagenes* i, int formato);

@@ -1,6 +1,8 @@
 // The menus "Filtros" and "Media": neighbourhood filters from the clicked
 // slot into the other one, with the numbers each asks and their checks.
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "input/graton.h"
 #include "ui/menu.h"
@@ -18,11 +20,12 @@ namespace {
 
 const char* const kImpar = "El tamaño del kernel ha de ser impar";
 
-// Coefficient arrays of one call, as the kernel dialogs and filters take them.
+// Coefficient arrays of one call, as the kernel dialogs and filters take
+// them. The Gaussian kernel is sized by its deviation instead: 300
+// coefficients hold a 17 x 17 kernel, a deviation of 2 already asks more.
 struct Kernels {
     float kernel[200];
     float filas[30], columnas[30];
-    float gauss[300];
 };
 
 // The single kernel kind of the mean filters that take one.
@@ -81,18 +84,21 @@ void dif_estadistica([[maybe_unused]] imagenes* i1, [[maybe_unused]] imagenes* i
 
 // "Gaussiana 2d " (tipo 2, a square kernel) and "Gaussiana Sep" (tipo 1,
 // one row used for rows and columns).
-void gaussiana(imagenes* i1, imagenes* i2, int tipo, Kernels* k) {
+void gaussiana(imagenes* i1, imagenes* i2, int tipo) {
     float desviacion = 0.0f;
     if (!pide_real(puntero_actual(), "Desviación", &desviacion)) return;
 #if HAY_FILTROS
+    const int lado = tam_gauss(desviacion, tipo);
+    std::vector<float> gauss(static_cast<size_t>(std::max(300, tipo == 2 ? lado * lado : lado)));
     int tamano = 0;
-    rellena_gauss(k->gauss, &tamano, desviacion, tipo);
+    rellena_gauss(gauss.data(), &tamano, desviacion, tipo);
+    if (lado == 0) return;   // refused, on the message line
     limpia_destino(i2);
-    if (tipo == 2) filtro_media(*i1, i2, k->gauss, tamano);
-    else filtro_media_separada(*i1, i2, k->gauss, k->gauss, tamano);
+    if (tipo == 2) filtro_media(*i1, i2, gauss.data(), tamano);
+    else filtro_media_separada(*i1, i2, gauss.data(), gauss.data(), tamano);
     guarda_resultado(i1, i2);
 #else
-    (void)i1, (void)i2, (void)tipo, (void)k;   // not yet wired
+    (void)i1, (void)i2, (void)tipo;   // not yet wired
 #endif
 }
 
@@ -144,7 +150,7 @@ void filtros_menu(imagenes* i1, imagenes* i2) {
     menus m;
     menu_cambia(&m, raton_posx, raton_posy, "Filtros", 8, "Media        ", "Mediana      ", "Moda         ",
                 "k-vecinos    ", "Sigma        ", "Gaussiana 2d ", "Gaussiana Sep", "Dif. Estad.  ");
-    Kernels k;
+    Kernels k{};
     switch (menu_pon(&m)) {
         case 1: media_menu(i1, i2, &k); break;
 #if HAY_FILTROS
@@ -161,8 +167,8 @@ void filtros_menu(imagenes* i1, imagenes* i2) {
             break;
 #endif
         case 4: k_vecinos(i1, i2); break;
-        case 6: gaussiana(i1, i2, 2, &k); break;
-        case 7: gaussiana(i1, i2, 1, &k); break;
+        case 6: gaussiana(i1, i2, 2); break;
+        case 7: gaussiana(i1, i2, 1); break;
         case 8: dif_estadistica(i1, i2); break;
         default: break;
     }

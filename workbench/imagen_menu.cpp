@@ -75,13 +75,7 @@ void leer_fichero(imagenes* i1) {
             i1->activa = 1;
             fija_raton(3);
             if (formato != 0) GRaton::MuestraCursor();
-            imagen_pon(*i1, 0);
-            if (formato != 0) convertColores(i1->buffer);
-            imagen_pon(*i1, 1);
-            i1->x11 = i1->x1;
-            i1->y11 = i1->y1;
-            i1->x22 = i1->x2;
-            i1->y22 = i1->y2;
+            lee_y_muestra(i1, formato);
         }
     }
     // Also after giving up: a slot with a picture gets its histogram back.

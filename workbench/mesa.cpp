@@ -11,11 +11,13 @@
 #include "levels/histogr.h"
 #include "levels/utiles.h"
 #include "palette/colores.h"
+#include "palette/fadeing.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "screen/disco.h"
 #include "ui/boton.h"
 #include "workbench/ayuda.h"
+#include "workbench/comun.h"
 #include "workbench/exporta.h"
 #include "workbench/imagen_menu.h"
 #include "workbench/pendiente.h"
@@ -92,17 +94,18 @@ void mesa_arranca(Mesa* m) {
     GRaton::MuestraCursor();
 }
 
+void mesa_inicia(Mesa* m) {
+    guardarPaletas();
+    Grises();
+    fadein(paletaactiva, 0);
+    mesa_arranca(m);
+}
+
 void mesa_carga(imagenes* i, const char* fichero) {
     const int formato = std::max<int>(tipo_imagen(fichero), 0);
     imagen_cambia(i, fichero, formato);
     i->activa = 1;
-    imagen_pon(*i, 0);
-    if (formato != 0) convertColores(i->buffer);
-    imagen_pon(*i, 1);
-    i->x11 = i->x1;
-    i->y11 = i->y1;
-    i->x22 = i->x2;
-    i->y22 = i->y2;
+    lee_y_muestra(i, formato);
     histograma2(*i, 0);
     GRaton::MuestraCursor();
 }

@@ -13,6 +13,9 @@ struct Mesa {
 
 // The background and two empty slots, each labelled with its name.
 void mesa_arranca(Mesa* m);
+// Once the graphics mode runs: the stock palettes, the grey one faded in,
+// then mesa_arranca.
+void mesa_inicia(Mesa* m);
 // A picture named on the command line into a slot, its format told by
 // its content (VEV, TGA, LBM, PNG): loaded, converted to the active
 // palette unless it is a VEV picture, shown with its histogram.

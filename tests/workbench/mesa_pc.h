@@ -21,6 +21,7 @@
 #include "screen/disco.h"
 #include "support/golden.h"
 #include "support/maquina.h"
+#include "arranque.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
@@ -62,18 +63,7 @@ protected:
         // change with what other runs leave beside it.
         pc::Config cfg = maquina_test::config(guion);
         cfg.drives = "C:=" + carpeta_.ruta().string();
-        maquina_test::arranca(GetParam(), cfg);
-        reloj = 0;
-        desfaseY = 0;
-        activa_paleta_imagen = 0;
-        raton_posx = raton_posy = raton_boton = 0;
-        GRaton::Raton(GRaton::Inicializar);
-        GRaton::MuestraCursor();
-        guardarPaletas();
-        Grises();
-        fadein(paletaactiva, 0);
-        mesa_ = Mesa{};
-        mesa_arranca(&mesa_);
+        arranca_mesa(GetParam(), cfg, &mesa_);
         arrancada_ = true;
     }
 

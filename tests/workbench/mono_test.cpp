@@ -144,17 +144,8 @@ TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
 
     pc::Config cfg = maquina_test::config(guion_mono(static_cast<uint64_t>(semilla), eventos));
     cfg.drives = "C:=" + raiz.string();
-    maquina_test::arranca(GetParam(), cfg);
-    reloj = 0;
-    desfaseY = 0;
-    activa_paleta_imagen = 0;
-    GRaton::Raton(GRaton::Inicializar);
-    GRaton::MuestraCursor();
-    guardarPaletas();
-    Grises();
-    fadein(paletaactiva, 0);
     Mesa mesa;
-    mesa_arranca(&mesa);
+    arranca_mesa(GetParam(), cfg, &mesa);
     mesa_carga(&mesa.superior, "PAISAJE.TGA");
     mesa_carga(&mesa.inferior, "CARTA.TGA");
     intercepta();
