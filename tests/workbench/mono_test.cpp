@@ -4,6 +4,7 @@
 //
 // PIC_MONKEY_EVENTS (default 3000) and PIC_MONKEY_SEED (default 1) set the
 // run; scripts/monkey.sh runs 100 000 events under the sanitizers.
+// PIC_MONKEY_SCRIPT=FILE keeps each run's events in FILE.<seed>.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -142,7 +143,14 @@ TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
     fs::copy_file(datos() / "samples" / "carta.tga", raiz / "CARTA.TGA");
     fs::current_path(raiz);
 
-    pc::Config cfg = maquina_test::config(guion_mono(static_cast<uint64_t>(semilla), eventos));
+    const std::string guion = guion_mono(static_cast<uint64_t>(semilla), eventos);
+    if (const char* copia = std::getenv("PIC_MONKEY_SCRIPT")) {   // to replay a run with pictool
+        if (std::FILE* f = std::fopen((std::string(copia) + "." + std::to_string(semilla)).c_str(), "w")) {
+            std::fputs(guion.c_str(), f);
+            std::fclose(f);
+        }
+    }
+    pc::Config cfg = maquina_test::config(guion);
     cfg.drives = "C:=" + raiz.string();
     Mesa mesa;
     arranca_mesa(GetParam(), cfg, &mesa);
