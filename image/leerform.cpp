@@ -25,7 +25,9 @@ constexpr unsigned kPixeles = 64000;
 // An open file that closes itself on every way out.
 class Fichero {
 public:
-    explicit Fichero(const char* nombre) : h_(nombre ? dos::open(nombre, dos::O_RDONLY | dos::O_BINARY) : -1) {}
+    explicit Fichero(const char* nombre) : h_(nombre ? dos::open(nombre, dos::O_RDONLY | dos::O_BINARY) : -1) {
+        if (h_ < 0) motivo_ = nombre ? motivo_disco() : Motivo::NoExiste;
+    }
     ~Fichero() {
         if (h_ >= 0) dos::close(h_);
     }
@@ -33,6 +35,15 @@ public:
     Fichero& operator=(const Fichero&) = delete;
 
     bool abierto() const { return h_ >= 0; }
+    // Why it did not open.
+    Lectura fallo() const {
+        switch (motivo_) {
+            case Motivo::NoExiste: return Lectura::NoExiste;
+            case Motivo::NoEsFichero: return Lectura::NoEsFichero;
+            case Motivo::SinPermiso: return Lectura::SinPermiso;
+            default: return Lectura::ErrorDisco;
+        }
+    }
 
     bool situa(long desp) { return dos::lseek(h_, desp, dos::SEEK_SET_) == desp; }
 
@@ -52,6 +63,7 @@ public:
 
 private:
     int h_;
+    Motivo motivo_ = Motivo::Ninguno;
 };
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -172,29 +184,49 @@ struct CabeceraTGA {
     uint8_t bits, descriptor;
 };
 
-// What leerTGA reads: the header, then the colour map it announces. False
-// for anything it does not read (wrong size, depth or kind, a colour map
-// that is not 24-bit, runs past entry 255 or past the end of the file).
-bool abre_TGA(Fichero& f, CabeceraTGA& h, uint8_t mapa[768]) {
+// What leerTGA reads: the header, then the colour map it announces; Leida
+// or why not (wrong kind, size or depth, a colour map that is not 24-bit
+// or runs past entry 255, a file that ends before the map does).
+Lectura abre_TGA(Fichero& f, CabeceraTGA& h, uint8_t mapa[768]) {
     uint8_t b[18];
-    if (!f.abierto() || f.lee_en(0, b, sizeof b) != sizeof b) return false;
+    if (!f.abierto()) return f.fallo();
+    if (f.lee_en(0, b, sizeof b) != sizeof b) return Lectura::NoReconocida;
     h = CabeceraTGA{b[0], b[1], b[2], le16(b + 3), le16(b + 5), b[7], le16(b + 12), le16(b + 14), b[16], b[17]};
-    if (h.ancho != 320 || h.alto != 200 || h.bits != 8) return false;
-    if (h.tipo_imagen != 1 || h.tipo_mapa != 1 || h.mapa_bits != 24) return false;
-    if (h.mapa_primero + h.mapa_largo > 256) return false;
+    if (h.tipo_imagen == 9 || h.tipo_imagen == 10 || h.tipo_imagen == 11) return Lectura::Comprimida;
+    if (h.tipo_imagen == 2) return Lectura::ColorVerdadero;
+    if (h.tipo_imagen != 1 || h.tipo_mapa != 1) return Lectura::NoReconocida;
+    if (h.ancho != 320 || h.alto != 200 || h.bits != 8) return Lectura::OtroTamano;
+    if (h.mapa_bits != 24 || h.mapa_primero + h.mapa_largo > 256) return Lectura::NoReconocida;
     const unsigned bytes = 3u * h.mapa_largo;
-    return f.lee_en(18L + h.id_largo, mapa, bytes) == bytes;
+    return f.lee_en(18L + h.id_largo, mapa, bytes) == bytes ? Lectura::Leida : Lectura::Truncada;
 }
 
 }  // namespace
 
 // [SECTION] VEV
 
-void leerVEV(const char* fichero, uint8_t* buffer) {
+const char* lectura_texto(Lectura r) {
+    switch (r) {
+        case Lectura::Leida: return "leído";
+        case Lectura::NoExiste: return motivo_texto(Motivo::NoExiste);
+        case Lectura::NoEsFichero: return motivo_texto(Motivo::NoEsFichero);
+        case Lectura::SinPermiso: return motivo_texto(Motivo::SinPermiso);
+        case Lectura::ErrorDisco: return motivo_texto(Motivo::Otro);
+        case Lectura::Comprimida: return "es un TGA comprimido";
+        case Lectura::ColorVerdadero: return "es un TGA de color verdadero";
+        case Lectura::OtroTamano: return "no es de 320x200 con 256 colores";
+        case Lectura::Truncada: return "está incompleto";
+        default: return "no es una imagen que se pueda leer";
+    }
+}
+
+// A short file fills only the start of the buffer and is still read.
+Lectura leerVEV(const char* fichero, uint8_t* buffer) {
     RelojGuard guard;
     Fichero f(fichero);
-    if (!f.abierto() || buffer == nullptr) return;
-    f.lee(buffer, kPixeles);
+    if (!f.abierto()) return f.fallo();
+    if (buffer != nullptr) f.lee(buffer, kPixeles);
+    return Lectura::Leida;
 }
 
 void writeVEV(const char* fichero, const uint8_t* buffer) {
@@ -259,58 +291,59 @@ bool tga_legible(const char* nombre) {
     Fichero f(nombre);
     CabeceraTGA h;
     uint8_t mapa[768];
-    return abre_TGA(f, h, mapa);
+    return abre_TGA(f, h, mapa) == Lectura::Leida;
 }
 
-void leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
+Lectura leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     RelojGuard guard;
     Fichero f(nombre);
     CabeceraTGA h;
     uint8_t mapa[768];
-    if (paleta == nullptr || !abre_TGA(f, h, mapa)) return;
+    if (paleta == nullptr) return Lectura::NoReconocida;
+    const Lectura cabecera = abre_TGA(f, h, mapa);
+    if (cabecera != Lectura::Leida) return cabecera;
 
-    // Everything is read before anything is stored.
+    // Everything is read, and the picture found whole, before anything is
+    // stored.
     static thread_local uint8_t pixeles[kPixeles];
-    unsigned leidos = 0;
-    if (buffer != nullptr) leidos = f.lee_en(18L + h.id_largo + 3L * h.mapa_largo, pixeles, kPixeles);
+    if (buffer != nullptr && f.lee_en(18L + h.id_largo + 3L * h.mapa_largo, pixeles, kPixeles) != kPixeles)
+        return Lectura::Truncada;
 
     for (unsigned j = 0; j < h.mapa_largo; ++j) {
         const uint8_t* e = mapa + 3 * j;   // blue, green, red
         paleta[h.mapa_primero + j] = DACcolor{static_cast<uint8_t>(e[2] >> 2), static_cast<uint8_t>(e[1] >> 2),
                                               static_cast<uint8_t>(e[0] >> 2)};
     }
-    if (buffer == nullptr) return;
+    if (buffer == nullptr) return Lectura::Leida;
 
     // Bit 5 of the descriptor set: top row first; clear (the default): bottom
-    // row first. Bit 4 set: each row right to left. A short file fills the
-    // rows it holds.
+    // row first. Bit 4 set: each row right to left.
     const bool de_abajo = (h.descriptor & 0x20) == 0;
     const bool de_derecha = (h.descriptor & 0x10) != 0;
-    for (unsigned fila = 0; fila * 320 < leidos; ++fila) {
-        const unsigned n = std::min(320u, leidos - fila * 320);
+    for (unsigned fila = 0; fila < 200; ++fila) {
         const uint8_t* origen = pixeles + fila * 320;
         uint8_t* destino = buffer + (de_abajo ? 199 - fila : fila) * 320;
         if (de_derecha)
-            for (unsigned j = 0; j < n; ++j) destino[319 - j] = origen[j];
+            for (unsigned j = 0; j < 320; ++j) destino[319 - j] = origen[j];
         else
-            std::memcpy(destino, origen, n);
+            std::memcpy(destino, origen, 320);
     }
+    return Lectura::Leida;
 }
 
 // [SECTION] LBM
 
-void leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
+Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     RelojGuard guard;
     Fichero f(nombre);
-    if (!f.abierto() || paleta == nullptr) return;
+    if (!f.abierto()) return f.fallo();
+    if (paleta == nullptr) return Lectura::NoReconocida;
 
     uint8_t bmhd[11];
-    if (f.lee_en(20, bmhd, sizeof bmhd) != sizeof bmhd) return;
-    if (be16(bmhd) != 320) return;
-    if (be16(bmhd + 2) != 200) return;
-    if (bmhd[8] != 4) return;
+    if (f.lee_en(20, bmhd, sizeof bmhd) != sizeof bmhd) return Lectura::NoReconocida;
+    if (be16(bmhd) != 320 || be16(bmhd + 2) != 200 || bmhd[8] != 4) return Lectura::OtroTamano;
     // A mask plane or a compressed body would be decoded as plain planes.
-    if (bmhd[9] == 1 || bmhd[10] != 0) return;
+    if (bmhd[9] == 1 || bmhd[10] != 0) return Lectura::NoReconocida;
 
     // From the colour map on, chunks are found by identifier, each padded to
     // an even length; the first CMAP is taken, other chunks skipped, and a
@@ -322,7 +355,7 @@ void leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     uint32_t cuerpo = 0;
     for (;;) {
         uint8_t trozo[8];
-        if (f.lee_en(desp, trozo, 8) != 8) return;
+        if (f.lee_en(desp, trozo, 8) != 8) return Lectura::NoReconocida;
         const uint32_t largo = be32(trozo + 4);
         if (std::memcmp(trozo, "BODY", 4) == 0) {
             cuerpo = largo & 0xFFFFFF;
@@ -330,12 +363,12 @@ void leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
         }
         if (std::memcmp(trozo, "CMAP", 4) == 0 && !hay_mapa) {
             mapa_bytes = std::min(((largo & 0xFFFF) / 3) * 3, 768u);
-            if (f.lee(mapa, mapa_bytes) != mapa_bytes) return;
+            if (f.lee(mapa, mapa_bytes) != mapa_bytes) return Lectura::Truncada;
             hay_mapa = true;
         }
         desp += 8L + largo + (largo & 1);
     }
-    if (!f.situa(desp + 8)) return;
+    if (!f.situa(desp + 8)) return Lectura::NoReconocida;
 
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
     if (fila == nullptr) fatal("Error, Sin memoria en leerLBM");
@@ -365,4 +398,5 @@ void leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
 
     if (fila == nullptr) fatal("Error al liberar bufferout en función LEERLBM");
     farfree(fila);
+    return Lectura::Leida;
 }

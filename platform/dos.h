@@ -81,6 +81,10 @@ void discard_keys();     // throw away every waiting key (fflush(stdin))
 // Text output before graphics start and after closegraph goes to the
 // terminal through the C library's printf/puts as usual.
 
+// The status the program ends with when the user closes the window: 0,
+// unless a program with a failure still to report set its own.
+void set_close_status(int status);
+
 // [SECTION] speaker and time
 
 void sound(unsigned hz);

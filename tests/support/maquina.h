@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/machine.h"
 #include "screen/disco.h"
@@ -56,7 +58,8 @@ inline pc::Machine& arranca(Modo modo, const pc::Config& cfg) {
 }
 
 // A scratch folder that is the current directory while the object lives,
-// removed with everything in it afterwards.
+// removed with everything in it afterwards, also when the process ends
+// inside its scope (a death test's child exits there).
 class Carpeta {
 public:
     explicit Carpeta(const char* prefijo = "pic_test") {
@@ -65,11 +68,20 @@ public:
         dir_ = plantilla;
         antes_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
+        static const bool enganchada = std::atexit(&borra_vivas) == 0;
+        (void)enganchada;
+        vivas().emplace_back(dir_, ::getpid());
     }
     ~Carpeta() {
         std::error_code ec;
         std::filesystem::current_path(antes_, ec);
-        std::filesystem::remove_all(dir_, ec);
+        borra(dir_);
+        auto& v = vivas();
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (it->first == dir_) {
+                v.erase(it);
+                break;
+            }
     }
     Carpeta(const Carpeta&) = delete;
     Carpeta& operator=(const Carpeta&) = delete;
@@ -78,6 +90,28 @@ public:
     std::string ruta(const std::string& nombre) const { return (dir_ / nombre).string(); }
 
 private:
+    // Folders a test made read-only are opened up first.
+    static void borra(const std::filesystem::path& dir) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_directory(ec) && !it->is_symlink(ec))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    // The folders of this process and its forked children still in use.
+    static std::vector<std::pair<std::filesystem::path, pid_t>>& vivas() {
+        // Never destroyed: the exit hook still reads it.
+        static auto* v = new std::vector<std::pair<std::filesystem::path, pid_t>>();
+        return *v;
+    }
+    static void borra_vivas() {
+        for (const auto& [dir, pid] : vivas())
+            if (pid == ::getpid()) borra(dir);
+    }
+
     std::filesystem::path dir_, antes_;
 };
 
