@@ -298,23 +298,20 @@ void dibujabarra(int x1, int y1, int x2, int y2, unsigned posicion, unsigned max
 
 // [SECTION] writing a picture
 
-bool graba_imagen(const char* nombre, const unsigned char* buffer) {
-    // escribe_en_disco reports nothing, so ask first and read back after.
-    if (dos::access(nombre, 0) == 0 && dos::access(nombre, 2) != 0) return false;
-    escribe_en_disco(nombre, buffer, kTamImagen, 0);
-    int h = dos::open(nombre, dos::O_RDONLY | dos::O_BINARY);
-    if (h < 0) return false;
-    static unsigned char leido[kTamImagen];
-    int n = dos::read(h, leido, kTamImagen);
-    dos::close(h);
-    return n == kTamImagen && std::memcmp(leido, buffer, kTamImagen) == 0;
+Motivo graba_imagen(const char* nombre, const unsigned char* buffer) {
+    return graba_en_disco(nombre, buffer, kTamImagen);
 }
 
 namespace {
 
 void graba_o_avisa(const char* nombre, const unsigned char* buffer, bool* escrito) {
-    *escrito = graba_imagen(nombre, buffer);
-    if (!*escrito) mensaje("No se puede escribir el fichero", 0);
+    const Motivo m = graba_imagen(nombre, buffer);
+    *escrito = m == Motivo::Ninguno;
+    if (!*escrito) {
+        char texto[80];
+        std::snprintf(texto, sizeof texto, "No se puede escribir el fichero: %s", motivo_texto(m));
+        mensaje(texto, 0);
+    }
 }
 
 }  // namespace

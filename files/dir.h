@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "screen/disco.h"
 
 // One list entry; a list is a doubly linked chain of far-heap blocks owned
 // by its head.
@@ -63,6 +64,6 @@ int8_t readname(char* nombre);
 // Cuts a typed name (at most 12 characters) to 8.3 form in place.
 void nombre_83(char* nombre);
 
-// Writes the picture and checks it reached the disk; false (and nothing
-// reported) when the file cannot be written.
-bool graba_imagen(const char* nombre, const unsigned char* buffer);
+// Writes the 64000 bytes of a picture whole (graba_en_disco): Ninguno, or
+// why not, with the old file as it was.
+Motivo graba_imagen(const char* nombre, const unsigned char* buffer);

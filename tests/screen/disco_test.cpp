@@ -1,13 +1,11 @@
 // Graphics start-up, the bevelled boxes and record files.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <climits>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,28 +56,6 @@ protected:
     void SetUp() override { headless(); }
     std::string path(const char* name) const { return dir_.ruta(name); }
     maquina_test::Carpeta dir_;
-};
-
-// Files may grow to `bytes` while it lives (a disk that fills up); the
-// write past it fails instead of raising a signal.
-class Limite {
-public:
-    explicit Limite(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &antes_);
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit r = antes_;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~Limite()
-    {
-        setrlimit(RLIMIT_FSIZE, &antes_);
-        signal(SIGXFSZ, SIG_DFL);
-    }
-
-private:
-    rlimit antes_{};
 };
 
 }  // namespace
@@ -172,7 +148,7 @@ TEST_F(Records, AShortWriteIsReportedAndKeepsWhatWasWritten)
     spit(path("tiras.dat"), std::string(300, 'v'));
     std::string d(300, 'n');
     {
-        Limite limite(450);
+        maquina_test::Limite limite(450);
         EXPECT_EQ(escribe_en_disco(path("tiras.dat").c_str(), d.data(), 300, 1), -1);
         EXPECT_EQ(motivo_disco(), Motivo::DiscoLleno);
         EXPECT_EQ(escribe_en_disco(path("tiras.dat").c_str(), d.data(), 100, 0), 0);
@@ -204,7 +180,7 @@ TEST_F(Records, AWholeWriteThatFailsLeavesTheOldFileAsItWas)
     const std::string imagen(64000, '\x44');
     {
         // Room for the old picture but not for a second one beside it.
-        Limite limite(40000);
+        maquina_test::Limite limite(40000);
         EXPECT_EQ(graba_en_disco(path("vieja.vev").c_str(), imagen.data(), 64000), Motivo::DiscoLleno);
         EXPECT_EQ(graba_en_disco(path("otra.vev").c_str(), imagen.data(), 64000), Motivo::DiscoLleno);
     }

@@ -1,9 +1,12 @@
 // A fresh headless machine for in-process tests, optionally in one of the
-// two 640 x 480 graphics modes, started as the programs start them.
+// two 640 x 480 graphics modes, started as the programs start them; a
+// scratch folder; a disk that fills up.
 #pragma once
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -62,19 +65,21 @@ inline pc::Machine& arranca(Modo modo, const pc::Config& cfg) {
 // inside its scope (a death test's child exits there).
 class Carpeta {
 public:
-    explicit Carpeta(const char* prefijo = "pic_test") {
+    // entrar false: the current directory stays where it is.
+    explicit Carpeta(const char* prefijo = "pic_test", bool entrar = true) {
         std::string plantilla = (std::filesystem::temp_directory_path() / (std::string(prefijo) + "-XXXXXX")).string();
         if (::mkdtemp(plantilla.data()) == nullptr) std::abort();
         dir_ = plantilla;
         antes_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+        if (entrar) std::filesystem::current_path(dir_);
+        entrar_ = entrar;
         static const bool enganchada = std::atexit(&borra_vivas) == 0;
         (void)enganchada;
         vivas().emplace_back(dir_, ::getpid());
     }
     ~Carpeta() {
         std::error_code ec;
-        std::filesystem::current_path(antes_, ec);
+        if (entrar_) std::filesystem::current_path(antes_, ec);
         borra(dir_);
         auto& v = vivas();
         for (auto it = v.begin(); it != v.end(); ++it)
@@ -113,6 +118,29 @@ private:
     }
 
     std::filesystem::path dir_, antes_;
+    bool entrar_ = true;
+};
+
+// Files may grow to `bytes` while it lives (a disk that fills up); the
+// write past it fails instead of raising a signal.
+class Limite {
+public:
+    explicit Limite(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &antes_);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit r = antes_;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~Limite() {
+        setrlimit(RLIMIT_FSIZE, &antes_);
+        signal(SIGXFSZ, SIG_DFL);
+    }
+    Limite(const Limite&) = delete;
+    Limite& operator=(const Limite&) = delete;
+
+private:
+    rlimit antes_{};
 };
 
 }  // namespace maquina_test
