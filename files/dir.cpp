@@ -202,7 +202,9 @@ void getpath(int unidad, const char* fuente, char* destino, int longx) {
             cola = std::strrchr(fuente, '\\');
             if (cola != nullptr && cola - fuente <= k) cola = nullptr;
         }
-        if (cola != nullptr) pon(cola, 13 + static_cast<size_t>(longx > 0 ? longx : 0));
+        // A tail found past the cut fits the bound; the last component put
+        // in its place is cut to a DOS name's 12 characters.
+        if (cola != nullptr) pon(cola, cola >= fuente + desde ? static_cast<size_t>(largo) : 13);
     }
     destino[pos++] = '\\';
     destino[pos] = '\0';

@@ -38,7 +38,10 @@ void convertattrib(char* text, char attrib);   // RHSA or dots; text[5]
 void getcomment(const char* name, char* comment, long tam);   // comment[40]
 // "X:\" and fuente (a directory without drive or leading '\'), cut to about
 // longx characters keeping its first and last components, and a final '\'.
-// destino holds at least longx + 24 bytes.
+// destino holds at least getpath_tam(longx) bytes: a text cut to longx
+// keeps at least "X:\", 12 characters of the first component, "...",
+// the last component (12 at most) and "\".
+constexpr int getpath_tam(int longx) { return longx + 2 > 33 ? longx + 2 : 33; }
 void getpath(int unidad, const char* fuente, char* destino, int longx);
 
 void escribenoactivo(dirinfo* fich, int posy);

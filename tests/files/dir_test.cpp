@@ -84,8 +84,32 @@ TEST(Dir, PathTexts) {
         std::memset(destino, 'x', sizeof destino);
         getpath(c.unidad, c.fuente, destino, c.largo);
         EXPECT_STREQ(destino, c.texto) << c.fuente << " " << c.largo;
-        EXPECT_LT(std::strlen(destino), static_cast<size_t>(c.largo + 24));
+        EXPECT_LT(std::strlen(destino), static_cast<size_t>(getpath_tam(c.largo)));
     }
+}
+
+TEST(Dir, PathTextsStayWithinTheirBound) {
+    const std::string largo(40, 'L');
+    const std::vector<std::string> fuentes = {
+        "",
+        "A",
+        "IMAGENES\\UNO\\DOS\\FINAL\\SUB",
+        "A\\B\\CCCCCCCC.CCC",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+        "UNO\\DOS\\TRES\\CUATRO\\CINCO\\SEIS\\SIETE\\OCHO\\NUEVE.VEV",
+        "X\\Y",
+        largo + "\\" + largo + "\\" + largo,   // components no DOS name has
+    };
+    for (int longx = -2; longx <= 60; ++longx)
+        for (const std::string& fuente : fuentes) {
+            char destino[200];
+            std::memset(destino, '#', sizeof destino);
+            getpath(2, fuente.c_str(), destino, longx);
+            const size_t cabe = static_cast<size_t>(getpath_tam(longx));
+            EXPECT_LT(std::strlen(destino), cabe) << fuente << " " << longx;
+            for (size_t i = cabe; i < sizeof destino; ++i)
+                ASSERT_EQ(destino[i], '#') << fuente << " " << longx << ": byte " << i << " written";
+        }
 }
 
 ffblk registro(const char* nombre, uint8_t atributo = FA_ARCH) {
