@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -262,30 +263,49 @@ std::vector<std::string> short_names(const std::vector<std::string>& names) {
     return r;
 }
 
-bool dos_match(const std::string& mask, const std::string& name) {
-    std::string m = fcb_form(mask.empty() ? "*.*" : mask);
-    std::string n = fcb_form(name);
+namespace {
+
+// A name against a mask already in its 11-character form.
+bool fcb_match(const std::string& fcb_mask, const std::string& name) {
+    const std::string n = fcb_form(name);
     for (size_t i = 0; i < 11; ++i) {
-        if (m[i] != '?' && m[i] != n[i]) return false;
+        if (fcb_mask[i] != '?' && fcb_mask[i] != n[i]) return false;
     }
     return true;
 }
 
-uint16_t dos_packed_time(long unix_seconds) {
+}  // namespace
+
+bool dos_match(const std::string& mask, const std::string& name) {
+    return fcb_match(fcb_form(mask.empty() ? "*.*" : mask), name);
+}
+
+void dos_packed_stamp(long unix_seconds, uint16_t* packed_time, uint16_t* packed_date) {
     time_t t = static_cast<time_t>(unix_seconds);
     struct tm tm;
-    if (!::localtime_r(&t, &tm) || tm.tm_year < 80) return 0;
-    if (tm.tm_year > 207) return static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
-    int sec = std::min(tm.tm_sec, 59);   // a leap second still fits
-    return static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (sec / 2));
+    if (!::localtime_r(&t, &tm) || tm.tm_year < 80) {
+        *packed_time = 0;
+        *packed_date = static_cast<uint16_t>((1 << 5) | 1);
+    } else if (tm.tm_year > 207) {
+        *packed_time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+        *packed_date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+    } else {
+        const int sec = std::min(tm.tm_sec, 59);   // a leap second still fits
+        *packed_time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (sec / 2));
+        *packed_date = static_cast<uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    }
+}
+
+uint16_t dos_packed_time(long unix_seconds) {
+    uint16_t t, d;
+    dos_packed_stamp(unix_seconds, &t, &d);
+    return t;
 }
 
 uint16_t dos_packed_date(long unix_seconds) {
-    time_t t = static_cast<time_t>(unix_seconds);
-    struct tm tm;
-    if (!::localtime_r(&t, &tm) || tm.tm_year < 80) return static_cast<uint16_t>((1 << 5) | 1);
-    if (tm.tm_year > 207) return static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
-    return static_cast<uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    uint16_t t, d;
+    dos_packed_stamp(unix_seconds, &t, &d);
+    return d;
 }
 
 // [SECTION] scratch folders
@@ -452,8 +472,12 @@ const Disk::Impl::Folder* Disk::Impl::folder(const std::string& dir) {
     f.ino = st.st_ino;
     f.mtime = st.st_mtim;
     f.ctime = st.st_ctim;
-    f.settled = std::time(nullptr) - st.st_mtim.tv_sec > kSettledSeconds &&
-                std::time(nullptr) - st.st_ctim.tv_sec > kSettledSeconds;
+    // Every change of a name sets the change time, which nothing sets back.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long double age = static_cast<long double>(now.tv_sec - st.st_ctim.tv_sec) +
+                            static_cast<long double>(now.tv_nsec - st.st_ctim.tv_nsec) / 1e9L;
+    f.settled = age > kSettledSeconds;
     if (folders.size() > kMaxFolders) {
         auto oldest = folders.begin();
         for (auto it = folders.begin(); it != folders.end(); ++it)
@@ -894,7 +918,37 @@ bool Disk::Impl::scratch_path(const std::string& name, std::string* host) {
 
 namespace {
 
-DosEntry entry_from_stat(const std::string& host, const std::string& short_name, const std::string& full,
+// Who may write what in one listing, from the permission bits (asking the
+// host for every entry of a large folder would double its cost).
+class Writers {
+public:
+    explicit Writers(int dir_fd) : uid_(::geteuid()), gid_(::getegid()) {
+        struct statvfs fs;
+        read_only_ = ::fstatvfs(dir_fd, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+        const int n = ::getgroups(0, nullptr);
+        if (n > 0) {
+            groups_.resize(static_cast<size_t>(n));
+            groups_.resize(static_cast<size_t>(std::max(0, ::getgroups(n, groups_.data()))));
+        }
+    }
+    // As writable(): a file without any write bit is read-only for everyone.
+    bool may_write(const struct stat& st) const {
+        if (read_only_ || (st.st_mode & 0222) == 0) return false;
+        if (uid_ == 0) return true;
+        if (st.st_uid == uid_) return (st.st_mode & S_IWUSR) != 0;
+        if (st.st_gid == gid_ || std::find(groups_.begin(), groups_.end(), st.st_gid) != groups_.end())
+            return (st.st_mode & S_IWGRP) != 0;
+        return (st.st_mode & S_IWOTH) != 0;
+    }
+
+private:
+    uid_t uid_;
+    gid_t gid_;
+    std::vector<gid_t> groups_;
+    bool read_only_ = false;
+};
+
+DosEntry entry_from_stat(const std::string& host, const std::string& short_name, const Writers& writers,
                          const struct stat& st) {
     DosEntry e;
     e.host = host;
@@ -905,12 +959,26 @@ DosEntry entry_from_stat(const std::string& host, const std::string& short_name,
         e.attrib = FA_ARCH;
         e.size = static_cast<int32_t>(std::min<long long>(st.st_size, INT32_MAX));
     }
-    if (!writable(full)) e.attrib |= FA_RDONLY;
+    if (!writers.may_write(st)) e.attrib |= FA_RDONLY;
     if (!host.empty() && host[0] == '.' && host != "." && host != "..") e.attrib |= FA_HIDDEN;
-    e.time = dos_packed_time(static_cast<long>(st.st_mtime));
-    e.date = dos_packed_date(static_cast<long>(st.st_mtime));
+    dos_packed_stamp(static_cast<long>(st.st_mtime), &e.time, &e.date);
     return e;
 }
+
+// Opens a folder for the lookups of one listing; closes itself.
+class DirFd {
+public:
+    explicit DirFd(const std::string& dir) : fd_(::open(dir.c_str(), host::rdonly | O_DIRECTORY | host::cloexec)) {}
+    ~DirFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    DirFd(const DirFd&) = delete;
+    DirFd& operator=(const DirFd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 bool wanted(uint8_t attrib, int mask) {
     const int special = FA_HIDDEN | FA_SYSTEM | FA_DIREC;
@@ -922,9 +990,12 @@ bool wanted(uint8_t attrib, int mask) {
 std::vector<DosEntry> Disk::Impl::list(const std::string& dir, int attrib, const std::string& mask) {
     std::vector<DosEntry> out;
     const Folder* f = folder(dir);
-    if (!f) return out;
+    DirFd dfd(dir);
+    if (!f || dfd.get() < 0) return out;
+    const Writers writers(dfd.get());
     const std::vector<std::string>& names = f->names;
     const std::vector<std::string>& shorts = f->shorts;
+    const std::string m = fcb_form(mask.empty() ? "*.*" : mask);
     bool at_root = dir == "/";
     for (const Drive& dr : drives) {
         if (dr.present && dr.root == dir) at_root = true;
@@ -932,21 +1003,19 @@ std::vector<DosEntry> Disk::Impl::list(const std::string& dir, int attrib, const
     if (!at_root && (attrib & FA_DIREC)) {
         const char* dots[] = {".", ".."};
         for (const char* d : dots) {
-            std::string full = join(dir, d);
             struct stat st;
-            if (!dos_match(mask, d) || ::stat(full.c_str(), &st) != 0) continue;
-            DosEntry e = entry_from_stat(d, d, full, st);
+            if (!fcb_match(m, d) || ::fstatat(dfd.get(), d, &st, 0) != 0) continue;
+            DosEntry e = entry_from_stat(d, d, writers, st);
             e.attrib = FA_DIREC;
             out.push_back(e);
         }
     }
     for (size_t i = 0; i < names.size(); ++i) {
-        if (!dos_match(mask, shorts[i])) continue;
-        std::string full = join(dir, names[i]);
+        if (!fcb_match(m, shorts[i])) continue;
         struct stat st;
-        if (::stat(full.c_str(), &st) != 0) continue;   // dangling link
-        DosEntry e = entry_from_stat(names[i], shorts[i], full, st);
-        if (wanted(e.attrib, attrib)) out.push_back(e);
+        if (::fstatat(dfd.get(), names[i].c_str(), &st, 0) != 0) continue;   // dangling link
+        DosEntry e = entry_from_stat(names[i], shorts[i], writers, st);
+        if (wanted(e.attrib, attrib)) out.push_back(std::move(e));
     }
     return out;
 }

@@ -6,12 +6,14 @@
 #include <utime.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -581,11 +583,11 @@ TEST_F(DiskTree, SameFileSeesThroughLinksAndAliases) {
 TEST_F(DiskTree, ListingsFollowChangesMadeRightAfterThem) {
     pc::Disk disk(table());
     auto& d = disk.impl();
-    // A folder untouched for an hour is listed once; every change after
-    // that shows, even several within one tick of the folder's clock.
-    const long hace = static_cast<long>(std::time(nullptr)) - 3600;
-    utimbuf times{static_cast<time_t>(hace), static_cast<time_t>(hace)};
-    ASSERT_EQ(::utime((root_ + "/c/DATOS").c_str(), &times), 0);
+    // A folder left alone for a while is read once and then trusted until
+    // it changes; every change after that shows, even several within one
+    // tick of the folder's clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(find_all(d, "NEWPIC~*.VEV", 0x37), Found{});
     EXPECT_EQ(find_all(d, "NEWPIC~*.VEV", 0x37), Found{});
     for (int i = 0; i < 3; ++i) {
         put(root_ + "/c/DATOS/new picture " + std::to_string(i) + ".vev", "n");
