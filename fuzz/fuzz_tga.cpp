@@ -3,10 +3,8 @@
 // named on its command line (fuzz_tga_replay).
 //
 // Besides the sanitizers, it checks what callers rely on: the TGA comment
-// fits the 40-character comment field, and a file the reader refuses leaves
-// buffer and palette exactly as they were.
-#include <unistd.h>
-
+// fits the 40-character comment field, and a file the reader refuses (any
+// answer but Leida) leaves buffer and palette exactly as they were.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,21 +14,20 @@
 
 #include "image/leerform.h"
 #include "platform/machine.h"
+#include "tests/support/maquina.h"
 
 namespace {
 
 const std::string& fichero() {
-    static const std::string ruta = "/tmp/fuzz_tga_" + std::to_string(getpid()) + ".tga";
+    static const maquina_test::Carpeta carpeta("fuzz_tga", false);
+    static const std::string ruta = carpeta.ruta("f.tga");
     return ruta;
 }
 
 void maquina() {
     static bool lista = false;
     if (lista) return;
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.stdin_keys = false;
-    pc::reset_machine(cfg);
+    pc::reset_machine(maquina_test::config());
     lista = true;
 }
 
@@ -56,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> buffer(64000, 0xA5);
     std::vector<DACcolor> paleta(256, DACcolor{0x2A, 0x15, 0x3F});
     const bool legible = tga_legible(fichero().c_str());
-    leerTGA(fichero().c_str(), buffer.data(), paleta.data());
-    if (!legible) {
+    const Lectura leida = leerTGA(fichero().c_str(), buffer.data(), paleta.data());
+    if (leida == Lectura::Leida && !legible) falla("read a file whose header it refuses");
+    if (leida != Lectura::Leida) {
         for (uint8_t v : buffer)
             if (v != 0xA5) falla("refused file changed the buffer");
         for (const DACcolor& c : paleta)
@@ -66,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const DACcolor& c : paleta)
         if (c.R > 63 || c.G > 63 || c.B > 63) falla("palette entry beyond 6 bits");
     leerTGA(fichero().c_str(), nullptr, paleta.data());
-    std::remove(fichero().c_str());
     return 0;
 }
 

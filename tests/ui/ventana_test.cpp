@@ -209,10 +209,7 @@ TEST(VentanaDeath, NoMemoryForTheStripEndsTheProgram) {
     CarpetaTemporal carpeta;
     EXPECT_EXIT(
         {
-            pc::Config cfg;
-            cfg.display = pc::DisplayKind::Headless;
-            cfg.input_text = "key x\n";
-            cfg.throw_on_exhausted = true;
+            pc::Config cfg = maquina_test::config("key x\n");
             cfg.heap_bytes = 256;
             pc::reset_machine(cfg);
             initVGA();
