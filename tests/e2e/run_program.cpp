@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,8 @@ Result run(const std::string& exe, const std::vector<std::string>& args, const s
         return r;
     pid_t pid = fork();
     if (pid == 0) {
+        // A test that dies takes its program with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0)
