@@ -3,6 +3,7 @@
 #include "screen/disco.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -170,9 +171,7 @@ void fondo_quita()
 void fija_raton(int op)
 {
     GRaton::OcultaCursor();
-    char ruta[300];
-    ruta_datos("icons.zph", ruta, sizeof ruta);
-    lee_de_disco(ruta, buff_raton, 1024, static_cast<int16_t>(op));
+    lee_datos("icons.zph", buff_raton, 1024, static_cast<int16_t>(op));
     GRaton::MuestraCursor();
 }
 
@@ -246,6 +245,27 @@ long desplazamiento(int32_t tam, int16_t numero)
 
 }  // namespace
 
+namespace {
+
+// Record `numero` of an existing file opened with `modo`; 0, or -1 when
+// it does not exist.
+int lee_registro(const char* nombre, int modo, void* datos, int32_t tam, int16_t numero)
+{
+    RelojGuard guarda;
+    long offset = desplazamiento(tam, numero);
+    if (dos::access(nombre, 0) != 0)
+        return -1;
+    int h = dos::open(nombre, modo | dos::O_BINARY);
+    if (h < 0)
+        return 0;
+    if (offset >= 0 && dos::lseek(h, offset, dos::SEEK_SET_) == offset)
+        dos::read(h, datos, static_cast<uint16_t>(tam));
+    dos::close(h);
+    return 0;
+}
+
+}  // namespace
+
 int escribe_en_disco(const char* nombre, const void* datos, int32_t tam, int16_t numero)
 {
     RelojGuard guarda;
@@ -274,17 +294,7 @@ int escribe_en_disco(const char* nombre, const void* datos, int32_t tam, int16_t
 
 int lee_de_disco(const char* nombre, void* datos, int32_t tam, int16_t numero)
 {
-    RelojGuard guarda;
-    long offset = desplazamiento(tam, numero);
-    if (dos::access(nombre, 0) != 0)
-        return -1;
-    int h = dos::open(nombre, dos::O_RDWR | dos::O_BINARY);
-    if (h < 0)
-        return 0;
-    if (offset >= 0 && dos::lseek(h, offset, dos::SEEK_SET_) == offset)
-        dos::read(h, datos, static_cast<uint16_t>(tam));
-    dos::close(h);
-    return 0;
+    return lee_registro(nombre, dos::O_RDWR, datos, tam, numero);
 }
 
 Motivo motivo_disco()
@@ -376,21 +386,17 @@ Motivo graba_en_disco(const char* nombre, const void* datos, int32_t tam)
     return dos::commit_replacement(h) == 0 ? Motivo::Ninguno : motivo_disco();
 }
 
-void ruta_datos(const char* nombre, char* ruta, size_t tam)
+
+int lee_datos(const char* nombre, void* datos, int32_t tam, int16_t numero)
 {
-    std::snprintf(ruta, tam, "%s", nombre);
-    if (dos::access(nombre, 0) == 0)
-        return;
-    char carpeta[260];
-    if (!dos::program_dir(carpeta, sizeof carpeta))
-        return;
+    char carpeta[PATH_MAX];
+    if (dos::access(nombre, 0) == 0 || !dos::program_dir(carpeta, sizeof carpeta))
+        return lee_de_disco(nombre, datos, tam, numero);
     for (const char* donde : {"", "/../share/pictool"}) {
-        char candidato[320];
-        const int n = std::snprintf(candidato, sizeof candidato, "%s%s/%s", carpeta, donde, nombre);
-        if (n > 0 && static_cast<size_t>(n) < sizeof candidato && static_cast<size_t>(n) < tam &&
-            dos::access(candidato, 0) == 0) {
-            std::memcpy(ruta, candidato, static_cast<size_t>(n) + 1);
-            return;
-        }
+        char ruta[PATH_MAX + 64];
+        const int n = std::snprintf(ruta, sizeof ruta, "%s%s/%s", carpeta, donde, nombre);
+        if (n > 0 && static_cast<size_t>(n) < sizeof ruta && dos::access(ruta, 0) == 0)
+            return lee_registro(ruta, dos::O_RDONLY, datos, tam, numero);
     }
+    return -1;
 }

@@ -2,7 +2,6 @@
 // background, the pointer-bitmap loader, the heap panel and record files.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 extern int8_t TIPOVGA;    // 0 = 16-colour VGA, 1 = 256-colour SuperVGA
@@ -47,7 +46,9 @@ const char* motivo_texto(Motivo m);
 // them. Ninguno once written.
 Motivo graba_en_disco(const char* nombre, const void* datos, int32_t tam);
 
-// Where a data file the programs ship with (icons.zph, GRADAC.COL) is read
-// from: the current directory when it is there, else beside the program or
-// in ../share/pictool/ from it, else `nombre` as it is.
-void ruta_datos(const char* nombre, char* ruta, size_t tam);
+// Record `numero` of a data file the programs ship with (icons.zph,
+// GRADAC.COL): from the current directory as lee_de_disco reads it, else
+// from the copy beside the program or in ../share/pictool/ from it, opened
+// for reading only (an installed copy is not the user's to write). -1 when
+// there is none.
+int lee_datos(const char* nombre, void* datos, int32_t tam, int16_t numero);

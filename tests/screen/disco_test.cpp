@@ -204,7 +204,7 @@ TEST_F(Records, AWholeWriteThatFailsLeavesTheOldFileAsItWas)
 
 // [SECTION] data files
 
-TEST_F(Records, DataFilesAreFoundHereOrBesideTheProgram)
+TEST_F(Records, DataFilesAreReadFromHereOrBesideTheProgram)
 {
     char carpeta[PATH_MAX];
     ASSERT_TRUE(dos::program_dir(carpeta, sizeof carpeta));
@@ -213,22 +213,30 @@ TEST_F(Records, DataFilesAreFoundHereOrBesideTheProgram)
     const fs::path share = fs::path(carpeta) / ".." / "share" / "pictool" / (propio + ".b");
     const bool habia_share = fs::exists(share.parent_path());
     fs::create_directories(share.parent_path());
-    spit(junto, "a");
-    spit(share, "b");
-    char ruta[400];
-    const std::pair<std::string, std::string> casos[] = {
-        {propio + ".a", junto.string()},
-        {propio + ".b", share.string()},
-        {propio + ".d", propio + ".d"},   // nowhere: the name as it is
+    spit(junto, "A1A2");
+    spit(share, "B1B2");
+    // Installed copies are read-only; they are read all the same.
+    chmod(share.c_str(), 0444);
+    const struct {
+        std::string nombre;
+        int16_t numero;
+        int devuelve;
+        std::string leido;
+    } casos[] = {
+        {propio + ".a", 1, 0, "A2"},
+        {propio + ".b", 0, 0, "B1"},
+        {propio + ".d", 0, -1, "??"},   // nowhere
     };
-    for (const auto& [nombre, esperada] : casos) {
-        ruta_datos(nombre.c_str(), ruta, sizeof ruta);
-        EXPECT_EQ(std::string(ruta), esperada) << nombre;
+    for (const auto& c : casos) {
+        char d[2] = {'?', '?'};
+        EXPECT_EQ(lee_datos(c.nombre.c_str(), d, 2, c.numero), c.devuelve) << c.nombre;
+        EXPECT_EQ(std::string(d, 2), c.leido) << c.nombre;
     }
-    // The current folder comes first.
-    spit(path((propio + ".a").c_str()), "aqui");
-    ruta_datos((propio + ".a").c_str(), ruta, sizeof ruta);
-    EXPECT_EQ(std::string(ruta), propio + ".a");
+    // The current folder comes first, read as lee_de_disco reads.
+    spit(path((propio + ".a").c_str()), "C1C2");
+    char d[2] = {'?', '?'};
+    EXPECT_EQ(lee_datos((propio + ".a").c_str(), d, 2, 0), 0);
+    EXPECT_EQ(std::string(d, 2), "C1");
 
     fs::remove(junto);
     fs::remove(share);
