@@ -145,7 +145,11 @@ TEST(Window, ClosingItWhileAFailureWaitsKeepsTheFailure) {
         };
         o.timeout_s = 60;
         auto r = e2e::run(kConv, {"--colores", "16", kSamples + "carta.tga", c.out}, dir.ruta().string(), "",
-                          {{"PIC_DISPLAY", "window"}, {"DISPLAY", kDisplay}, {"PIC_SCALE", "1"}}, o);
+                          {{"PIC_DISPLAY", "window"},
+                           {"DISPLAY", kDisplay},
+                           {"PIC_SCALE", "1"},
+                           {"LSAN_OPTIONS", "suppressions=" + std::string(PIC_SOURCE_DIR) + "/tests/e2e/window.supp"}},
+                          o);
         ASSERT_TRUE(closed) << "the window never showed the picture: " << r.err;
         EXPECT_EQ(r.status, c.status) << c.out << ": " << r.err;
         EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
