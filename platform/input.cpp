@@ -346,7 +346,7 @@ bool Input::pump(Machine& m) {
     if (ev.ctrl_break) m.request_break();
     if (ev.quit) {
         restore_terminal();
-        std::exit(0);
+        std::exit(m.close_status());
     }
     if (!ev.any_input || scripted) return false;
     idle_run_ = 0;
