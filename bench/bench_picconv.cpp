@@ -2,11 +2,11 @@
 // netpbm pipeline that decodes the same TGA file to grey.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "tests/support/maquina.h"
 
 namespace fs = std::filesystem;
 
@@ -20,12 +20,6 @@ fs::path picconv()
     return fs::canonical("/proc/self/exe").parent_path().parent_path() / "picconv";
 }
 
-fs::path workdir()
-{
-    fs::path d = fs::temp_directory_path() / ("bench_picconv_" + std::to_string(getpid()));
-    fs::create_directories(d);
-    return d;
-}
 
 void run_shell(benchmark::State& state, const std::string& cmd)
 {
@@ -40,11 +34,11 @@ void run_shell(benchmark::State& state, const std::string& cmd)
 void BM_picconv(benchmark::State& state, const char* keys)
 {
     fs::path exe = picconv();
-    fs::path dir = workdir();
+    const maquina_test::Carpeta carpeta("bench_picconv", false);
+    const fs::path& dir = carpeta.ruta();
     std::string cmd = "cd '" + dir.string() + "' && printf '" + keys + "' | PIC_DISPLAY=none '" + exe.string() +
                       "' '" + (kSource / "data/samples/paisaje.tga").string() + "' out.vev >/dev/null";
     run_shell(state, cmd);
-    fs::remove_all(dir);
 }
 
 void BM_netpbm_tgatoppm_ppmtopgm(benchmark::State& state)

@@ -1,9 +1,11 @@
 #include "files/dir.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "files/calcul.h"
 #include "image/leerform.h"
@@ -94,7 +96,10 @@ void getcomment(const char* name, char* comment, long tam) {
     }
 }
 
-dirinfo* insertarnodo(dirinfo* raiz, ffblk f) {
+namespace {
+
+// The entry of one search result, not yet in a list.
+dirinfo* nodo(const ffblk& f) {
     auto* nuevo = static_cast<dirinfo*>(farmalloc(sizeof(dirinfo)));
     if (nuevo == nullptr) {
         closegraph();
@@ -121,7 +126,30 @@ dirinfo* insertarnodo(dirinfo* raiz, ffblk f) {
     } else {
         getcomment(nuevo->nombre, nuevo->comment, nuevo->tam);
     }
+    return nuevo;
+}
 
+// The list that inserting `nodos` one by one with insertarnodo gives, in
+// n log n instead of n * n: name order, and a name equal to an earlier one
+// in front of it, so equal names end up in reverse order of insertion.
+dirinfo* en_orden(std::vector<dirinfo*>& nodos) {
+    std::reverse(nodos.begin(), nodos.end());
+    std::stable_sort(nodos.begin(), nodos.end(),
+                     [](const dirinfo* a, const dirinfo* b) { return compara_nombres(a->nombre, b->nombre) < 0; });
+    dirinfo* anterior = nullptr;
+    for (dirinfo* e : nodos) {
+        e->anterior = anterior;
+        e->next = nullptr;
+        if (anterior != nullptr) anterior->next = e;
+        anterior = e;
+    }
+    return nodos.empty() ? nullptr : nodos.front();
+}
+
+}  // namespace
+
+dirinfo* insertarnodo(dirinfo* raiz, ffblk f) {
+    dirinfo* nuevo = nodo(f);
     // A name equal to an existing one goes in front of it.
     if (raiz == nullptr) return nuevo;
     if (compara_nombres(nuevo->nombre, raiz->nombre) <= 0) {
@@ -151,25 +179,28 @@ dirinfo* infodir(int unidad, const char* direct, const char* cast) {
     setdisk(unidad);
     dos::chdir(direct);
 
-    dirinfo* dirs = insertarnodo(nullptr, hecho("."));
+    // Each list as insertarnodo would build it entry by entry.
+    std::vector<dirinfo*> directorios{nodo(hecho("."))};
     char actual[MAXDIR + 4];
     std::snprintf(actual, sizeof actual, "%c:\\", 'A' + getdisk());
     char resto[MAXDIR] = "";
     if (getcurdir(0, resto) == 0) std::strncat(actual, resto, sizeof actual - std::strlen(actual) - 1);
-    if (std::strlen(actual) > 3) dirs = insertarnodo(dirs, hecho(".."));
+    if (std::strlen(actual) > 3) directorios.push_back(nodo(hecho("..")));
 
     ffblk f;
     for (int r = findfirst("*.*", &f, 0x3F); r == 0; r = findnext(&f)) {
         if ((f.ff_attrib & FA_DIREC) == 0) continue;
         f.ff_attrib = DIR_MARCA;
         if (std::strcmp(f.ff_name, ".") == 0 || std::strcmp(f.ff_name, "..") == 0) continue;
-        dirs = insertarnodo(dirs, f);
+        directorios.push_back(nodo(f));
     }
-    dirinfo* ficheros = nullptr;
+    std::vector<dirinfo*> de_ficheros;
     for (int r = findfirst(cast, &f, 0x37); r == 0; r = findnext(&f)) {
         if (f.ff_attrib & FA_DIREC) continue;
-        ficheros = insertarnodo(ficheros, f);
+        de_ficheros.push_back(nodo(f));
     }
+    dirinfo* dirs = en_orden(directorios);
+    dirinfo* ficheros = en_orden(de_ficheros);
 
     dirinfo* ultimo = dirs;
     while (ultimo->next != nullptr) ultimo = ultimo->next;
@@ -202,7 +233,9 @@ void getpath(int unidad, const char* fuente, char* destino, int longx) {
             cola = std::strrchr(fuente, '\\');
             if (cola != nullptr && cola - fuente <= k) cola = nullptr;
         }
-        if (cola != nullptr) pon(cola, 13 + static_cast<size_t>(longx > 0 ? longx : 0));
+        // A tail found past the cut fits the bound; the last component put
+        // in its place is cut to a DOS name's 12 characters.
+        if (cola != nullptr) pon(cola, cola >= fuente + desde ? static_cast<size_t>(largo) : 13);
     }
     destino[pos++] = '\\';
     destino[pos] = '\0';
@@ -298,23 +331,20 @@ void dibujabarra(int x1, int y1, int x2, int y2, unsigned posicion, unsigned max
 
 // [SECTION] writing a picture
 
-bool graba_imagen(const char* nombre, const unsigned char* buffer) {
-    // escribe_en_disco reports nothing, so ask first and read back after.
-    if (dos::access(nombre, 0) == 0 && dos::access(nombre, 2) != 0) return false;
-    escribe_en_disco(nombre, buffer, kTamImagen, 0);
-    int h = dos::open(nombre, dos::O_RDONLY | dos::O_BINARY);
-    if (h < 0) return false;
-    static unsigned char leido[kTamImagen];
-    int n = dos::read(h, leido, kTamImagen);
-    dos::close(h);
-    return n == kTamImagen && std::memcmp(leido, buffer, kTamImagen) == 0;
+Motivo graba_imagen(const char* nombre, const unsigned char* buffer) {
+    return graba_en_disco(nombre, buffer, kTamImagen);
 }
 
 namespace {
 
 void graba_o_avisa(const char* nombre, const unsigned char* buffer, bool* escrito) {
-    *escrito = graba_imagen(nombre, buffer);
-    if (!*escrito) mensaje("No se puede escribir el fichero", 0);
+    const Motivo m = graba_imagen(nombre, buffer);
+    *escrito = m == Motivo::Ninguno;
+    if (!*escrito) {
+        char texto[80];
+        std::snprintf(texto, sizeof texto, "No se puede escribir el fichero: %s", motivo_texto(m));
+        mensaje(texto, 0);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "screen/disco.h"
 
 // One list entry; a list is a doubly linked chain of far-heap blocks owned
 // by its head.
@@ -37,7 +38,10 @@ void convertattrib(char* text, char attrib);   // RHSA or dots; text[5]
 void getcomment(const char* name, char* comment, long tam);   // comment[40]
 // "X:\" and fuente (a directory without drive or leading '\'), cut to about
 // longx characters keeping its first and last components, and a final '\'.
-// destino holds at least longx + 24 bytes.
+// destino holds at least getpath_tam(longx) bytes: a text cut to longx
+// keeps at least "X:\", 12 characters of the first component, "...",
+// the last component (12 at most) and "\".
+constexpr int getpath_tam(int longx) { return longx + 2 > 33 ? longx + 2 : 33; }
 void getpath(int unidad, const char* fuente, char* destino, int longx);
 
 void escribenoactivo(dirinfo* fich, int posy);
@@ -63,6 +67,6 @@ int8_t readname(char* nombre);
 // Cuts a typed name (at most 12 characters) to 8.3 form in place.
 void nombre_83(char* nombre);
 
-// Writes the picture and checks it reached the disk; false (and nothing
-// reported) when the file cannot be written.
-bool graba_imagen(const char* nombre, const unsigned char* buffer);
+// Writes the 64000 bytes of a picture whole (graba_en_disco): Ninguno, or
+// why not, with the old file as it was.
+Motivo graba_imagen(const char* nombre, const unsigned char* buffer);

@@ -16,11 +16,13 @@
 
 #include "image/leerform.h"
 #include "platform/machine.h"
+#include "tests/support/maquina.h"
 
 namespace fuzz {
 
 inline const std::string& fichero() {
-    static const std::string ruta = "/tmp/fuzz_lector_" + std::to_string(getpid());
+    static const maquina_test::Carpeta carpeta("fuzz_lector", false);
+    static const std::string ruta = carpeta.ruta("f");
     return ruta;
 }
 
@@ -33,10 +35,7 @@ inline const std::string& fichero() {
 inline void prepara(const uint8_t* data, size_t size) {
     static bool lista = false;
     if (!lista) {
-        pc::Config cfg;
-        cfg.display = pc::DisplayKind::Headless;
-        cfg.stdin_keys = false;
-        pc::reset_machine(cfg);
+        pc::reset_machine(maquina_test::config());
         lista = true;
     }
     FILE* f = std::fopen(fichero().c_str(), "wb");
@@ -76,7 +75,6 @@ inline int replay(int argc, char** argv, int (*uno)(const uint8_t*, size_t)) {
         uno(bytes.data(), bytes.size());
         std::printf("%s: ok\n", argv[i]);
     }
-    std::remove(fichero().c_str());
     return 0;
 }
 

@@ -93,12 +93,17 @@ void imagen_pon(imagenes i1, int mostrar) {
         GRaton::MuestraCursor();
         return;
     }
+    imagen_lee(i1, i1.file);
+}
+
+Lectura imagen_lee(imagenes i1, const char* fichero) {
+    Lectura r = Lectura::no_reconocida;
     if (i1.buffer != nullptr) {
         switch (i1.tipo) {
-            case 0: leerVEV(i1.file, i1.buffer); break;
-            case 1: leerTGA(i1.file, i1.buffer, paletaimagen); break;
-            case 2: leerLBM(i1.file, i1.buffer, paletaimagen); break;
-            case 3: leerPNG(i1.file, i1.buffer, paletaimagen); break;
+            case 0: r = leerVEV(fichero, i1.buffer); break;
+            case 1: r = leerTGA(fichero, i1.buffer, paletaimagen); break;
+            case 2: r = leerLBM(fichero, i1.buffer, paletaimagen); break;
+            case 3: r = leerPNG(fichero, i1.buffer, paletaimagen); break;
             default: break;
         }
     }
@@ -109,6 +114,7 @@ void imagen_pon(imagenes i1, int mostrar) {
         activa_paleta_imagen = 1;
         fadein(paletaactiva, 5);
     }
+    return r;
 }
 
 void imagen_selec(imagenes* i1) {

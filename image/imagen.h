@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "image/leerform.h"
 #include "ui/boton.h"
 
 struct imagenes {
@@ -22,6 +23,9 @@ extern botones nombre1, nombre2;
 
 void imagen_imagen(imagenes* i1, int n, const char* fichero, int tipo);
 void imagen_pon(imagenes i1, int mostrar);
+// Loads `fichero` as imagen_pon(i1, 0) loads i1.file (a name longer than
+// the record holds included) and says whether its reader took it.
+Lectura imagen_lee(imagenes i1, const char* fichero);
 void imagen_selec(imagenes* i1);
 void imagen_cambia(imagenes* i1, const char* fichero, int tipo);
 void imagen_quita(imagenes i1);

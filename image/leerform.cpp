@@ -28,7 +28,9 @@ constexpr unsigned kPixeles = 64000;
 // An open file that closes itself on every way out.
 class Fichero {
 public:
-    explicit Fichero(const char* nombre) : h_(nombre ? dos::open(nombre, dos::O_RDONLY | dos::O_BINARY) : -1) {}
+    explicit Fichero(const char* nombre) : h_(nombre ? dos::open(nombre, dos::O_RDONLY | dos::O_BINARY) : -1) {
+        if (h_ < 0) motivo_ = nombre ? motivo_disco() : Motivo::NoExiste;
+    }
     ~Fichero() {
         if (h_ >= 0) dos::close(h_);
     }
@@ -56,8 +58,19 @@ public:
 
     long largo() const { return dos::filelength(h_); }
 
+    // Why it did not open.
+    Lectura fallo() const {
+        switch (motivo_) {
+            case Motivo::NoExiste: return Lectura::no_existe;
+            case Motivo::NoEsFichero: return Lectura::no_es_fichero;
+            case Motivo::SinPermiso: return Lectura::sin_permiso;
+            default: return Lectura::error_disco;
+        }
+    }
+
 private:
     int h_;
+    Motivo motivo_ = Motivo::Ninguno;
 };
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -177,9 +190,9 @@ constexpr long kMaxFichero = 8L << 20;
 // The whole file, read once.
 Lectura lee_entero(const char* nombre, std::vector<uint8_t>& datos) {
     Fichero f(nombre);
-    if (!f.abierto()) return Lectura::no_abre;
+    if (!f.abierto()) return f.fallo();
     const long largo = f.largo();
-    if (largo < 0) return Lectura::no_abre;
+    if (largo < 0) return Lectura::error_disco;
     if (largo > kMaxFichero) return Lectura::no_reconocida;
     datos.resize(static_cast<size_t>(largo));
     if (largo > 0 && f.lee_en(0, datos.data(), static_cast<unsigned>(largo)) != static_cast<unsigned>(largo))
@@ -322,9 +335,9 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
         hechos = std::min<size_t>(crudos.size(), f.size() - p);
         std::memcpy(crudos.data(), f.data() + p, hechos);
         hechos /= bpp;
-        // A short colour-mapped file fills the rows it holds; other kinds
-        // are refused.
-        if (hechos < kPixeles && (clase != 1 || hechos == 0)) return Lectura::danada;
+        // A short file is refused whole: half a picture would be taken
+        // for the picture.
+        if (hechos < kPixeles) return Lectura::danada;
     } else {
         while (hechos < kPixeles) {
             if (p >= f.size()) return Lectura::danada;
@@ -573,11 +586,26 @@ bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uin
 
 // [SECTION] VEV
 
-void leerVEV(const char* fichero, uint8_t* buffer) {
+const char* lectura_texto(Lectura r) {
+    switch (r) {
+        case Lectura::leida: return "leído";
+        case Lectura::no_existe: return motivo_texto(Motivo::NoExiste);
+        case Lectura::no_es_fichero: return motivo_texto(Motivo::NoEsFichero);
+        case Lectura::sin_permiso: return motivo_texto(Motivo::SinPermiso);
+        case Lectura::error_disco: return motivo_texto(Motivo::Otro);
+        case Lectura::tamano: return "no es de 320x200";
+        case Lectura::no_soportada: return "es un tipo de imagen que no se lee";
+        case Lectura::danada: return "está incompleto o dañado";
+        default: return "no es una imagen que se pueda leer";
+    }
+}
+
+Lectura leerVEV(const char* fichero, uint8_t* buffer) {
     RelojGuard guard;
     Fichero f(fichero);
-    if (!f.abierto() || buffer == nullptr) return;
-    f.lee(buffer, kPixeles);
+    if (!f.abierto()) return f.fallo();
+    if (buffer != nullptr) f.lee(buffer, kPixeles);
+    return Lectura::leida;
 }
 
 void writeVEV(const char* fichero, const uint8_t* buffer) {
@@ -668,7 +696,7 @@ Lectura leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
 
 Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     RelojGuard guard;
-    if (paleta == nullptr) return Lectura::no_abre;
+    if (paleta == nullptr) return Lectura::no_reconocida;
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
     if (r != Lectura::leida) return r;

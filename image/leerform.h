@@ -5,7 +5,6 @@
 
 #include "palette/fadeing.h"
 
-void leerVEV(const char* fichero, uint8_t* buffer);
 void writeVEV(const char* fichero, const uint8_t* buffer);
 void takeVEV(int posx, int posy, uint8_t* buffer);
 void showVEV(int posx, int posy, const uint8_t* buffer);
@@ -16,12 +15,20 @@ void showTFEasm(int posx, int posy, const uint8_t* buffer);
 // palette are then untouched.
 enum class Lectura : int8_t {
     leida,           // loaded
-    no_abre,         // cannot be opened
+    no_existe,       // no such file
+    no_es_fichero,   // a folder, a device, a pipe
+    sin_permiso,     // not readable by us
+    error_disco,     // could not be read for another reason
     no_reconocida,   // not a picture of this format
     tamano,          // not 320 x 200
     no_soportada,    // a kind, depth or compression not read
     danada,          // truncated or damaged
 };
+// The reason in words, for "No se puede leer el fichero NAME: <reason>".
+const char* lectura_texto(Lectura r);
+
+// A short file fills only the start of the buffer and is still read.
+Lectura leerVEV(const char* fichero, uint8_t* buffer);
 
 // 320 x 200 TGA: colour-mapped (15, 16, 24 or 32-bit map entries), grey
 // (the levels become the palette) and true colour (reduced to 256 entries),

@@ -148,7 +148,7 @@ void activa(const DACcolor* pal, int8_t tipo) {
 }  // namespace
 
 void guardarPaletas() {
-    lee_de_disco("GRADAC.COL", paletagradac, 768, 0);
+    lee_datos("GRADAC.COL", paletagradac, 768, 0);
     if (TIPOVGA == 0) {
         static const int muestras[16] = {0, 8, 16, 23, 31, 39, 47, 56, 63, 71, 79, 88, 95, 103, 247, 244};
         for (int k = 0; k < 16; ++k) poner(muestras[k], getregistro(static_cast<uint8_t>(k)));

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 // The host's open flags and the DOS ones share names; keep the host values
 // and let dos.h define its own.
@@ -33,7 +37,6 @@ constexpr int cloexec = O_CLOEXEC;
 
 #include "platform/disk_impl.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 
 static_assert(pc::kMaxDir == MAXDIR);
 
@@ -57,14 +60,6 @@ bool valid_83_char(char c) {
 }
 
 bool is_sep(char c) { return c == '\\' || c == '/'; }
-
-bool iequal(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) return false;
-    }
-    return true;
-}
 
 std::string alias_for(const std::string& name, int n) {
     size_t start = name.find_first_not_of('.');
@@ -190,23 +185,6 @@ bool host_cwd(std::string* out) {
     return true;
 }
 
-// The host entry a DOS component names, or the component itself.
-std::string match_component(const std::string& dir, const std::string& c) {
-    struct stat st;
-    if (::lstat(join(dir, c).c_str(), &st) == 0) return c;
-    std::vector<std::string> names;
-    if (!list_names(dir, &names)) return c;
-    for (const std::string& n : names) {
-        if (iequal(n, c)) return n;
-    }
-    std::vector<std::string> shorts = short_names(names);
-    std::string u = upper(c);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (shorts[i] == u) return names[i];
-    }
-    return c;
-}
-
 bool parse_table(const std::string& table, std::vector<std::pair<int, std::string>>* out,
                 std::string* why) {
     out->clear();
@@ -255,19 +233,29 @@ bool valid_83(const std::string& name) {
     return true;
 }
 
+// Linear in the number of names: the aliases of one base and extension
+// come in the order 1, 2, 3..., so each group resumes where its last name
+// stopped instead of searching from ~1 again.
 std::vector<std::string> short_names(const std::vector<std::string>& names) {
     std::vector<std::string> r(names.size());
-    std::set<std::string> taken;
+    std::unordered_set<std::string> taken;
+    taken.reserve(names.size() * 2);
     for (size_t i = 0; i < names.size(); ++i) {
         std::string u = upper(names[i]);
-        if (valid_83(u) && taken.insert(u).second) r[i] = u;
+        if (valid_83(u) && taken.insert(u).second) r[i] = std::move(u);
     }
+    // alias_for keeps at most six characters of the base, so names that
+    // agree on those and on the extension share one sequence of aliases.
+    std::unordered_map<std::string, int> next;
     for (size_t i = 0; i < names.size(); ++i) {
         if (!r[i].empty()) continue;
-        for (int n = 1;; ++n) {
+        const std::string key = alias_for(names[i], 1);
+        int& n = next.try_emplace(key, 1).first->second;
+        for (;; ++n) {
             std::string a = alias_for(names[i], n);
             if (taken.insert(a).second) {
-                r[i] = a;
+                r[i] = std::move(a);
+                ++n;
                 break;
             }
         }
@@ -275,31 +263,79 @@ std::vector<std::string> short_names(const std::vector<std::string>& names) {
     return r;
 }
 
-bool dos_match(const std::string& mask, const std::string& name) {
-    std::string m = fcb_form(mask.empty() ? "*.*" : mask);
-    std::string n = fcb_form(name);
+namespace {
+
+// A name against a mask already in its 11-character form.
+bool fcb_match(const std::string& fcb_mask, const std::string& name) {
+    const std::string n = fcb_form(name);
     for (size_t i = 0; i < 11; ++i) {
-        if (m[i] != '?' && m[i] != n[i]) return false;
+        if (fcb_mask[i] != '?' && fcb_mask[i] != n[i]) return false;
     }
     return true;
 }
 
-uint16_t dos_packed_time(long unix_seconds) {
+}  // namespace
+
+bool dos_match(const std::string& mask, const std::string& name) {
+    return fcb_match(fcb_form(mask.empty() ? "*.*" : mask), name);
+}
+
+void dos_packed_stamp(long unix_seconds, uint16_t* packed_time, uint16_t* packed_date) {
     time_t t = static_cast<time_t>(unix_seconds);
     struct tm tm;
-    if (!::localtime_r(&t, &tm) || tm.tm_year < 80) return 0;
-    if (tm.tm_year > 207) return static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
-    int sec = std::min(tm.tm_sec, 59);   // a leap second still fits
-    return static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (sec / 2));
+    if (!::localtime_r(&t, &tm) || tm.tm_year < 80) {
+        *packed_time = 0;
+        *packed_date = static_cast<uint16_t>((1 << 5) | 1);
+    } else if (tm.tm_year > 207) {
+        *packed_time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+        *packed_date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+    } else {
+        const int sec = std::min(tm.tm_sec, 59);   // a leap second still fits
+        *packed_time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (sec / 2));
+        *packed_date = static_cast<uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    }
+}
+
+uint16_t dos_packed_time(long unix_seconds) {
+    uint16_t t, d;
+    dos_packed_stamp(unix_seconds, &t, &d);
+    return t;
 }
 
 uint16_t dos_packed_date(long unix_seconds) {
-    time_t t = static_cast<time_t>(unix_seconds);
-    struct tm tm;
-    if (!::localtime_r(&t, &tm) || tm.tm_year < 80) return static_cast<uint16_t>((1 << 5) | 1);
-    if (tm.tm_year > 207) return static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
-    return static_cast<uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    uint16_t t, d;
+    dos_packed_stamp(unix_seconds, &t, &d);
+    return d;
 }
+
+// [SECTION] scratch folders
+
+namespace {
+
+// Scratch folders still to remove when the process ends, with the process
+// that made each (a forked child inherits the list, not the folders).
+std::vector<std::pair<std::string, pid_t>>& scratch_folders() {
+    static auto* folders = new std::vector<std::pair<std::string, pid_t>>();
+    return *folders;
+}
+
+void remove_scratch(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+void remove_scratch_folders() {
+    for (const auto& [dir, pid] : scratch_folders())
+        if (pid == ::getpid()) remove_scratch(dir);
+    scratch_folders().clear();
+}
+
+void forget_scratch(const std::string& dir) {
+    auto& v = scratch_folders();
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& e) { return e.first == dir; }), v.end());
+}
+
+}  // namespace
 
 // [SECTION] Disk
 
@@ -338,6 +374,11 @@ Disk::Impl::Impl(const std::string& drive_table) {
 
 Disk::Impl::~Impl() {
     for (auto& [h, fd] : handles) ::close(fd);
+    for (auto& [h, r] : replacements) ::unlink(r.temp.c_str());
+    if (!scratch.empty() && scratch_owner == ::getpid()) {
+        remove_scratch(scratch);
+        forget_scratch(scratch);
+    }
 }
 
 int Disk::Impl::drive_of(const std::string& host_dir) const {
@@ -387,6 +428,80 @@ bool Disk::Impl::drive_present(int drive) const {
     return drive >= 0 && drive < 26 && drives[drive].present;
 }
 
+// [SECTION] folders and their 8.3 names
+
+namespace {
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Folder times tick coarsely (a few milliseconds, two seconds on FAT): a
+// listing taken well after the folder's last change would see any later
+// change as a new time; one taken sooner must look at the names again.
+constexpr long kSettledSeconds = 2;
+
+}  // namespace
+
+const Disk::Impl::Folder* Disk::Impl::folder(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        folders.erase(dir);
+        return nullptr;
+    }
+    Folder& f = folders[dir];
+    f.used = ++folder_clock;
+    const bool same_stamp = f.read && f.dev == st.st_dev && f.ino == st.st_ino && same_time(f.mtime, st.st_mtim) &&
+                            same_time(f.ctime, st.st_ctim);
+    if (same_stamp && f.settled) return &f;
+    std::vector<std::string> names;
+    if (!list_names(dir, &names)) {
+        folders.erase(dir);
+        return nullptr;
+    }
+    if (!f.read || names != f.names) {
+        f.shorts = short_names(names);
+        f.names = std::move(names);
+        f.by_short.clear();
+        f.by_upper.clear();
+        for (size_t i = 0; i < f.names.size(); ++i) {
+            f.by_short.emplace(f.shorts[i], i);
+            f.by_upper.emplace(upper(f.names[i]), i);   // the first in order wins
+        }
+    }
+    f.read = true;
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    f.mtime = st.st_mtim;
+    f.ctime = st.st_ctim;
+    // Every change of a name sets the change time, which nothing sets back.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long double age = static_cast<long double>(now.tv_sec - st.st_ctim.tv_sec) +
+                            static_cast<long double>(now.tv_nsec - st.st_ctim.tv_nsec) / 1e9L;
+    f.settled = age > kSettledSeconds;
+    if (folders.size() > kMaxFolders) {
+        auto oldest = folders.begin();
+        for (auto it = folders.begin(); it != folders.end(); ++it)
+            if (it->second.used < oldest->second.used) oldest = it;
+        if (&oldest->second != &f) folders.erase(oldest);
+    }
+    return &folders[dir];
+}
+
+// The host entry a DOS component names: the exact name, a name that differs
+// only in case, or the file an 8.3 alias stands for; else the component.
+std::string Disk::Impl::match_component(const std::string& dir, const std::string& c) {
+    struct stat st;
+    if (::lstat(join(dir, c).c_str(), &st) == 0) return c;
+    const Folder* f = folder(dir);
+    if (!f) return c;
+    const std::string u = upper(c);
+    auto it = f->by_upper.find(u);
+    if (it != f->by_upper.end()) return f->names[it->second];
+    it = f->by_short.find(u);
+    if (it != f->by_short.end()) return f->names[it->second];
+    return c;
+}
+
 int Disk::Impl::set_drive(int drive) {
     sync();
     if (drive_present(drive) && drive != cur) {
@@ -408,13 +523,10 @@ bool Disk::Impl::current_dir(int drive, std::string* dos_dir) {
     std::string dir = dr.root;
     std::string r;
     for (const std::string& c : below(dr.cwd, dr.root)) {
-        std::vector<std::string> names;
         std::string s = upper(c);
-        if (list_names(dir, &names)) {
-            std::vector<std::string> shorts = short_names(names);
-            for (size_t i = 0; i < names.size(); ++i) {
-                if (names[i] == c) s = shorts[i];
-            }
+        if (const Folder* f = folder(dir)) {
+            auto it = std::lower_bound(f->names.begin(), f->names.end(), c);
+            if (it != f->names.end() && *it == c) s = f->shorts[static_cast<size_t>(it - f->names.begin())];
         }
         if (!r.empty()) r += '\\';
         r += s;
@@ -501,9 +613,15 @@ int Disk::Impl::change_dir(const std::string& path) {
 
 int Disk::Impl::access(const std::string& path, int mode) {
     std::string h;
-    if (!resolve(path, &h)) return -1;
+    if (!resolve(path, &h)) {
+        errno = ENOENT;
+        return -1;
+    }
     if (::access(h.c_str(), (mode & 4) ? R_OK : F_OK) != 0) return -1;
-    if ((mode & 2) && !writable(h)) return -1;
+    if ((mode & 2) && !writable(h)) {
+        errno = EACCES;
+        return -1;
+    }
     return 0;
 }
 
@@ -517,28 +635,58 @@ int new_handle(std::map<int, int>& handles, int fd) {
         }
     }
     ::close(fd);
+    errno = EMFILE;
     return -1;
 }
 
+int not_regular(const struct stat& st) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    return -1;
+}
+
+// Regular files only. The open never waits (a pipe without a writer would
+// hold it for ever); the file is then read and written blocking as usual.
 int host_open(const std::string& h, int flags, mode_t mode) {
     int fd;
     do {
-        fd = ::open(h.c_str(), flags | host::cloexec, mode);
+        fd = ::open(h.c_str(), flags | host::cloexec | O_NONBLOCK | O_NOCTTY, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
         ::close(fd);
+        errno = e;
         return -1;
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return not_regular(st);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// An existing path must be a regular file we may write; false sets errno.
+bool may_overwrite(const std::string& h) {
+    struct stat st;
+    if (::stat(h.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode)) return not_regular(st) == 0;
+    if (!writable(h)) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int Disk::Impl::open(const std::string& path, int dos_access) {
     std::string h;
-    if (!resolve(path, &h)) return -1;
+    if (!resolve(path, &h)) {
+        errno = ENOENT;
+        return -1;
+    }
     int flags;
     if (dos_access & dos::O_RDWR) {
         flags = host::rdwr;
@@ -547,17 +695,24 @@ int Disk::Impl::open(const std::string& path, int dos_access) {
     } else {
         flags = host::rdonly;
     }
-    if (flags != host::rdonly && !writable(h)) return -1;
+    if (flags != host::rdonly) {
+        struct stat st;
+        if (::stat(h.c_str(), &st) != 0) return -1;
+        if (!may_overwrite(h)) return -1;
+    }
     int fd = host_open(h, flags, 0);
     return fd < 0 ? -1 : new_handle(handles, fd);
 }
 
 int Disk::Impl::creat(const std::string& path, int amode) {
     std::string h;
-    if (!resolve(path, &h)) return -1;
+    if (!resolve(path, &h)) {
+        errno = ENOENT;
+        return -1;
+    }
     mode_t mode = (amode & dos::S_IWRITE) ? 0666 : 0444;
-    struct stat st;
-    if (::stat(h.c_str(), &st) == 0 && !writable(h)) return -1;
+    // Checked before opening: truncation must never reach a device.
+    if (!may_overwrite(h)) return -1;
     int fd = host_open(h, host::rdwr | host::creat | host::trunc, mode);
     return fd < 0 ? -1 : new_handle(handles, fd);
 }
@@ -608,9 +763,17 @@ int Disk::Impl::write(int handle, const void* buf, unsigned len) {
 
 int Disk::Impl::close(int handle) {
     auto it = handles.find(handle);
-    if (it == handles.end()) return -1;
+    if (it == handles.end()) {
+        errno = EBADF;
+        return -1;
+    }
     int r = ::close(it->second);
     handles.erase(it);
+    auto rep = replacements.find(handle);
+    if (rep != replacements.end()) {
+        ::unlink(rep->second.temp.c_str());
+        replacements.erase(rep);
+    }
     return r == 0 ? 0 : -1;
 }
 
@@ -623,15 +786,169 @@ long Disk::Impl::filelength(int handle) {
 
 int Disk::Impl::unlink(const std::string& path) {
     std::string h;
-    if (!resolve(path, &h) || !writable(h)) return -1;
+    if (!resolve(path, &h)) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (!writable(h)) {
+        if (errno != ENOENT) errno = EACCES;
+        return -1;
+    }
     return ::unlink(h.c_str()) == 0 ? 0 : -1;
+}
+
+int Disk::Impl::rename(const std::string& from, const std::string& to) {
+    std::string a, b;
+    if (!resolve(from, &a) || !resolve(to, &b)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : -1;
+}
+
+// [SECTION] whole-file replacement
+
+int Disk::Impl::open_replacement(const std::string& path) {
+    std::string h;
+    if (!resolve(path, &h)) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (!may_overwrite(h)) return -1;
+    std::string target = h;
+    struct stat st;
+    const bool exists = ::stat(h.c_str(), &st) == 0;
+    if (exists && !canonical(h, &target)) return -1;
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    if (!is_dir(dir)) {
+        errno = ENOENT;
+        return -1;
+    }
+    // A short hidden name: the target's own may already be as long as a
+    // name can be.
+    std::string temp = join(dir, ".pictool-XXXXXX");
+    int fd = ::mkostemp(temp.data(), host::cloexec);
+    if (fd < 0) return -1;
+    mode_t mode = 0;
+    if (exists) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = e;
+        return -1;
+    }
+    int handle = new_handle(handles, fd);
+    if (handle < 0) {
+        ::unlink(temp.c_str());
+        errno = EMFILE;
+        return -1;
+    }
+    replacements[handle] = Replacement{temp, target};
+    return handle;
+}
+
+int Disk::Impl::commit_replacement(int handle) {
+    auto rep = replacements.find(handle);
+    auto it = handles.find(handle);
+    if (rep == replacements.end() || it == handles.end()) {
+        errno = EBADF;
+        return -1;
+    }
+    const Replacement r = rep->second;
+    replacements.erase(rep);
+    const int fd = it->second;
+    handles.erase(it);
+    // A full disk may show only when the data is flushed or the file closed.
+    bool ok = ::fsync(fd) == 0;
+    int e = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (ok && ::rename(r.temp.c_str(), r.target.c_str()) != 0) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok) {
+        ::unlink(r.temp.c_str());
+        errno = e;
+        return -1;
+    }
+    return 0;
+}
+
+bool Disk::Impl::same_file(const std::string& a, const std::string& b) {
+    std::string ha, hb;
+    struct stat sa, sb;
+    return resolve(a, &ha) && resolve(b, &hb) && ::stat(ha.c_str(), &sa) == 0 && ::stat(hb.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// [SECTION] scratch folder
+
+
+bool Disk::Impl::scratch_path(const std::string& name, std::string* host) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos) {
+        errno = EINVAL;
+        return false;
+    }
+    if (scratch.empty() || scratch_owner != ::getpid()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string dir = join(tmp != nullptr && *tmp != '\0' && is_dir(tmp) ? tmp : "/tmp", "pictool-XXXXXX");
+        if (::mkdtemp(dir.data()) == nullptr) return false;
+        static const bool hooked = std::atexit(&remove_scratch_folders) == 0;
+        (void)hooked;
+        scratch = dir;
+        scratch_owner = ::getpid();
+        scratch_folders().emplace_back(scratch, scratch_owner);
+    }
+    *host = join(scratch, name);
+    return true;
 }
 
 // [SECTION] directory search
 
 namespace {
 
-DosEntry entry_from_stat(const std::string& host, const std::string& short_name, const std::string& full,
+// Who may write what in one listing, from the permission bits (asking the
+// host for every entry of a large folder would double its cost).
+class Writers {
+public:
+    explicit Writers(int dir_fd) : uid_(::geteuid()), gid_(::getegid()) {
+        struct statvfs fs;
+        read_only_ = ::fstatvfs(dir_fd, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+        const int n = ::getgroups(0, nullptr);
+        if (n > 0) {
+            groups_.resize(static_cast<size_t>(n));
+            groups_.resize(static_cast<size_t>(std::max(0, ::getgroups(n, groups_.data()))));
+        }
+    }
+    // As writable(): a file without any write bit is read-only for everyone.
+    bool may_write(const struct stat& st) const {
+        if (read_only_ || (st.st_mode & 0222) == 0) return false;
+        if (uid_ == 0) return true;
+        if (st.st_uid == uid_) return (st.st_mode & S_IWUSR) != 0;
+        if (st.st_gid == gid_ || std::find(groups_.begin(), groups_.end(), st.st_gid) != groups_.end())
+            return (st.st_mode & S_IWGRP) != 0;
+        return (st.st_mode & S_IWOTH) != 0;
+    }
+
+private:
+    uid_t uid_;
+    gid_t gid_;
+    std::vector<gid_t> groups_;
+    bool read_only_ = false;
+};
+
+DosEntry entry_from_stat(const std::string& host, const std::string& short_name, const Writers& writers,
                          const struct stat& st) {
     DosEntry e;
     e.host = host;
@@ -642,12 +959,26 @@ DosEntry entry_from_stat(const std::string& host, const std::string& short_name,
         e.attrib = FA_ARCH;
         e.size = static_cast<int32_t>(std::min<long long>(st.st_size, INT32_MAX));
     }
-    if (!writable(full)) e.attrib |= FA_RDONLY;
+    if (!writers.may_write(st)) e.attrib |= FA_RDONLY;
     if (!host.empty() && host[0] == '.' && host != "." && host != "..") e.attrib |= FA_HIDDEN;
-    e.time = dos_packed_time(static_cast<long>(st.st_mtime));
-    e.date = dos_packed_date(static_cast<long>(st.st_mtime));
+    dos_packed_stamp(static_cast<long>(st.st_mtime), &e.time, &e.date);
     return e;
 }
+
+// Opens a folder for the lookups of one listing; closes itself.
+class DirFd {
+public:
+    explicit DirFd(const std::string& dir) : fd_(::open(dir.c_str(), host::rdonly | O_DIRECTORY | host::cloexec)) {}
+    ~DirFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    DirFd(const DirFd&) = delete;
+    DirFd& operator=(const DirFd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 bool wanted(uint8_t attrib, int mask) {
     const int special = FA_HIDDEN | FA_SYSTEM | FA_DIREC;
@@ -658,8 +989,13 @@ bool wanted(uint8_t attrib, int mask) {
 
 std::vector<DosEntry> Disk::Impl::list(const std::string& dir, int attrib, const std::string& mask) {
     std::vector<DosEntry> out;
-    std::vector<std::string> names;
-    if (!list_names(dir, &names)) return out;
+    const Folder* f = folder(dir);
+    DirFd dfd(dir);
+    if (!f || dfd.get() < 0) return out;
+    const Writers writers(dfd.get());
+    const std::vector<std::string>& names = f->names;
+    const std::vector<std::string>& shorts = f->shorts;
+    const std::string m = fcb_form(mask.empty() ? "*.*" : mask);
     bool at_root = dir == "/";
     for (const Drive& dr : drives) {
         if (dr.present && dr.root == dir) at_root = true;
@@ -667,22 +1003,19 @@ std::vector<DosEntry> Disk::Impl::list(const std::string& dir, int attrib, const
     if (!at_root && (attrib & FA_DIREC)) {
         const char* dots[] = {".", ".."};
         for (const char* d : dots) {
-            std::string full = join(dir, d);
             struct stat st;
-            if (!dos_match(mask, d) || ::stat(full.c_str(), &st) != 0) continue;
-            DosEntry e = entry_from_stat(d, d, full, st);
+            if (!fcb_match(m, d) || ::fstatat(dfd.get(), d, &st, 0) != 0) continue;
+            DosEntry e = entry_from_stat(d, d, writers, st);
             e.attrib = FA_DIREC;
             out.push_back(e);
         }
     }
-    std::vector<std::string> shorts = short_names(names);
     for (size_t i = 0; i < names.size(); ++i) {
-        if (!dos_match(mask, shorts[i])) continue;
-        std::string full = join(dir, names[i]);
+        if (!fcb_match(m, shorts[i])) continue;
         struct stat st;
-        if (::stat(full.c_str(), &st) != 0) continue;   // dangling link
-        DosEntry e = entry_from_stat(names[i], shorts[i], full, st);
-        if (wanted(e.attrib, attrib)) out.push_back(e);
+        if (::fstatat(dfd.get(), names[i].c_str(), &st, 0) != 0) continue;   // dangling link
+        DosEntry e = entry_from_stat(names[i], shorts[i], writers, st);
+        if (wanted(e.attrib, attrib)) out.push_back(std::move(e));
     }
     return out;
 }
@@ -744,65 +1077,3 @@ int Disk::Impl::findnext(ffblk* blk) {
 }
 
 }  // namespace pc
-
-// [SECTION] free calls
-
-namespace {
-
-pc::Disk::Impl& disk() {
-    pc::Machine& m = pc::machine();
-    m.service();
-    return m.disk().impl();
-}
-
-std::string str(const char* s) { return s ? std::string(s) : std::string(); }
-
-}  // namespace
-
-int findfirst(const char* pathname, ffblk* blk, int attrib) {
-    if (!pathname) return -1;
-    return disk().findfirst(pathname, blk, attrib);
-}
-
-int findnext(ffblk* blk) { return disk().findnext(blk); }
-
-int getdisk() { return disk().current_drive(); }
-
-int setdisk(int drive) { return disk().set_drive(drive); }
-
-int getcurdir(int drive, char* dir) {
-    pc::Disk::Impl& d = disk();
-    int which = drive == 0 ? d.current_drive() : drive - 1;
-    std::string s;
-    if (!dir || !d.current_dir(which, &s)) return -1;
-    std::memcpy(dir, s.c_str(), s.size() + 1);
-    return 0;
-}
-
-namespace dos {
-
-int access(const char* path, int mode) { return path ? disk().access(path, mode) : -1; }
-int open(const char* path, int access) { return path ? disk().open(path, access) : -1; }
-int creat(const char* path, int amode) { return path ? disk().creat(path, amode) : -1; }
-long lseek(int handle, long offset, int whence) { return disk().lseek(handle, offset, whence); }
-int read(int handle, void* buf, unsigned len) { return disk().read(handle, buf, len); }
-int write(int handle, const void* buf, unsigned len) { return disk().write(handle, buf, len); }
-int close(int handle) { return disk().close(handle); }
-long filelength(int handle) { return disk().filelength(handle); }
-int chdir(const char* path) { return path ? disk().change_dir(path) : -1; }
-int unlink(const char* path) { return path ? disk().unlink(path) : -1; }
-
-bool host_path(const char* path, char* out, size_t out_size) {
-    std::string h;
-    bool ok = path && disk().resolve(str(path), &h) && h.size() < out_size;
-    if (out && out_size) {
-        if (ok) {
-            std::memcpy(out, h.c_str(), h.size() + 1);
-        } else {
-            out[0] = '\0';
-        }
-    }
-    return ok && out;
-}
-
-}  // namespace dos

@@ -37,5 +37,6 @@ private:
 // years before 1980 read as 1980-01-01 00:00:00).
 uint16_t dos_packed_time(long unix_seconds);
 uint16_t dos_packed_date(long unix_seconds);
+void dos_packed_stamp(long unix_seconds, uint16_t* packed_time, uint16_t* packed_date);   // both at once
 
 }  // namespace pc

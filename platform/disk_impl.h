@@ -2,11 +2,15 @@
 // free calls of dos.h forward here; tests use it without a machine.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/disk.h"
@@ -50,15 +54,33 @@ struct Disk::Impl {
     // A DOS or host path to the host path it stands for.
     bool resolve(const std::string& path, std::string* host);
 
+    // Failures set errno: ENOENT (no such file or folder), EACCES (not
+    // writable), EISDIR (a folder), ENODEV (a device, pipe or socket: only
+    // regular files open, and opening never blocks), or the host's error.
     int access(const std::string& path, int mode);
     int open(const std::string& path, int dos_access);
     int creat(const std::string& path, int amode);
     long lseek(int handle, long offset, int whence);
     int read(int handle, void* buf, unsigned len);
     int write(int handle, const void* buf, unsigned len);
-    int close(int handle);
+    int close(int handle);   // a replacement still open is dropped
     long filelength(int handle);
     int unlink(const std::string& path);
+    int rename(const std::string& from, const std::string& to);
+
+    // A whole-file replacement: a new file in the folder of `path` (which,
+    // if it exists, must be a regular writable file; a link is followed),
+    // written through its handle and put in place of `path` in one step by
+    // commit_replacement. Until then, and after any failure, `path` keeps
+    // its old content.
+    int open_replacement(const std::string& path);
+    int commit_replacement(int handle);
+    bool same_file(const std::string& a, const std::string& b);
+
+    // The host path of `name` (a plain file name) in this run's scratch
+    // folder, made on first use and removed, with its files, with the disk
+    // or when the process ends.
+    bool scratch_path(const std::string& name, std::string* host);
 
     int findfirst(const std::string& pathname, ffblk* blk, int attrib);
     int findnext(ffblk* blk);
@@ -86,6 +108,25 @@ struct Disk::Impl {
         std::string host() const;
     };
 
+    // A folder's sorted host names and their 8.3 names, kept while the
+    // folder does not change.
+    struct Folder {
+        std::vector<std::string> names, shorts;
+        std::unordered_map<std::string, size_t> by_short, by_upper;
+        bool read = false, settled = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        timespec mtime{}, ctime{};
+        uint64_t used = 0;
+    };
+    static constexpr size_t kMaxFolders = 32;
+    const Folder* folder(const std::string& host_dir);   // null: not a readable folder
+    std::string match_component(const std::string& dir, const std::string& c);
+
+    struct Replacement {
+        std::string temp, target;   // host paths
+    };
+
     void sync();
     int drive_of(const std::string& host_dir) const;   // longest match, -1
     bool resolve_parts(const std::string& path, Resolved* r, int* drive_letter);
@@ -95,6 +136,11 @@ struct Disk::Impl {
     std::array<Drive, 26> drives;
     int cur = 0;
     std::map<int, int> handles;   // DOS handle -> host fd
+    std::map<int, Replacement> replacements;
+    std::map<std::string, Folder> folders;
+    uint64_t folder_clock = 0;
+    std::string scratch;          // this run's scratch folder, once made
+    pid_t scratch_owner = 0;
     std::vector<Search> searches;
     uint32_t next_search = 1;
     uint64_t search_clock = 0;

@@ -81,6 +81,10 @@ void discard_keys();     // throw away every waiting key (fflush(stdin))
 // Text output before graphics start and after closegraph goes to the
 // terminal through the C library's printf/puts as usual.
 
+// The status the program ends with when the user closes the window: 0,
+// unless a program with a failure still to report set its own.
+void set_close_status(int status);
+
 // [SECTION] speaker and time
 
 void sound(unsigned hz);
@@ -152,7 +156,11 @@ namespace dos {
 // [SECTION] files
 // Paths may be DOS ("C:\DATOS\FOTO.VEV", "FOTO.VEV", "..\X") or host
 // ("/tmp/x.vev"); names are matched case-insensitively and 8.3 aliases
-// open the host file they stand for.
+// open the host file they stand for. Only regular files open (a folder, a
+// device or a pipe is refused, and opening never waits). Failures set
+// errno: ENOENT no such file or folder, EACCES not writable, EISDIR a
+// folder, ENODEV a device or pipe, ENOSPC or EFBIG a full disk, or what
+// the host reported.
 
 constexpr int O_RDONLY = 0x0001;
 constexpr int O_WRONLY = 0x0002;
@@ -178,6 +186,25 @@ int close(int handle);
 long filelength(int handle);
 int chdir(const char* path);   // may name a drive: changes that drive's directory
 int unlink(const char* path);
+int rename(const char* from, const char* to);   // replaces an existing `to` in one step
+
+// A file that replaces `path` whole: creat_replacement gives the handle of
+// a new file beside it (an existing `path` must be a regular file that may
+// be written; a link is followed), commit_replacement puts the file in
+// place of `path` in one step once everything reached the disk. Until
+// then, and after any failure, `path` keeps its old content; close()
+// without commit drops the new file.
+int creat_replacement(const char* path);   // handle, or -1
+int commit_replacement(int handle);        // 0, or -1 (the handle is gone either way)
+// Both name the same existing file (through links or aliases).
+bool same_file(const char* a, const char* b);
+
+// The host path of `name` (a plain file name) in the run's own scratch
+// folder, made on first use and removed with everything in it when the
+// program ends.
+bool scratch_path(const char* name, char* out, size_t out_size);
+// The host folder the running program was started from.
+bool program_dir(char* out, size_t out_size);
 
 // Resolves a DOS or host path to the host path it stands for (empty when
 // the drive is unknown). The last component need not exist.

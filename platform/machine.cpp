@@ -237,7 +237,7 @@ void Machine::request_close() {
         return;
     }
     Input::restore_terminal();
-    std::exit(0);
+    std::exit(close_status_);
 }
 
 bool Machine::take_close_request() {

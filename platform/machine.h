@@ -128,6 +128,10 @@ public:
     // Process exit: snapshot of a screen still in graphics, terminal back.
     void at_exit();
 
+    // The status the process ends with when the user closes the window.
+    int close_status() const { return close_status_; }
+    void set_close_status(int status) { close_status_ = status; }
+
     // Writes PIC_SNAPSHOT from the last graphics frame (if there is one).
     void write_snapshot();
 
@@ -145,6 +149,7 @@ private:
     bool close_asks_ = false;
     bool close_pending_ = false;
     std::string title_ = "pictool";
+    int close_status_ = 0;
     bool have_last_frame_ = false;
     Frame last_frame_;
     std::FILE* sound_log_ = nullptr;

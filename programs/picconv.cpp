@@ -1,4 +1,4 @@
-// picconv: converts a 320 x 200 colour-mapped TGA picture to the active
+// picconv: converts a 320 x 200 picture (TGA, ILBM or PNG) to the active
 // (grey) palette, shows it and writes it as a VEV file.
 #include <cstdio>
 #include <cstring>
@@ -9,22 +9,43 @@
 #include "palette/fadeing.h"
 #include "platform/dos.h"
 #include "programs/globales.h"
+#include "programs/opciones.h"
 #include "programs/salida.h"
 #include "screen/disco.h"
 
+namespace {
+
+const programa kPicconv = {
+    "picconv",
+    "Realizar la llamada :> picconv  file.tga file.vev",
+    "picconv converts a 320 x 200 picture (TGA, ILBM or PNG, told apart by\n"
+    "content) to the grey palette\n"
+    "of the display mode chosen at the prompt, shows it and writes it as a VEV\n"
+    "picture (64000 bytes, one a pixel), then waits for a key.",
+    "file.tga file.vev",
+    "  file.tga      the picture to read: TGA (colour-mapped, grey or true\n"
+    "                colour, plain or run-length encoded), ILBM or PNG\n"
+    "  file.vev      the picture to write; an old file is replaced only once\n"
+    "                the new one is written whole (a longer one keeps its tail)\n",
+    2,
+};
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
     imagenes ima1;
 
-    if (argc < 3) {
-        std::printf("Error en la linea de parámetros\n");
-        std::printf("Realizar la llamada :> picconv  file.tga file.vev");
+    const char* ficheros[2];
+    lee_argumentos(kPicconv, argc, argv, ficheros);
+    const char* tga = ficheros[0];
+    const char* vev = ficheros[1];
+    // Writing the output over the input (itself, a link to it) would lose it.
+    if (dos::same_file(tga, vev)) {
+        std::printf("No se puede escribir el fichero %s: es el fichero de entrada\n", vev);
         std::fflush(stdout);
-        return 0;
+        return kSalidaFallo;
     }
-    const char* tga = argv[1];
-    const char* vev = argv[2];
 
     std::memset(tabla, 0, sizeof tabla);
     inicializa_graficos();
@@ -33,29 +54,25 @@ int main(int argc, char* argv[])
     fadein(paletaactiva, 0);
     imagen_imagen(&ima1, 1, "Noname.vev", 1);
 
-    // A name the record cannot hold is refused, never cut to another name.
-    // Without the second check a missing or foreign file would be written
-    // out as whatever the buffer held, and reported as a success.
-    // TGA, LBM or PNG, told apart by content.
-    const int8_t tipo = imagen_nombre_valido(tga) ? tipo_imagen(tga) : int8_t{-1};
-    if (tipo < 1 || !imagen_legible(tga, tipo))
-        return fallo("No se puede leer el fichero", tga);
-    std::strcpy(ima1.file, tga);
-    ima1.tipo = tipo;
-
+    // The record holds 99 characters; a longer path is read all the same.
+    if (imagen_nombre_valido(tga))
+        std::strcpy(ima1.file, tga);
+    // TGA, LBM or PNG, told apart by content; anything else goes to the TGA
+    // reader, which says why it cannot read it.
+    const int8_t tipo = tipo_imagen(tga);
+    ima1.tipo = tipo >= 1 ? tipo : int16_t{1};
     std::memset(ima1.buffer, 0, 64000);
-    imagen_pon(ima1, 0);
+    // Read once: what is converted is what the reader took, or nothing.
+    const Lectura leida = imagen_lee(ima1, tga);
+    if (leida != Lectura::leida)
+        return fallo("No se puede leer el fichero", tga, lectura_texto(leida));
     convertColores(ima1.buffer);
     imagen_pon(ima1, 1);
 
-    escribe_en_disco(vev, ima1.buffer, 64000, 0);
-    // escribe_en_disco reports nothing; a file we cannot write to is still
-    // a failure the user must hear about.
-    bool escrito = dos::access(vev, 2) == 0;
+    const Motivo escrito = graba_en_disco(vev, ima1.buffer, 64000);
+    if (escrito != Motivo::Ninguno)
+        fallo_pendiente("No se puede escribir el fichero", vev, motivo_texto(escrito));
 
     getch();
-    if (!escrito)
-        return fallo("No se puede escribir el fichero", vev);
-    modo_texto();
-    return 0;
+    return termina();
 }

@@ -1,8 +1,6 @@
 // pictool: the workbench. Two picture slots, each with its histogram; a
 // click on a slot opens the menus of every operation.
-//
-//   pictool [--no-intro] [upper [lower]]
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -10,61 +8,74 @@
 #include "image/leerform.h"
 #include "input/graton.h"
 #include "input/timer.h"
+#include "intro/present.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
-#include "platform/dos.h"
 #include "programs/globales.h"
+#include "programs/opciones.h"
 #include "programs/salida.h"
 #include "screen/disco.h"
-#include "intro/present.h"
 #include "workbench/mesa.h"
 
 namespace {
 
-// A picture of one of the four formats that its reader loads.
-bool se_puede_leer(const char* fichero)
+const programa kPictool = {
+    "pictool",
+    "Realizar la llamada :> pictool  [superior [inferior]]",
+    "pictool is the workbench: two picture slots, each with its histogram, and\n"
+    "every operation reached with the mouse. The left button on a picture or its\n"
+    "histogram opens the menus, the right one marks a rectangle; u undoes, p\n"
+    "writes the picture under the pointer as a PNG, F1 lists the keys, Esc quits.\n"
+    "The introduction plays first unless ZEPHO is G&I_KSIU or --no-intro is given.",
+    "[upper [lower]]",
+    "  upper, lower  pictures for the two slots: VEV, TGA, LBM or PNG, told\n"
+    "                apart by their content\n",
+    2,
+    2,
+    "--no-intro",
+    "  --no-intro    start on the workbench, without the introduction\n",
+};
+
+// Why a picture cannot be loaded, read as the slot will read it; null when
+// it can.
+const char* por_que_no(const char* fichero)
 {
-    if (!imagen_nombre_valido(fichero))
-        return false;
     const int tipo = tipo_imagen(fichero);
-    return tipo >= 0 && imagen_legible(fichero, tipo);
+    std::vector<uint8_t> buffer(64000);
+    DACcolor paleta[256];
+    Lectura r = Lectura::leida;
+    switch (tipo) {
+        case 1: r = leerTGA(fichero, buffer.data(), paleta); break;
+        case 2: r = leerLBM(fichero, buffer.data(), paleta); break;
+        case 3: r = leerPNG(fichero, buffer.data(), paleta); break;
+        default: r = leerVEV(fichero, buffer.data()); break;   // any file is a VEV picture
+    }
+    return r == Lectura::leida ? nullptr : lectura_texto(r);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    bool presentacion = true;
-    std::vector<const char*> ficheros;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-intro") == 0)
-            presentacion = false;
-        else
-            ficheros.push_back(argv[i]);
-    }
-    if (ficheros.size() > 2) {
-        std::fprintf(stderr, "pictool: at most two pictures, the upper and the lower slot's\n");
-        return 2;
-    }
+    const char* ficheros[2] = {};
+    bool sin_presentacion = false;
+    const int n = lee_argumentos(kPictool, argc, argv, ficheros, &sin_presentacion);
     // A picture that cannot be read is reported before the screen changes.
-    for (const char* f : ficheros) {
-        if (!se_puede_leer(f)) {
-            std::fprintf(stderr, "pictool: cannot read %s\n", f);
-            return 1;
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        if (const char* motivo = por_que_no(ficheros[i]))
+            return fallo("No se puede leer el fichero", ficheros[i], motivo);
 
     std::memset(tabla, 0, sizeof tabla);
-    if (presentacion)
+    if (!sin_presentacion)
         pres();
     inicializa_graficos();
     if (COLORES == 0)
-        return 0;   // no graphics mode was chosen: nothing to work on
+        return kSalidaBien;   // no graphics mode was chosen: nothing to work on
     Mesa mesa;
     mesa_inicia(&mesa);
-    if (ficheros.size() > 0)
+    if (n > 0)
         mesa_carga(&mesa.superior, ficheros[0]);
-    if (ficheros.size() > 1)
+    if (n > 1)
         mesa_carga(&mesa.inferior, ficheros[1]);
     intercepta();
     mesa_bucle(&mesa);
@@ -73,5 +84,5 @@ int main(int argc, char* argv[])
     GRaton::OcultaCursor();
     fadeout(paletaactiva, 5);
     modo_texto();
-    return 0;
+    return kSalidaBien;
 }

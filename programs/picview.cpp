@@ -7,19 +7,22 @@
 #include "palette/fadeing.h"
 #include "platform/dos.h"
 #include "programs/globales.h"
+#include "programs/opciones.h"
 #include "programs/salida.h"
 #include "screen/disco.h"
 
 namespace {
 
-bool se_puede_leer(const char* fichero)
-{
-    int h = dos::open(fichero, dos::O_RDONLY | dos::O_BINARY);
-    if (h < 0)
-        return false;
-    dos::close(h);
-    return true;
-}
+const programa kPicview = {
+    "picview",
+    "Realizar la llamada :> picview  file.vev",
+    "picview shows a VEV picture (64000 bytes, one a pixel; a shorter file fills\n"
+    "the rows it holds, a longer one shows its first 64000 bytes) in the display\n"
+    "mode chosen at the prompt, then waits for a key.",
+    "file.vev",
+    "  file.vev      the picture to show\n",
+    1,
+};
 
 }  // namespace
 
@@ -27,13 +30,9 @@ int main(int argc, char* argv[])
 {
     imagenes ima1;
 
-    if (argc < 2) {
-        std::printf("Error en la linea de parámetros\n");
-        std::printf("Realizar la llamada :> picview  file.vev");
-        std::fflush(stdout);
-        return 0;
-    }
-    const char* vev = argv[1];
+    const char* ficheros[1];
+    lee_argumentos(kPicview, argc, argv, ficheros);
+    const char* vev = ficheros[0];
 
     std::memset(tabla, 0, sizeof tabla);
     inicializa_graficos();
@@ -42,15 +41,15 @@ int main(int argc, char* argv[])
     fadein(paletaactiva, 0);
     imagen_imagen(&ima1, 1, "Noname.vev", 0);
 
-    if (!imagen_nombre_valido(vev) || !se_puede_leer(vev))
-        return fallo("No se puede leer el fichero", vev);
-    std::strcpy(ima1.file, vev);
-
+    // The record holds 99 characters; a longer path is read all the same.
+    if (imagen_nombre_valido(vev))
+        std::strcpy(ima1.file, vev);
     std::memset(ima1.buffer, 0, 64000);
-    imagen_pon(ima1, 0);
+    const Lectura leida = imagen_lee(ima1, vev);
+    if (leida != Lectura::leida)
+        return fallo("No se puede leer el fichero", vev, lectura_texto(leida));
     imagen_pon(ima1, 1);
 
     getch();
-    modo_texto();
-    return 0;
+    return termina();
 }

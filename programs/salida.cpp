@@ -1,8 +1,36 @@
 #include "programs/salida.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/dos.h"
+#include "programs/opciones.h"
+
+namespace {
+
+std::string pendiente;
+
+void escribe(const std::string& linea)
+{
+    std::printf("%s\n", linea.c_str());
+    std::fflush(stdout);
+}
+
+// The window closed before the program got to its message.
+void al_salir()
+{
+    if (!pendiente.empty())
+        escribe(pendiente);
+    pendiente.clear();
+}
+
+std::string linea(const char* texto, const char* fichero, const char* motivo)
+{
+    return std::string(texto) + " " + fichero + ": " + motivo;
+}
+
+}  // namespace
 
 void modo_texto()
 {
@@ -11,10 +39,26 @@ void modo_texto()
     int86(0x10, &r, &r);
 }
 
-int fallo(const char* texto, const char* fichero)
+int fallo(const char* texto, const char* fichero, const char* motivo)
 {
     modo_texto();
-    std::printf("%s %s\n", texto, fichero);
-    std::fflush(stdout);
-    return 1;
+    escribe(linea(texto, fichero, motivo));
+    return kSalidaFallo;
+}
+
+void fallo_pendiente(const char* texto, const char* fichero, const char* motivo)
+{
+    static const bool enganchado = std::atexit(&al_salir) == 0;
+    (void)enganchado;
+    pendiente = linea(texto, fichero, motivo);
+    set_close_status(kSalidaFallo);
+}
+
+int termina()
+{
+    modo_texto();
+    if (pendiente.empty())
+        return kSalidaBien;
+    al_salir();
+    return kSalidaFallo;
 }

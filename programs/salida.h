@@ -1,7 +1,15 @@
-// How the two programs leave: back to 80 x 25 text through the video BIOS
-// (the graphics library is not closed), and the one-line failure message.
+// How the programs leave: back to 80 x 25 text through the video BIOS (the
+// graphics library is not closed), and their one-line failure messages,
+// "texto fichero: motivo".
 #pragma once
 
 void modo_texto();
-// Text mode, "texto fichero" on standard output; returns the status, 1.
-int fallo(const char* texto, const char* fichero);
+// Text mode and the message now; returns the failure status, 1.
+int fallo(const char* texto, const char* fichero, const char* motivo);
+// A failure found while the picture is still on show: the message waits
+// for the text screen, and closing the window meanwhile ends the program
+// with the failure's status and message all the same.
+void fallo_pendiente(const char* texto, const char* fichero, const char* motivo);
+// Text mode, then the pending failure's message if there is one; returns
+// the status to end with (0 or 1).
+int termina();

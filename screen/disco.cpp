@@ -2,8 +2,12 @@
 // bitmaps, the heap panel and record files.
 #include "screen/disco.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 
 #include "input/graton.h"
 #include "input/reloj.h"
@@ -15,6 +19,7 @@
 
 int8_t TIPOVGA = 0;
 int16_t COLORES = 0;
+int16_t colores_pedidos = 0;
 
 // [SECTION] start-up
 
@@ -26,7 +31,9 @@ void inicializa_graficos()
     std::printf("     Elegir la opción (1-2): ");
     std::fflush(stdout);
 
-    int tecla = getch();
+    // An answer given beforehand takes the keys the prompt would wait for.
+    const bool pedido = colores_pedidos == 16 || colores_pedidos == 256;
+    int tecla = pedido ? (colores_pedidos == 16 ? '1' : '2') : getch();
     if (tecla == '1') {
         initVGA();
         TIPOVGA = 0;
@@ -38,14 +45,14 @@ void inicializa_graficos()
         if (r.h.al == 0x4F) {
             std::printf("\n\nInicializando tarjeta VGA 640x480x256\n");
             std::fflush(stdout);
-            getch();
+            if (!pedido) getch();
             initSVGA256();
             TIPOVGA = 1;
             COLORES = 256;
         } else {
             std::printf("\n\nInicializando tarjeta VGA 640x480x16\n");
             std::fflush(stdout);
-            getch();
+            if (!pedido) getch();
             initVGA();
             TIPOVGA = 0;
             COLORES = 16;
@@ -164,7 +171,7 @@ void fondo_quita()
 void fija_raton(int op)
 {
     GRaton::OcultaCursor();
-    lee_de_disco("icons.zph", buff_raton, 1024, static_cast<int16_t>(op));
+    lee_datos("icons.zph", buff_raton, 1024, static_cast<int16_t>(op));
     GRaton::MuestraCursor();
 }
 
@@ -238,6 +245,27 @@ long desplazamiento(int32_t tam, int16_t numero)
 
 }  // namespace
 
+namespace {
+
+// Record `numero` of an existing file opened with `modo`; 0, or -1 when
+// it does not exist.
+int lee_registro(const char* nombre, int modo, void* datos, int32_t tam, int16_t numero)
+{
+    RelojGuard guarda;
+    long offset = desplazamiento(tam, numero);
+    if (dos::access(nombre, 0) != 0)
+        return -1;
+    int h = dos::open(nombre, modo | dos::O_BINARY);
+    if (h < 0)
+        return 0;
+    if (offset >= 0 && dos::lseek(h, offset, dos::SEEK_SET_) == offset)
+        dos::read(h, datos, static_cast<uint16_t>(tam));
+    dos::close(h);
+    return 0;
+}
+
+}  // namespace
+
 int escribe_en_disco(const char* nombre, const void* datos, int32_t tam, int16_t numero)
 {
     RelojGuard guarda;
@@ -249,25 +277,126 @@ int escribe_en_disco(const char* nombre, const void* datos, int32_t tam, int16_t
     }
     int h = dos::open(nombre, dos::O_RDWR | dos::O_BINARY);
     if (h < 0)
-        return 0;
+        return -1;
+    const uint16_t bytes = static_cast<uint16_t>(tam);
     // A seek that fails (a negative offset) must not write over record 0.
-    if (offset >= 0 && dos::lseek(h, offset, dos::SEEK_SET_) == offset)
-        dos::write(h, datos, static_cast<uint16_t>(tam));
-    dos::close(h);
-    return 0;
+    bool escrito = offset >= 0 && dos::lseek(h, offset, dos::SEEK_SET_) == offset &&
+                   dos::write(h, datos, bytes) == bytes;
+    int e = escrito ? 0 : errno;
+    if (dos::close(h) != 0 && escrito) {
+        escrito = false;
+        e = errno;
+    }
+    if (!escrito)
+        errno = e;
+    return escrito ? 0 : -1;
 }
 
 int lee_de_disco(const char* nombre, void* datos, int32_t tam, int16_t numero)
 {
+    return lee_registro(nombre, dos::O_RDWR, datos, tam, numero);
+}
+
+Motivo motivo_disco()
+{
+    switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+            return Motivo::NoExiste;
+        case EISDIR:
+        case ENODEV:
+        case ENXIO:
+            return Motivo::NoEsFichero;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return Motivo::SinPermiso;
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            return Motivo::DiscoLleno;
+        default:
+            return Motivo::Otro;
+    }
+}
+
+const char* motivo_texto(Motivo m)
+{
+    switch (m) {
+        case Motivo::Ninguno: return "correcto";
+        case Motivo::NoExiste: return "no existe";
+        case Motivo::NoEsFichero: return "no es un fichero";
+        case Motivo::SinPermiso: return "no hay permiso";
+        case Motivo::DiscoLleno: return "el disco está lleno";
+        default: return "error de disco";
+    }
+}
+
+namespace {
+
+// Every byte, in the transfers of at most 65535 bytes the disk takes.
+bool escribe_todo(int h, const uint8_t* p, uint32_t n)
+{
+    while (n > 0) {
+        const unsigned trozo = n < 32768 ? n : 32768;
+        if (dos::write(h, p, trozo) != static_cast<int>(trozo))
+            return false;
+        p += trozo;
+        n -= trozo;
+    }
+    return true;
+}
+
+// The bytes of the old file past `desde`, added to the new one.
+bool copia_cola(const char* nombre, int nuevo, long desde)
+{
+    const int viejo = dos::open(nombre, dos::O_RDONLY | dos::O_BINARY);
+    if (viejo < 0)
+        return errno == ENOENT;
+    bool bien = true;
+    if (dos::filelength(viejo) > desde) {
+        static uint8_t trozo[32768];
+        bien = dos::lseek(viejo, desde, dos::SEEK_SET_) == desde;
+        for (int n; bien && (n = dos::read(viejo, trozo, sizeof trozo)) != 0;)
+            bien = n > 0 && escribe_todo(nuevo, trozo, static_cast<uint32_t>(n));
+    }
+    const int e = errno;
+    dos::close(viejo);
+    errno = e;
+    return bien;
+}
+
+}  // namespace
+
+Motivo graba_en_disco(const char* nombre, const void* datos, int32_t tam)
+{
     RelojGuard guarda;
-    long offset = desplazamiento(tam, numero);
-    if (dos::access(nombre, 0) != 0)
-        return -1;
-    int h = dos::open(nombre, dos::O_RDWR | dos::O_BINARY);
+    if (nombre == nullptr || tam < 0 || (datos == nullptr && tam > 0))
+        return Motivo::Otro;
+    const int h = dos::creat_replacement(nombre);
     if (h < 0)
-        return 0;
-    if (offset >= 0 && dos::lseek(h, offset, dos::SEEK_SET_) == offset)
-        dos::read(h, datos, static_cast<uint16_t>(tam));
-    dos::close(h);
-    return 0;
+        return motivo_disco();
+    if (!escribe_todo(h, static_cast<const uint8_t*>(datos), static_cast<uint32_t>(tam)) ||
+        !copia_cola(nombre, h, tam)) {
+        const Motivo m = motivo_disco();
+        dos::close(h);   // drops the new file
+        return m;
+    }
+    return dos::commit_replacement(h) == 0 ? Motivo::Ninguno : motivo_disco();
+}
+
+
+int lee_datos(const char* nombre, void* datos, int32_t tam, int16_t numero)
+{
+    char carpeta[PATH_MAX];
+    if (dos::access(nombre, 0) == 0 || !dos::program_dir(carpeta, sizeof carpeta))
+        return lee_de_disco(nombre, datos, tam, numero);
+    for (const char* donde : {"", "/../share/pictool"}) {
+        char ruta[PATH_MAX + 64];
+        const int n = std::snprintf(ruta, sizeof ruta, "%s%s/%s", carpeta, donde, nombre);
+        if (n > 0 && static_cast<size_t>(n) < sizeof ruta && dos::access(ruta, 0) == 0)
+            return lee_registro(ruta, dos::O_RDONLY, datos, tam, numero);
+    }
+    return -1;
 }

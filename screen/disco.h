@@ -23,6 +23,32 @@ void fija_raton(int op);
 int recta(int x1, int y1, int x2, int y2, int val);
 void control();
 
+// The answer to the display prompt given beforehand (--colores, for
+// scripts): 16 or 256; 0 asks at the keyboard.
+extern int16_t colores_pedidos;
+
 // Record n of size tam at offset n * tam; only the low 16 bits of tam move.
+// escribe_en_disco returns 0, or -1 when not every byte reached the file.
 int escribe_en_disco(const char* nombre, const void* datos, int32_t tam, int16_t numero);
 int lee_de_disco(const char* nombre, void* datos, int32_t tam, int16_t numero);
+
+// Why a file could not be read or written.
+enum class Motivo : uint8_t { Ninguno, NoExiste, NoEsFichero, SinPermiso, DiscoLleno, Otro };
+// The reason of the disk call that failed last.
+Motivo motivo_disco();
+// The reason in words: "no existe", "el disco está lleno"...
+const char* motivo_texto(Motivo m);
+
+// A whole file written in one go (the pictures of the converter and of the
+// save dialog): a new file beside `nombre` takes every byte and then its
+// place, so `nombre` keeps its old content after any failure. The bytes an
+// existing longer file holds past `tam` stay, as a record write leaves
+// them. Ninguno once written.
+Motivo graba_en_disco(const char* nombre, const void* datos, int32_t tam);
+
+// Record `numero` of a data file the programs ship with (icons.zph,
+// GRADAC.COL): from the current directory as lee_de_disco reads it, else
+// from the copy beside the program or in ../share/pictool/ from it, opened
+// for reading only (an installed copy is not the user's to write). -1 when
+// there is none.
+int lee_datos(const char* nombre, void* datos, int32_t tam, int16_t numero);

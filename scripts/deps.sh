@@ -2,9 +2,11 @@
 # Installs the Debian packages the build, the tests and the samples need,
 # only those that are missing.
 set -euo pipefail
+# imagemagick and pngcrush: the reader tests make their files with them;
+# xvfb and libx11-dev: the window tests run on an X display of their own.
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          console-setup-linux hershey-fonts-data netpbm imagemagick pngcrush)
+          console-setup-linux hershey-fonts-data netpbm imagemagick pngcrush xvfb libx11-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #include "ui/ventana.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,11 @@ unsigned tam_registro(const Area& a, const ventana_tira tiras[5]) {
     return tam;
 }
 
+// Where a window's save file lives: in the run's own scratch folder, never
+// in the current folder, which is the user's and which the file manager
+// moves. False when there is none: nothing is saved or restored then.
+bool guardado(const ventanas& v, char* ruta, size_t tam) { return dos::scratch_path(v.fichero, ruta, tam); }
+
 void copia_campo(char* dst, size_t cap, const char* src, const char* queja) {
     size_t n = std::strlen(src);
     if (n >= cap) error(queja, 0);
@@ -74,7 +80,8 @@ void ventana_pon(ventanas v) {
     RelojGuard guarda;
     if (ventana_vigia != nullptr) ventana_vigia(v, true);
     Area a = area_en_pantalla(v);
-    if (!a.vacia) {
+    char ruta[PATH_MAX];
+    if (!a.vacia && guardado(v, ruta, sizeof ruta)) {
         ventana_tira tiras[5];
         ventana_tiras(a.x1, a.x2, tiras);
         unsigned tam = tam_registro(a, tiras);
@@ -89,7 +96,7 @@ void ventana_pon(ventanas v) {
                 // record number but store nothing.
                 if (tiras[k].x1 > tiras[k].x2) continue;
                 getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
-                escribe_en_disco(v.fichero, buffer, tam, k);
+                escribe_en_disco(ruta, buffer, tam, k);
             }
             farfree(buffer);
         }
@@ -103,7 +110,8 @@ void ventana_pon(ventanas v) {
 void ventana_quita(ventanas v) {
     RelojGuard guarda;
     Area a = area_en_pantalla(v);
-    if (a.vacia) return;
+    char ruta[PATH_MAX];
+    if (a.vacia || !guardado(v, ruta, sizeof ruta)) return;
     ventana_tira tiras[5];
     ventana_tiras(a.x1, a.x2, tiras);
     unsigned tam = tam_registro(a, tiras);
@@ -119,7 +127,7 @@ void ventana_quita(ventanas v) {
         // back the same pixels instead of whatever the heap held.
         getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
         // A missing save file restores nothing and leaves the screen as is.
-        if (lee_de_disco(v.fichero, buffer, tam, k) == -1) break;
+        if (lee_de_disco(ruta, buffer, tam, k) == -1) break;
         putimage(tiras[k].x1, a.y1, buffer, COPY_PUT);
     }
     farfree(buffer);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+// fichero names the window's save file; it is kept in the run's own
+// scratch folder (dos::scratch_path), removed when the program ends.
 struct ventanas {
     int16_t x1, y1, x2, y2;
     char titulo[100];

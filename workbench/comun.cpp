@@ -59,8 +59,8 @@ void guarda_resultado(const imagenes* i1, imagenes* i2) {
 
 void limpia_destino(imagenes* i2) { limpiar(i2->buffer, 64000, CLARO); }
 
-void lee_y_muestra(imagenes* i, int formato) {
-    imagen_pon(*i, 0);
+void lee_y_muestra(imagenes* i, int formato, bool lee) {
+    if (lee) imagen_pon(*i, 0);
     if (formato != 0) convertColores(i->buffer);
     imagen_pon(*i, 1);
     i->x11 = i->x1;

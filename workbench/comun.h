@@ -32,6 +32,7 @@ void guarda_resultado(const imagenes* i1, imagenes* i2);
 // Pixels an operation does not write stay light grey.
 void limpia_destino(imagenes* i2);
 
-// A slot's file read into its buffer, reduced to the active palette unless
-// it is a VEV picture (formato 0), shown, and wholly selected.
-void lee_y_muestra(imagenes* i, int formato);
+// A slot's file read into its buffer (unless `lee` is false: already
+// read), reduced to the active palette unless it is a VEV picture
+// (formato 0), shown, and wholly selected.
+void lee_y_muestra(imagenes* i, int formato, bool lee = true);

@@ -102,10 +102,12 @@ void mesa_inicia(Mesa* m) {
 }
 
 void mesa_carga(imagenes* i, const char* fichero) {
-    const int formato = std::max<int>(tipo_imagen(fichero), 0);
+    const int formato = std::max<int>(tipo_imagen(fichero), 0);   // any other file reads as VEV
     imagen_cambia(i, fichero, formato);
     i->activa = 1;
-    lee_y_muestra(i, formato);
+    // Read by the name given: the record keeps only a name that fits it.
+    imagen_lee(*i, fichero);
+    lee_y_muestra(i, formato, false);
     histograma2(*i, 0);
     GRaton::MuestraCursor();
 }

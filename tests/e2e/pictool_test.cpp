@@ -27,21 +27,21 @@ const Modo kModos[] = {{"16", "key 1\n"}, {"256", "key 2\nkey x\n"}};
 // where the tree is.
 class Sesion {
 public:
-    explicit Sesion(const std::string& nombre) : dir_(nombre) {
-        for (const char* f : {"icons.zph", "GRADAC.COL"}) fs::copy_file(kData + f, dir_ / f);
-        fs::copy_file(kData + "samples/paisaje.tga", dir_ / "PAISAJE.TGA");
-        fs::copy_file(kData + "samples/carta.tga", dir_ / "CARTA.TGA");
-        fs::copy_file(kData + "__temp__.E__", dir_ / "__temp__.E__");
+    explicit Sesion(const std::string& nombre) : dir_(nombre.c_str(), false) {
+        for (const char* f : {"icons.zph", "GRADAC.COL", "__temp__.E__"}) fs::copy_file(kData + f, dir_.ruta(f));
+        fs::copy_file(kData + "samples/paisaje.tga", dir_.ruta("PAISAJE.TGA"));
+        fs::copy_file(kData + "samples/carta.tga", dir_.ruta("CARTA.TGA"));
     }
     e2e::Result corre(const std::string& guion, std::vector<std::string> args = {"--no-intro", "PAISAJE.TGA"}) {
-        e2e::write_file(dir_ / "guion.txt", guion);
-        return e2e::run(kTool, args, dir_.path(), "",
-                        {{"PIC_INPUT", dir_ / "guion.txt"}, {"PIC_DRIVES", "C:=" + dir_.path()}, {"PIC_CLOCK", "10:08:30"}});
+        e2e::write_file(dir_.ruta("guion.txt"), guion);
+        return e2e::run(kTool, args, dir_.ruta().string(), "",
+                        {{"PIC_INPUT", dir_.ruta("guion.txt")}, {"PIC_DRIVES", "C:=" + dir_.ruta().string()},
+                         {"PIC_CLOCK", "10:08:30"}});
     }
-    std::string operator/(const std::string& n) const { return dir_ / n; }
+    std::string operator/(const std::string& n) const { return dir_.ruta(n); }
 
 private:
-    e2e::TempDir dir_;
+    e2e::Carpeta dir_;
 };
 
 // The pixels of a rectangle of a snapshot.
@@ -179,20 +179,51 @@ TEST(Pictool, EscapeAsksAndYesEndsInTextModeWithStatus0) {
 }
 
 TEST(Pictool, TheIntroductionIsSkippedByTheVariable) {
-    Sesion s("pictool_zepho");
-    e2e::write_file(s / "guion.txt", "key 1\nwait 100\nkey esc\nclick 240 237\n");
-    auto r = e2e::run(kTool, {}, s / "", "",
-                      {{"PIC_INPUT", s / "guion.txt"}, {"PIC_DRIVES", "C:=" + (s / "")}, {"ZEPHO", "g&i_ksiu"}});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.find("Inicializando Pantalla"), std::string::npos) << r.out;
+    // Its pictures are not in the folder: started, it gives up at once.
+    for (const char* zepho : {"g&i_ksiu", "otro"}) {
+        Sesion s("pictool_zepho");
+        e2e::write_file(s / "guion.txt", "key 1\nwait 100\nkey esc\nclick 240 237\n");
+        auto r = e2e::run(kTool, {}, s / "", "",
+                          {{"PIC_INPUT", s / "guion.txt"}, {"PIC_DRIVES", "C:=" + (s / "")}, {"ZEPHO", zepho}});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find("Inicializando Pantalla") == std::string::npos, std::string(zepho) == "g&i_ksiu") << r.out;
+    }
 }
 
 TEST(Pictool, ANameThatCannotBeReadEndsBeforeTheScreenChanges) {
     Sesion s("pictool_falta");
-    auto r = s.corre("key 1\n", {"--no-intro", "NOESTA.VEV"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("NOESTA.VEV"), std::string::npos) << r.err;
+    struct Caso {
+        const char* fichero;
+        const char* motivo;
+    };
+    for (const Caso& c : {Caso{"NOESTA.VEV", "no existe"}, Caso{".", "no es un fichero"}}) {
+        auto r = s.corre("key 1\n", {"--no-intro", "PAISAJE.TGA", c.fichero});
+        EXPECT_EQ(r.status, 1) << c.fichero;
+        EXPECT_EQ(r.out, std::string("No se puede leer el fichero ") + c.fichero + ": " + c.motivo + "\n");
+    }
+}
+
+TEST(Pictool, CommandLine) {
+    Sesion s("pictool_uso");
+    struct Caso {
+        std::vector<std::string> args;
+        int status;
+        const char* en_la_salida;
+    };
+    const Caso casos[] = {
+        {{"--help"}, 0, "--no-intro"},
+        {{"--version"}, 0, "pictool "},
+        {{"PAISAJE.TGA", "CARTA.TGA", "PAISAJE.TGA"}, 2, "Realizar la llamada :> pictool  [superior [inferior]]"},
+        {{"--colores", "8"}, 2, "Error en la linea de par"},
+    };
+    for (const Caso& c : casos) {
+        auto r = s.corre("", c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_NE(r.out.find(c.en_la_salida), std::string::npos) << r.out;
+    }
+    // --colores answers the prompt: the script holds no key for it.
+    auto r = s.corre("wait 100\nkey esc\nclick 240 237\n", {"--no-intro", "--colores", "256"});
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace

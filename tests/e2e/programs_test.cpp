@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -87,7 +90,7 @@ pc::Frame snapshot(const std::string& path)
 
 // [SECTION] usage
 
-TEST(Usage, TooFewArgumentsPrintBothLinesAndStayInTextMode)
+TEST(Usage, WrongNumbersOfFilesPrintBothLinesEndWith2AndWriteNothing)
 {
     struct Case {
         std::string exe;
@@ -95,42 +98,118 @@ TEST(Usage, TooFewArgumentsPrintBothLinesAndStayInTextMode)
         std::string text;
     };
     const std::string first = "Error en la linea de parámetros\n";
+    const std::string conv = first + "Realizar la llamada :> picconv  file.tga file.vev";
+    const std::string view = first + "Realizar la llamada :> picview  file.vev";
     const std::vector<Case> cases = {
-        {kConv, {}, first + "Realizar la llamada :> picconv  file.tga file.vev"},
-        {kConv, {"foto.tga"}, first + "Realizar la llamada :> picconv  file.tga file.vev"},
-        {kView, {}, first + "Realizar la llamada :> picview  file.vev"},
+        {kConv, {}, conv},
+        {kConv, {"foto.tga"}, conv},
+        // A shell glob of three pictures: the second must not become a VEV.
+        {kConv, {"a.tga", "b.tga", "c.tga"}, conv},
+        {kView, {}, view},
+        {kView, {"a.vev", "b.vev"}, view},
+        {kConv, {"--", "a.tga"}, conv},
     };
     for (const auto& c : cases) {
-        e2e::TempDir dir("usage");
-        auto r = e2e::run(c.exe, c.args, dir.path(), "", {{"PIC_SNAPSHOT", "shot.png"}});
-        EXPECT_EQ(r.status, 0) << c.exe;
+        e2e::Carpeta dir("usage");
+        const std::string tga = e2e::read_file(kSamples + "carta.tga");
+        for (const char* f : {"a.tga", "b.tga", "c.tga"})
+            e2e::write_file(dir.ruta(f), tga);
+        auto r = e2e::run(c.exe, c.args, dir.ruta().string(), "", {{"PIC_SNAPSHOT", "shot.png"}});
+        EXPECT_EQ(r.status, 2) << c.exe << " " << c.args.size();
         EXPECT_EQ(r.out, c.text) << c.exe;
         EXPECT_EQ(r.err, "") << c.exe;
-        EXPECT_FALSE(e2e::exists(dir / "shot.png")) << "graphics were started by " << c.exe;
+        EXPECT_FALSE(e2e::exists(dir.ruta("shot.png"))) << "graphics were started by " << c.exe;
+        EXPECT_EQ(e2e::read_file(dir.ruta("b.tga")), tga);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.ruta()), {}), 3);
     }
+}
+
+TEST(Usage, HelpVersionAndBadOptions)
+{
+    for (const auto& [exe, name] : {std::pair{kConv, "picconv"}, std::pair{kView, "picview"}}) {
+        e2e::Carpeta dir("options");
+        e2e::write_file(dir.ruta("in.tga"), e2e::read_file(kSamples + "carta.tga"));
+        // Help wherever it stands, and never taken for a file to write.
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"in.tga", "--help"}}) {
+            auto r = e2e::run(exe, args, dir.ruta().string(), "");
+            EXPECT_EQ(r.status, 0) << name;
+            EXPECT_EQ(r.out.rfind(std::string(name) + " ", 0), 0u) << r.out;
+            for (const char* must : {"Usage: ", "--colores", "--version", "PIC_COLORES", "PIC_DISPLAY", "PIC_INPUT",
+                                     "PIC_SNAPSHOT", "PIC_DRIVES", "Exit status"})
+                EXPECT_NE(r.out.find(must), std::string::npos) << name << " help lacks " << must;
+        }
+        EXPECT_FALSE(e2e::exists(dir.ruta("--help")));
+        auto r = e2e::run(exe, {"--version"}, dir.ruta().string(), "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, std::string(name) + " 0.1.0\n");
+
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--colores", "64", "in.tga"}, {"--colores"}, {"--nada", "in.tga"}}) {
+            r = e2e::run(exe, args, dir.ruta().string(), "");
+            EXPECT_EQ(r.status, 2) << name << " " << args[0];
+            EXPECT_EQ(r.out.rfind("Error en la linea de parámetros\n", 0), 0u) << r.out;
+            EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+        }
+        r = e2e::run(exe, {"in.tga"}, dir.ruta().string(), "", {{"PIC_COLORES", "8"}});
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_NE(r.err.find("PIC_COLORES"), std::string::npos) << r.err;
+    }
+}
+
+TEST(Usage, ColoresAnswersThePrompt)
+{
+    e2e::Carpeta dir("colores");
+    e2e::write_file(dir.ruta("blanco.vev"), std::string(64000, '\x0f'));
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--colores", "16", "blanco.vev"}, {}, kPrompt},
+        {{"--colores=256", "blanco.vev"}, {}, kPrompt + kMsg256},
+        {{"blanco.vev"}, {{"PIC_COLORES", "256"}}, kPrompt + kMsg256},
+        {{"blanco.vev", "--colores", "16"}, {{"PIC_COLORES", "256"}}, kPrompt},
+    };
+    for (const Case& c : cases) {
+        auto env = c.env;
+        env["PIC_SNAPSHOT"] = "shot.png";
+        // One key only: the one that ends the program.
+        auto r = e2e::run(kView, c.args, dir.ruta().string(), " ", env);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(lit(snapshot(dir.ruta("shot.png"))).count, 64000);
+    }
+    e2e::write_file(dir.ruta("in.tga"), e2e::read_file(kSamples + "carta.tga"));
+    auto r = e2e::run(kConv, {"--colores", "256", "in.tga", "out.vev"}, dir.ruta().string(), " ");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kPrompt + kMsg256);
+    const std::string vev = e2e::read_file(dir.ruta("out.vev"));
+    ASSERT_EQ(vev.size(), 64000u);
+    EXPECT_EQ(level256(at(vev, 5, 5)), 63);
 }
 
 TEST(Usage, AnyOtherKeyRunsThroughWithoutGraphics)
 {
-    e2e::TempDir dir("other_key");
-    auto r = e2e::run(kConv, {kSamples + "carta.tga", "salida.vev"}, dir.path(), "3 ",
+    e2e::Carpeta dir("other_key");
+    auto r = e2e::run(kConv, {kSamples + "carta.tga", "salida.vev"}, dir.ruta().string(), "3 ",
                       {{"PIC_SNAPSHOT", "shot.png"}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kPrompt);
-    EXPECT_EQ(e2e::read_file(dir / "salida.vev").size(), 64000u);
-    EXPECT_FALSE(e2e::exists(dir / "shot.png"));
+    EXPECT_EQ(e2e::read_file(dir.ruta("salida.vev")).size(), 64000u);
+    EXPECT_FALSE(e2e::exists(dir.ruta("shot.png")));
 }
 
 // [SECTION] picview
 
 TEST(Picview, ShowsThePictureAloneOnABlackScreen)
 {
-    e2e::TempDir dir("view_white");
-    e2e::write_file(dir / "blanco.vev", std::string(64000, '\x0f'));
-    auto r = e2e::run(kView, {"blanco.vev"}, dir.path(), k16, {{"PIC_SNAPSHOT", "shot.png"}});
+    e2e::Carpeta dir("view_white");
+    e2e::write_file(dir.ruta("blanco.vev"), std::string(64000, '\x0f'));
+    auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "shot.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kPrompt);
-    pc::Frame f = snapshot(dir / "shot.png");
+    pc::Frame f = snapshot(dir.ruta("shot.png"));
     ASSERT_EQ(f.width, 640);
     Box b = lit(f);
     EXPECT_EQ(b.x0, 16);
@@ -142,12 +221,12 @@ TEST(Picview, ShowsThePictureAloneOnABlackScreen)
 
 TEST(Picview, SixteenColourPictureIsVeryDarkIn256Colours)
 {
-    e2e::TempDir dir("view_dark");
-    e2e::write_file(dir / "blanco.vev", std::string(64000, '\x0f'));
-    auto r = e2e::run(kView, {"blanco.vev"}, dir.path(), k256, {{"PIC_SNAPSHOT", "shot.png"}});
+    e2e::Carpeta dir("view_dark");
+    e2e::write_file(dir.ruta("blanco.vev"), std::string(64000, '\x0f'));
+    auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k256, {{"PIC_SNAPSHOT", "shot.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kPrompt + kMsg256);
-    pc::Frame f = snapshot(dir / "shot.png");
+    pc::Frame f = snapshot(dir.ruta("shot.png"));
     ASSERT_EQ(f.width, 640);
     uint32_t c = f.pixels[static_cast<size_t>(100 * 640 + 100)];
     EXPECT_NE(c, 0u);
@@ -157,13 +236,13 @@ TEST(Picview, SixteenColourPictureIsVeryDarkIn256Colours)
 
 TEST(Picview, WithoutVesa256ColoursFallBackTo16)
 {
-    e2e::TempDir dir("view_novesa");
-    e2e::write_file(dir / "blanco.vev", std::string(64000, '\x0f'));
-    auto r = e2e::run(kView, {"blanco.vev"}, dir.path(), k256,
+    e2e::Carpeta dir("view_novesa");
+    e2e::write_file(dir.ruta("blanco.vev"), std::string(64000, '\x0f'));
+    auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k256,
                       {{"PIC_SNAPSHOT", "shot.png"}, {"PIC_VESA", "0"}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kPrompt + kMsg16);
-    pc::Frame f = snapshot(dir / "shot.png");
+    pc::Frame f = snapshot(dir.ruta("shot.png"));
     // 16 colours: value 15 is near white (the fade stops at 31/32), not
     // the dark entry 15 of the 256-level ramp.
     EXPECT_GE(f.pixels[static_cast<size_t>(100 * 640 + 100)] & 0xFF, 0xF0u);
@@ -172,41 +251,59 @@ TEST(Picview, WithoutVesa256ColoursFallBackTo16)
 TEST(Picview, GoldenScreens)
 {
     for (const auto& [keys, golden] : {std::pair{k16, "picview_16.png"}, std::pair{k256, "picview_256.png"}}) {
-        e2e::TempDir dir("view_golden");
-        e2e::write_file(dir / "patron.vev", pattern_vev());
-        auto r = e2e::run(kView, {"patron.vev"}, dir.path(), keys, {{"PIC_SNAPSHOT", "shot.png"}});
+        e2e::Carpeta dir("view_golden");
+        e2e::write_file(dir.ruta("patron.vev"), pattern_vev());
+        auto r = e2e::run(kView, {"patron.vev"}, dir.ruta().string(), keys, {{"PIC_SNAPSHOT", "shot.png"}});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(e2e::compare_golden(dir / "shot.png", golden), "");
+        EXPECT_EQ(e2e::compare_golden(dir.ruta("shot.png"), golden), "");
     }
 }
 
 TEST(Picview, ShortFileIsShownLongFileUsesItsFirst64000Bytes)
 {
-    e2e::TempDir dir("view_sizes");
+    e2e::Carpeta dir("view_sizes");
     // 1000 bytes: the first three rows and 40 pixels of the fourth.
-    e2e::write_file(dir / "corto.vev", std::string(1000, '\x0f'));
-    auto r = e2e::run(kView, {"corto.vev"}, dir.path(), k16, {{"PIC_SNAPSHOT", "corto.png"}});
+    e2e::write_file(dir.ruta("corto.vev"), std::string(1000, '\x0f'));
+    auto r = e2e::run(kView, {"corto.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "corto.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
-    Box b = lit(snapshot(dir / "corto.png"));
+    Box b = lit(snapshot(dir.ruta("corto.png")));
     EXPECT_EQ(b.count, 1000);
     EXPECT_EQ(b.y1, 26 + 3);
 
-    e2e::write_file(dir / "largo.vev", std::string(64000, '\x0f') + std::string(6000, '\x01'));
-    r = e2e::run(kView, {"largo.vev"}, dir.path(), k16, {{"PIC_SNAPSHOT", "largo.png"}});
+    e2e::write_file(dir.ruta("largo.vev"), std::string(64000, '\x0f') + std::string(6000, '\x01'));
+    r = e2e::run(kView, {"largo.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "largo.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(lit(snapshot(dir / "largo.png")).count, 64000);
+    EXPECT_EQ(lit(snapshot(dir.ruta("largo.png"))).count, 64000);
 }
 
-TEST(Picview, MissingOrOverlongNameEndsWithStatus1)
+TEST(Picview, WhatCannotBeReadEndsWithStatus1AndSaysWhy)
 {
-    e2e::TempDir dir("view_missing");
-    const std::string largo(120, 'v');
-    e2e::write_file(dir / largo, std::string(64000, '\x0f'));
-    for (const std::string& name : {std::string("nada.vev"), largo}) {
-        auto r = e2e::run(kView, {name}, dir.path(), k16);
+    e2e::Carpeta dir("view_missing");
+    std::filesystem::create_directory(dir.ruta("carpeta.vev"));
+    ASSERT_EQ(mkfifo(dir.ruta("tubo.vev").c_str(), 0644), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"nada.vev", "no existe"},
+        {"carpeta.vev", "no es un fichero"},
+        {"tubo.vev", "no es un fichero"},   // a pipe is never opened: no hang
+    };
+    for (const auto& [name, why] : cases) {
+        auto r = e2e::run(kView, {name}, dir.ruta().string(), k16, {}, {.timeout_s = 10});
         EXPECT_EQ(r.status, 1) << name;
-        EXPECT_EQ(r.out, kPrompt + "No se puede leer el fichero " + name + "\n");
+        EXPECT_EQ(r.out, kPrompt + "No se puede leer el fichero " + name + ": " + why + "\n");
     }
+}
+
+TEST(Picview, APathLongerThanTheRecordIsShown)
+{
+    e2e::Carpeta dir("view_long");
+    const std::string folder = dir.ruta(std::string(90, 'c'));
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/" + std::string(120, 'v') + ".vev";
+    e2e::write_file(path, std::string(64000, '\x0f'));
+    ASSERT_GT(path.size(), 200u);
+    auto r = e2e::run(kView, {path}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "shot.png"}});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(lit(snapshot(dir.ruta("shot.png"))).count, 64000);
 }
 
 // [SECTION] picconv
@@ -216,15 +313,15 @@ protected:
     // Converts a sample; returns the VEV written.
     std::string convert(const std::string& sample, const std::string& keys, const std::string& golden = "")
     {
-        e2e::TempDir dir("conv");
-        auto r = e2e::run(kConv, {kSamples + sample, "salida.vev"}, dir.path(), keys,
+        e2e::Carpeta dir("conv");
+        auto r = e2e::run(kConv, {kSamples + sample, "salida.vev"}, dir.ruta().string(), keys,
                           {{"PIC_SNAPSHOT", "shot.png"}});
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(r.out, kPrompt + (keys == k256 ? kMsg256 : ""));
         if (!golden.empty()) {
-            EXPECT_EQ(e2e::compare_golden(dir / "shot.png", golden), "");
+            EXPECT_EQ(e2e::compare_golden(dir.ruta("shot.png"), golden), "");
         }
-        return e2e::read_file(dir / "salida.vev");
+        return e2e::read_file(dir.ruta("salida.vev"));
     }
 };
 
@@ -260,11 +357,11 @@ TEST_F(Picconv, AnIdentificationFieldDoesNotStopTheReader)
     std::string tga = e2e::read_file(kSamples + "carta.tga");
     tga[0] = 5;
     tga.insert(18, "hola!");
-    e2e::TempDir dir("conv_id");
-    e2e::write_file(dir / "id.tga", tga);
-    auto r = e2e::run(kConv, {"id.tga", "id.vev"}, dir.path(), k16);
+    e2e::Carpeta dir("conv_id");
+    e2e::write_file(dir.ruta("id.tga"), tga);
+    auto r = e2e::run(kConv, {"id.tga", "id.vev"}, dir.ruta().string(), k16);
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(e2e::read_file(dir / "id.vev"), convert("carta.tga", k16));
+    EXPECT_EQ(e2e::read_file(dir.ruta("id.vev")), convert("carta.tga", k16));
 }
 
 TEST_F(Picconv, APngWritesTheSameVevAsTheSameTga)
@@ -293,57 +390,155 @@ TEST_F(Picconv, PhotoGoldensAndValueRanges)
 
 TEST(PicconvFiles, LongerOutputKeepsItsTail)
 {
-    e2e::TempDir dir("conv_tail");
-    e2e::write_file(dir / "salida.vev", std::string(70000, '\xAB'));
-    auto r = e2e::run(kConv, {kSamples + "carta.tga", "salida.vev"}, dir.path(), k16);
+    e2e::Carpeta dir("conv_tail");
+    e2e::write_file(dir.ruta("salida.vev"), std::string(70000, '\xAB'));
+    auto r = e2e::run(kConv, {kSamples + "carta.tga", "salida.vev"}, dir.ruta().string(), k16);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string vev = e2e::read_file(dir / "salida.vev");
+    std::string vev = e2e::read_file(dir.ruta("salida.vev"));
     ASSERT_EQ(vev.size(), 70000u);
     EXPECT_EQ(vev.substr(64000), std::string(6000, '\xAB'));
     EXPECT_EQ(at(vev, 5, 5), 15);
     EXPECT_EQ(at(vev, 5, 195), 0);
 }
 
-TEST(PicconvFiles, MissingOrRejectedInputLeavesTheOutputAlone)
+TEST(PicconvFiles, WhatCannotBeReadIsNamedWithItsReasonAndNothingIsWritten)
 {
-    e2e::TempDir dir("conv_bad");
+    e2e::Carpeta dir("conv_bad");
+    const std::string carta = e2e::read_file(kSamples + "carta.tga");
     // A true-colour TGA one pixel too wide.
     std::string truecolor(18, '\0');
     truecolor[2] = 2;
     truecolor[12] = 0x41, truecolor[13] = 1, truecolor[14] = static_cast<char>(200), truecolor[16] = 24;
-    e2e::write_file(dir / "color.tga", truecolor + std::string(192600, '\x7f'));
-    e2e::write_file(dir / "texto.tga", "esto no es una imagen\n");
-    // A compressed one: its packets would be taken for pixels.
-    std::string rle = e2e::read_file(kSamples + "carta.tga");
-    rle[2] = 9;
-    e2e::write_file(dir / "rle.tga", rle);
-    // A good picture under a name the record cannot hold.
-    const std::string largo = std::string(110, 'n') + ".tga";
-    e2e::write_file(dir / largo, e2e::read_file(kSamples + "carta.tga"));
+    e2e::write_file(dir.ruta("color.tga"), truecolor + std::string(192600, '\x7f'));
+    e2e::write_file(dir.ruta("texto.tga"), "esto no es una imagen\n");
+    std::string grande = carta;
+    grande[12] = static_cast<char>(0x80), grande[13] = 2;   // 640 wide
+    e2e::write_file(dir.ruta("grande.tga"), grande);
+    // Pixels missing at the end: never half a picture and half grey.
+    e2e::write_file(dir.ruta("corto.tga"), carta.substr(0, carta.size() - 320));
+    std::filesystem::create_directory(dir.ruta("carpeta.tga"));
+    ASSERT_EQ(mkfifo(dir.ruta("tubo.tga").c_str(), 0644), 0);
 
-    for (const std::string& name : {std::string("nada.tga"), std::string("color.tga"), std::string("texto.tga"),
-                                   std::string("rle.tga"), largo}) {
-        e2e::write_file(dir / "previa.vev", "anterior");
-        auto r = e2e::run(kConv, {name, "previa.vev"}, dir.path(), k16);
+    const std::pair<std::string, std::string> cases[] = {
+        {"nada.tga", "no existe"},
+        {"carpeta.tga", "no es un fichero"},
+        {"tubo.tga", "no es un fichero"},
+        {"color.tga", "no es de 320x200"},
+        {"grande.tga", "no es de 320x200"},
+        {"corto.tga", "está incompleto o dañado"},
+        {"texto.tga", "no es una imagen que se pueda leer"},
+    };
+    for (const auto& [name, why] : cases) {
+        e2e::write_file(dir.ruta("previa.vev"), "anterior");
+        auto r = e2e::run(kConv, {name, "previa.vev"}, dir.ruta().string(), k16, {}, {.timeout_s = 10});
         EXPECT_EQ(r.status, 1) << name;
-        EXPECT_EQ(r.out, kPrompt + "No se puede leer el fichero " + name + "\n");
-        EXPECT_EQ(e2e::read_file(dir / "previa.vev"), "anterior") << name;
+        EXPECT_EQ(r.out, kPrompt + "No se puede leer el fichero " + name + ": " + why + "\n");
+        EXPECT_EQ(e2e::read_file(dir.ruta("previa.vev")), "anterior") << name;
 
-        r = e2e::run(kConv, {name, "nueva.vev"}, dir.path(), k16);
+        r = e2e::run(kConv, {name, "nueva.vev"}, dir.ruta().string(), k16, {}, {.timeout_s = 10});
         EXPECT_EQ(r.status, 1) << name;
-        EXPECT_FALSE(e2e::exists(dir / "nueva.vev")) << name;
+        EXPECT_FALSE(e2e::exists(dir.ruta("nueva.vev"))) << name;
     }
 }
 
-TEST(PicconvFiles, UnwritableOutputIsAFailure)
+TEST(PicconvFiles, APictureThatGoesAwayDuringThePromptIsNotConverted)
 {
-    e2e::TempDir dir("conv_ro");
-    e2e::write_file(dir / "fija.vev", "solo lectura");
-    chmod((dir / "fija.vev").c_str(), 0444);
-    for (const std::string& out : {std::string("fija.vev"), std::string("no_hay/salida.vev")}) {
-        auto r = e2e::run(kConv, {kSamples + "carta.tga", out}, dir.path(), k16);
-        EXPECT_EQ(r.status, 1) << out;
-        EXPECT_EQ(r.out, kPrompt + "No se puede escribir el fichero " + out + "\n");
+    e2e::Carpeta dir("conv_gone");
+    const std::string carta = e2e::read_file(kSamples + "carta.tga");
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> change;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"removed", [](const std::string& p) { std::filesystem::remove(p); }, "no existe"},
+        {"replaced", [](const std::string& p) { e2e::write_file(p, "ya no es una imagen"); },
+         "no es una imagen que se pueda leer"},
+    };
+    for (const Case& c : cases) {
+        e2e::write_file(dir.ruta("foto.tga"), carta);
+        e2e::Options o;
+        o.at_prompt = [&] { c.change(dir.ruta("foto.tga")); };
+        auto r = e2e::run(kConv, {"foto.tga", "foto.vev"}, dir.ruta().string(), k16, {}, o);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.out, kPrompt + "No se puede leer el fichero foto.tga: " + c.why + "\n") << c.what;
+        EXPECT_FALSE(e2e::exists(dir.ruta("foto.vev"))) << c.what;
     }
-    EXPECT_EQ(e2e::read_file(dir / "fija.vev"), "solo lectura");
+}
+
+TEST(PicconvFiles, AnOutputThatIsTheInputIsRefusedBeforeAnything)
+{
+    e2e::Carpeta dir("conv_same");
+    const std::string carta = e2e::read_file(kSamples + "carta.tga");
+    e2e::write_file(dir.ruta("a.tga"), carta);
+    std::filesystem::create_symlink("a.tga", dir.ruta("enlace.tga"));
+    std::filesystem::create_hard_link(dir.ruta("a.tga"), dir.ruta("duro.tga"));
+    for (const std::string& out :
+         std::vector<std::string>{"a.tga", "./a.tga", "A.TGA", "enlace.tga", "duro.tga", dir.ruta("a.tga")}) {
+        auto r = e2e::run(kConv, {"a.tga", out}, dir.ruta().string(), k16);
+        EXPECT_EQ(r.status, 1) << out;
+        EXPECT_EQ(r.out, "No se puede escribir el fichero " + out + ": es el fichero de entrada\n") << out;
+        EXPECT_EQ(e2e::read_file(dir.ruta("a.tga")), carta) << out;
+    }
+}
+
+TEST(PicconvFiles, AnOutputPathLongerThanTheRecordIsWritten)
+{
+    e2e::Carpeta dir("conv_long");
+    const std::string folder = dir.ruta(std::string(100, 'c'));
+    std::filesystem::create_directory(folder);
+    const std::string in = folder + "/" + std::string(110, 't') + ".tga";
+    const std::string out = folder + "/" + std::string(110, 'v') + ".vev";
+    e2e::write_file(in, e2e::read_file(kSamples + "carta.tga"));
+    auto r = e2e::run(kConv, {in, out}, dir.ruta().string(), k16);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string vev = e2e::read_file(out);
+    ASSERT_EQ(vev.size(), 64000u);
+    EXPECT_EQ(at(vev, 5, 5), 15);
+}
+
+TEST(PicconvFiles, UnwritableOutputIsAFailureAndKeepsTheOldFile)
+{
+    e2e::Carpeta dir("conv_ro");
+    e2e::write_file(dir.ruta("fija.vev"), "solo lectura");
+    chmod(dir.ruta("fija.vev").c_str(), 0444);
+    std::filesystem::create_directory(dir.ruta("carpeta"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"fija.vev", "no hay permiso"},   {"no_hay/salida.vev", "no existe"}, {"carpeta", "no es un fichero"},
+        {"", "no es un fichero"},         {"/dev/full", "no es un fichero"},
+    };
+    for (const auto& [out, why] : cases) {
+        auto r = e2e::run(kConv, {kSamples + "carta.tga", out}, dir.ruta().string(), k16,
+                          {{"PIC_SNAPSHOT", "shot.png"}});
+        EXPECT_EQ(r.status, 1) << out;
+        EXPECT_EQ(r.out, kPrompt + "No se puede escribir el fichero " + out + ": " + why + "\n");
+        // The picture was still shown.
+        EXPECT_GT(lit(snapshot(dir.ruta("shot.png"))).count, 50000) << out;
+    }
+    EXPECT_EQ(e2e::read_file(dir.ruta("fija.vev")), "solo lectura");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.ruta("carpeta")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.ruta()), {}), 3);
+}
+
+TEST(PicconvFiles, AFullDiskKeepsTheOldPicture)
+{
+    // A 100 KB file system of its own holding a 64000-byte picture: the new
+    // one cannot fit beside it.
+    e2e::Carpeta dir("conv_full");
+    std::filesystem::create_directory(dir.ruta("disco"));
+    const std::string script =
+        "mount -t tmpfs -o size=100k tmpfs disco 2>/dev/null || exit 99\n"
+        "head -c 64000 /dev/zero | tr '\\000' '\\253' > disco/vieja.vev\n"
+        "\"$1\" \"$2\" disco/vieja.vev\n"
+        "st=$?\n"
+        "cp disco/vieja.vev despues.vev; ls -A disco > listado.txt\n"
+        "exit $st\n";
+    auto r = e2e::run("/usr/bin/unshare", {"-rm", "sh", "-c", script, "sh", kConv, kSamples + "carta.tga"},
+                      dir.ruta().string(), k16);
+    if (r.status == 99 || r.status == 126 || r.status == 127 || r.err.find("unshare") != std::string::npos)
+        GTEST_SKIP() << "no small file system can be mounted here (unshare -rm, mount -t tmpfs): " << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, kPrompt + "No se puede escribir el fichero disco/vieja.vev: el disco está lleno\n");
+    EXPECT_EQ(e2e::read_file(dir.ruta("despues.vev")), std::string(64000, '\xAB'));
+    EXPECT_EQ(e2e::read_file(dir.ruta("listado.txt")), "vieja.vev\n");
 }

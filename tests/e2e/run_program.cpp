@@ -1,13 +1,18 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/display.h"
 #include "support/golden.h"
@@ -45,12 +50,12 @@ std::vector<std::string> environment(const std::map<std::string, std::string>& e
 }  // namespace
 
 Result run(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
-           const std::string& input, const std::map<std::string, std::string>& env)
+           const std::string& input, const std::map<std::string, std::string>& env, const Options& options)
 {
-    const std::string in_path = cwd + "/.stdin";
-    const std::string out_path = cwd + "/.stdout";
-    const std::string err_path = cwd + "/.stderr";
-    write_file(in_path, input);
+    // Beside the folder, never in it: the program may list it.
+    const std::string base = cwd + ".run";
+    const std::string out_path = base + ".stdout";
+    const std::string err_path = base + ".stderr";
 
     std::vector<std::string> envs = environment(env);
     std::vector<char*> argv;
@@ -64,47 +69,71 @@ Result run(const std::string& exe, const std::vector<std::string>& args, const s
     envp.push_back(nullptr);
 
     Result r;
+    int tubo[2];
+    if (pipe(tubo) != 0)
+        return r;
     pid_t pid = fork();
     if (pid == 0) {
-        int in = ::open(in_path.c_str(), O_RDONLY);
+        // A test that dies takes its program with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0)
+        if (out < 0 || err < 0 || chdir(cwd.c_str()) != 0)
             _exit(126);
-        dup2(in, 0);
+        dup2(tubo[0], 0);
+        close(tubo[0]);
+        close(tubo[1]);
         dup2(out, 1);
         dup2(err, 2);
         execve(exe.c_str(), argv.data(), envp.data());
         _exit(127);
     }
-    if (pid < 0)
+    close(tubo[0]);
+    if (pid < 0) {
+        close(tubo[1]);
         return r;
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0) {
     }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_s);
+    int st = 0;
+    auto ended = [&] {
+        if (waitpid(pid, &st, WNOHANG) == pid)
+            return true;
+        if (std::chrono::steady_clock::now() < deadline)
+            return false;
+        kill(pid, SIGKILL);
+        while (waitpid(pid, &st, 0) < 0) {
+        }
+        return true;
+    };
+    bool done = false;
+    if (options.at_prompt) {
+        std::error_code ec;
+        while (!(done = ended()) && fs::file_size(out_path, ec) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!done)
+            options.at_prompt();
+    }
+    // A program that has ended (or stops reading) must not end us by SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+    fcntl(tubo[1], F_SETFL, O_NONBLOCK);
+    for (size_t sent = 0; !done && sent < input.size();) {
+        const ssize_t n = ::write(tubo[1], input.data() + sent, input.size() - sent);
+        if (n > 0)
+            sent += static_cast<size_t>(n);
+        else if (n < 0 && errno == EAGAIN && !(done = ended()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        else if (n <= 0 && errno != EAGAIN)
+            break;
+    }
+    close(tubo[1]);
+    while (!done && !(done = ended()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     r.out = read_file(out_path);
     r.err = read_file(err_path);
-    for (const auto& p : {in_path, out_path, err_path})
+    for (const auto& p : {out_path, err_path})
         fs::remove(p);
     return r;
-}
-
-TempDir::TempDir(const std::string& name)
-{
-    // ctest runs the tests of this binary as parallel processes.
-    static int serie = 0;
-    path_ = std::string(PIC_BINARY_DIR) + "/e2e_work/" + name + "." + std::to_string(getpid()) + "." +
-            std::to_string(++serie);
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
 }
 
 std::string read_file(const std::string& path)

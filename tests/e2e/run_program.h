@@ -2,9 +2,12 @@
 // with golden pictures.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "support/maquina.h"
 
 namespace e2e {
 
@@ -14,24 +17,22 @@ struct Result {
     std::string err;
 };
 
+struct Options {
+    // The program is killed after this long (status 128 + SIGKILL): a test
+    // of something that could hang fails instead of hanging.
+    int timeout_s = 60;
+    // Runs once the program has written its first output (the display
+    // prompt), before it gets its input.
+    std::function<void()> at_prompt;
+};
+
 // Runs `exe args...` in `cwd` with PIC_DISPLAY=none plus `env`, feeding
 // `input` on standard input.
 Result run(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
-           const std::string& input, const std::map<std::string, std::string>& env = {});
+           const std::string& input, const std::map<std::string, std::string>& env = {},
+           const Options& options = {});
 
-// A fresh empty folder under the build tree, removed by the destructor.
-class TempDir {
-public:
-    explicit TempDir(const std::string& name);
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using maquina_test::Carpeta;
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& data);

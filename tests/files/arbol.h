@@ -59,15 +59,11 @@ inline std::vector<uint8_t> contenido(const fs::path& p) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-// Builds the tree in a fresh temporary folder; the working directory is
+// Builds the tree in a fresh scratch folder; the working directory is
 // C:\DATOS while the object lives.
 class Arbol {
 public:
-    Arbol() {
-        std::string plantilla = (fs::temp_directory_path() / "gestor-XXXXXX").string();
-        EXPECT_NE(mkdtemp(plantilla.data()), nullptr);
-        raiz_ = plantilla;
-        datos_ = raiz_ / "DATOS";
+    Arbol() : raiz_(carpeta_.ruta()), datos_(raiz_ / "DATOS") {
         fs::create_directories(datos_ / "ALFA");
         fs::create_directories(datos_ / "ZETA");
         fichero(raiz_ / "RAIZ.VEV", 64000, 1);
@@ -76,22 +72,14 @@ public:
         fichero(datos_ / "README", 10, 4);
         sella(datos_ / "FOTO.VEV", hora_local(1999, 12, 31, 23, 59, 58));
         for (const char* d : {"ALFA", "ZETA"}) sella(datos_ / d, hora_local(2001, 2, 3, 4, 5, 6));
-        antes_ = fs::current_path();
         fs::current_path(datos_);
-    }
-    ~Arbol() {
-        std::error_code ec;
-        fs::current_path(antes_, ec);
-        fs::permissions(raiz_, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (auto it = fs::recursive_directory_iterator(raiz_, ec); it != fs::recursive_directory_iterator(); ++it)
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(raiz_, ec);
     }
     const fs::path& raiz() const { return raiz_; }
     const fs::path& datos() const { return datos_; }
 
 private:
-    fs::path raiz_, datos_, antes_;
+    maquina_test::Carpeta carpeta_{"gestor"};
+    fs::path raiz_, datos_;
 };
 
 // As dialogos_test::arranca, with the tree as C: and any further drives.

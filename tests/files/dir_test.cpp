@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "arbol.h"
@@ -90,8 +91,32 @@ TEST(Dir, PathTexts) {
         std::memset(destino, 'x', sizeof destino);
         getpath(c.unidad, c.fuente, destino, c.largo);
         EXPECT_STREQ(destino, c.texto) << c.fuente << " " << c.largo;
-        EXPECT_LT(std::strlen(destino), static_cast<size_t>(c.largo + 24));
+        EXPECT_LT(std::strlen(destino), static_cast<size_t>(getpath_tam(c.largo)));
     }
+}
+
+TEST(Dir, PathTextsStayWithinTheirBound) {
+    const std::string largo(40, 'L');
+    const std::vector<std::string> fuentes = {
+        "",
+        "A",
+        "IMAGENES\\UNO\\DOS\\FINAL\\SUB",
+        "A\\B\\CCCCCCCC.CCC",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+        "UNO\\DOS\\TRES\\CUATRO\\CINCO\\SEIS\\SIETE\\OCHO\\NUEVE.VEV",
+        "X\\Y",
+        largo + "\\" + largo + "\\" + largo,   // components no DOS name has
+    };
+    for (int longx = -2; longx <= 60; ++longx)
+        for (const std::string& fuente : fuentes) {
+            char destino[200];
+            std::memset(destino, '#', sizeof destino);
+            getpath(2, fuente.c_str(), destino, longx);
+            const size_t cabe = static_cast<size_t>(getpath_tam(longx));
+            EXPECT_LT(std::strlen(destino), cabe) << fuente << " " << longx;
+            for (size_t i = cabe; i < sizeof destino; ++i)
+                ASSERT_EQ(destino[i], '#') << fuente << " " << longx << ": byte " << i << " written";
+        }
 }
 
 ffblk registro(const char* nombre, uint8_t atributo = FA_ARCH) {
@@ -202,6 +227,50 @@ TEST(Dir, InfodirOfEmptyUnreadableAndLongNamedFolders) {
         EXPECT_EQ(nombres(l), (std::vector<std::string>{".", ".."}));
         liberar(l);
     }
+}
+
+TEST(Dir, InfodirOrdersAsInsertingEachEntryWould) {
+    Arbol arbol;
+    for (const char* n : {"b.vev", "_X.VEV", "0.VEV", "zz long name.vev", "Zeta.vev", "a b.vev", "[1].vev"})
+        fichero(arbol.datos() / n, 10, 1);
+    fs::create_directories(arbol.datos() / "_SUB");
+    fs::create_directories(arbol.datos() / "otra carpeta");
+    arranca_en(Modo::C16, arbol);
+    std::vector<std::string> uno_a_uno;
+    for (const auto& [mascara, atributos, carpetas] :
+         {std::tuple{"*.*", 0x3F, true}, std::tuple{"*.VEV", 0x37, false}}) {
+        dirinfo* l = carpetas ? insertarnodo(insertarnodo(nullptr, registro(".", DIR_MARCA)), registro("..", DIR_MARCA))
+                              : nullptr;
+        ffblk f;
+        for (int r = findfirst(mascara, &f, atributos); r == 0; r = findnext(&f))
+            if (((f.ff_attrib & FA_DIREC) != 0) == carpetas && std::strcmp(f.ff_name, ".") != 0 &&
+                std::strcmp(f.ff_name, "..") != 0) {
+                if (carpetas) f.ff_attrib = DIR_MARCA;
+                l = insertarnodo(l, f);
+            }
+        for (const std::string& n : nombres(l)) uno_a_uno.push_back(n);
+        liberar(l);
+    }
+    dirinfo* l = infodir(2, ".", "*.VEV");
+    EXPECT_EQ(nombres(l), uno_a_uno);
+    for (dirinfo* e = l; e->next != nullptr; e = e->next) EXPECT_EQ(e->next->anterior, e);
+    liberar(l);
+}
+
+TEST(Dir, APipeInTheFolderIsListedWithoutBeingRead) {
+    Arbol arbol;
+    ASSERT_EQ(::mkfifo((arbol.datos() / "TUBO.TGA").c_str(), 0644), 0);
+    arranca_en(Modo::C16, arbol);
+    // Killed after 5 s if opening the pipe hangs.
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            dirinfo* l = infodir(2, ".", "*.TGA");
+            const dirinfo* e = l;
+            while (e != nullptr && std::strcmp(e->nombre, "TUBO.TGA") != 0) e = e->next;
+            std::exit(e != nullptr && std::strcmp(e->comment, "TGA no reconocido") == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Dir, OutOfMemoryEndsTheProgram) {

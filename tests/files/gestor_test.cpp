@@ -2,6 +2,7 @@
 // over the folder tree of arbol.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -137,14 +138,10 @@ TEST_P(Gestor, LongListScrollsTheWindow) {
 }
 
 TEST_P(Gestor, EveryDrivePresentHasItsButton) {
-    std::vector<fs::path> otras;
-    for (const char* n : {"A", "D"}) {
-        std::string plantilla = (fs::temp_directory_path() / "unidad-XXXXXX").string();
-        ASSERT_NE(mkdtemp(plantilla.data()), nullptr);
-        otras.emplace_back(plantilla);
-        fichero(otras.back() / (std::string(n) + "FOTO.VEV"), 64000, 1);
-    }
-    const std::string unidades = ";A:=" + otras[0].string() + ";D:=" + otras[1].string();
+    const maquina_test::Carpeta a("unidad", false), d("unidad", false);
+    fichero(a.ruta() / "AFOTO.VEV", 64000, 1);
+    fichero(d.ruta() / "DFOTO.VEV", 64000, 1);
+    const std::string unidades = ";A:=" + a.ruta().string() + ";D:=" + d.ruta().string();
     // Buttons A:, C:, D: at x = 120, 160, 200: D: and A: list their roots.
     const struct {
         std::string guion;
@@ -162,7 +159,6 @@ TEST_P(Gestor, EveryDrivePresentHasItsButton) {
         EXPECT_STREQ(nombre, c.nombre);
         ComprobarSalida(libre);
     }
-    for (const auto& p : otras) fs::remove_all(p);
 }
 
 TEST_P(Gestor, SaveOverAnExistingFileAsksFirst) {
@@ -221,6 +217,32 @@ TEST_P(Gestor, FailedWriteIsReportedAndTheDialogStays) {
     // under a name typed on the keyboard.
     Guarda(kNuevo + teclas("FOTO.VEV") + "key enter\nwait 300\nkey x\n" + kCancelG);
     EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 2));
+}
+
+TEST_P(Gestor, AnOverwriteThatFailsKeepsTheOldPicture) {
+    const fs::path foto = arbol_.datos() / "FOTO.VEV";
+    {
+        // The disk fills up before the new picture is whole.
+        maquina_test::Limite limite(40000);
+        Guarda(fila(kFoto) + kOkG + kSi + "wait 300\nkey x\n" + kCancelC + kCancelG);
+    }
+    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 2));
+    std::vector<std::string> quedan;
+    for (const auto& e : fs::directory_iterator(arbol_.datos())) quedan.push_back(e.path().filename().string());
+    std::sort(quedan.begin(), quedan.end());
+    EXPECT_EQ(quedan, (std::vector<std::string>{"ALFA", "FOTO.VEV", "GRANDE.VEV", "README", "ZETA"}));
+}
+
+TEST_P(Gestor, BrowsingNeverTouchesTheUsersFiles) {
+    // A user's files named like the windows' save files, in the folder the
+    // dialog browses into and in the one it starts from.
+    for (const fs::path& d : {arbol_.datos(), arbol_.datos() / "ALFA"})
+        for (const char* n : {"input.dat", "pantdir.dat", "confirm.dat", "temp.dat"}) fichero(d / n, 5, 0x55);
+    // Into ALFA, "New File", a cancelled name, and out.
+    Guarda(fila(2) + fila(2) + kNuevo + teclas("X") + "key esc\n" + kCancelG);
+    for (const fs::path& d : {arbol_.datos(), arbol_.datos() / "ALFA"})
+        for (const char* n : {"input.dat", "pantdir.dat", "confirm.dat", "temp.dat"})
+            EXPECT_EQ(contenido(d / n), std::vector<uint8_t>(5, 0x55)) << (d / n);
 }
 
 TEST_P(Gestor, Golden) {

@@ -2,6 +2,9 @@
 // palette and the planes for small hand-made files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "image/leerform.h"
@@ -11,6 +14,7 @@
 #include "prueba_pc.h"
 
 using namespace prueba;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -149,7 +153,7 @@ TEST(LeerTGA, ReadsWhatTheHeaderSays) {
         auto paleta = paleta_centinela();
         reloj = 1;
         EXPECT_TRUE(tga_legible("f.tga")) << c.que;
-        leerTGA("f.tga", buffer.data(), paleta.data());
+        EXPECT_EQ(leerTGA("f.tga", buffer.data(), paleta.data()), Lectura::leida) << c.que;
         EXPECT_EQ(reloj, 1) << c.que;
         EXPECT_EQ(siguiente_handle(dir.ruta("f.tga")), libre) << c.que << ": file left open";
 
@@ -185,8 +189,10 @@ TEST(LeerTGA, RefusedFilesChangeNothing) {
     struct Caso {
         const char* que;
         Tga tga;
+        Lectura motivo;
     };
-    Tga comprimido, grande, profundo, mapa8, sin_mapa, mapa_largo, sin_cabecera, mapa_cortado, ancho;
+    Tga comprimido, grande, profundo, mapa8, sin_mapa, mapa_largo, sin_cabecera, mapa_cortado, ancho, sin_puntos,
+        corto;
     comprimido.tipo_imagen = 9;   // runs that reach past the picture
     grande.ancho = 640;
     grande.alto = 480;
@@ -197,10 +203,21 @@ TEST(LeerTGA, RefusedFilesChangeNothing) {
     sin_cabecera.cortar_a = 17;
     mapa_cortado.cortar_a = 18 + 300;
     ancho.ancho = 321;
+    sin_puntos.pixeles = 0;
+    corto.descriptor = 0;
+    corto.pixeles = 320 * 2 + 100;   // two rows and a bit: never half a picture
     const Caso casos[] = {
-        {"type 9", comprimido}, {"640 x 480", grande},           {"depth 16", profundo},
-        {"8-bit map", mapa8}, {"no colour map", sin_mapa},     {"map past entry 255", mapa_largo},
-        {"short header", sin_cabecera}, {"short colour map", mapa_cortado}, {"width 321", ancho},
+        {"type 9", comprimido, Lectura::danada},
+        {"640 x 480", grande, Lectura::tamano},
+        {"depth 16", profundo, Lectura::no_soportada},
+        {"8-bit map", mapa8, Lectura::no_soportada},
+        {"no colour map", sin_mapa, Lectura::no_reconocida},
+        {"map past entry 255", mapa_largo, Lectura::no_soportada},
+        {"short header", sin_cabecera, Lectura::no_reconocida},
+        {"short colour map", mapa_cortado, Lectura::danada},
+        {"width 321", ancho, Lectura::tamano},
+        {"no pixels", sin_puntos, Lectura::danada},
+        {"short pixel area", corto, Lectura::danada},
     };
     for (const Caso& c : casos) {
         escribe(dir.ruta("f.tga"), c.tga.bytes());
@@ -209,7 +226,7 @@ TEST(LeerTGA, RefusedFilesChangeNothing) {
         auto paleta = paleta_centinela();
         reloj = 1;
         EXPECT_FALSE(tga_legible("f.tga")) << c.que;
-        leerTGA("f.tga", buffer.data(), paleta.data());
+        EXPECT_EQ(leerTGA("f.tga", buffer.data(), paleta.data()), c.motivo) << c.que;
         EXPECT_EQ(buffer, std::vector<uint8_t>(64000, 0xAB)) << c.que;
         EXPECT_TRUE(iguales(paleta, paleta_centinela())) << c.que;
         EXPECT_EQ(reloj, 1) << c.que;
@@ -217,27 +234,37 @@ TEST(LeerTGA, RefusedFilesChangeNothing) {
     }
     std::vector<uint8_t> buffer(64000, 0xAB);
     auto paleta = paleta_centinela();
-    leerTGA("NOESTA.TGA", buffer.data(), paleta.data());
+    fs::create_directory(dir.ruta("carpeta.tga"));
+    ASSERT_EQ(mkfifo(dir.ruta("tubo.tga").c_str(), 0644), 0);
+    const std::pair<const char*, Lectura> sin_abrir[] = {
+        {"NOESTA.TGA", Lectura::no_existe}, {"carpeta.tga", Lectura::no_es_fichero}, {"tubo.tga", Lectura::no_es_fichero}};
+    for (const auto& [nombre, motivo] : sin_abrir) {
+        EXPECT_EQ(leerTGA(nombre, buffer.data(), paleta.data()), motivo) << nombre;
+        EXPECT_EQ(leerVEV(nombre, buffer.data()), motivo) << nombre;
+    }
     EXPECT_EQ(buffer, std::vector<uint8_t>(64000, 0xAB));
+    EXPECT_TRUE(iguales(paleta, paleta_centinela()));
+    EXPECT_STREQ(lectura_texto(Lectura::no_existe), "no existe");
+    EXPECT_STREQ(lectura_texto(Lectura::danada), "está incompleto o dañado");
 }
 
-TEST(LeerTGA, ShortPixelAreaFillsTheRowsItHolds) {
+TEST(LeerTGA, AFileWithoutReadPermissionSaysSo) {
+    // Read by a user the file does not let in (root reads anything), in a
+    // child that forks from here.
+    GTEST_FLAG_SET(death_test_style, "fast");
     arranca(Modo::Texto);
     Carpeta dir;
-    Tga corto;
-    corto.descriptor = 0;   // bottom row first: the rows present are the lowest
-    corto.pixeles = 320 * 2 + 100;
-    escribe(dir.ruta("f.tga"), corto.bytes());
-    std::vector<uint8_t> buffer(64000, 0xAB);
-    auto paleta = paleta_centinela();
-    leerTGA("f.tga", buffer.data(), paleta.data());
-    for (unsigned x = 0; x < 320; ++x) {
-        ASSERT_EQ(buffer[199 * 320 + x], Tga::pixel(0, x));
-        ASSERT_EQ(buffer[198 * 320 + x], Tga::pixel(1, x));
-        ASSERT_EQ(buffer[197 * 320 + x], x < 100 ? Tga::pixel(2, x) : 0xAB) << x;
-        ASSERT_EQ(buffer[196 * 320 + x], 0xAB);
-    }
-    EXPECT_EQ(paleta[5].B, dac_de(5).B);
+    escribe(dir.ruta("f.tga"), Tga{}.bytes());
+    ::chmod(dir.ruta("f.tga").c_str(), 0);
+    ::chmod(dir.ruta().c_str(), 0755);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::exit(2);
+            std::vector<uint8_t> buffer(64000, 0xAB);
+            DACcolor paleta[256];
+            std::exit(leerTGA("f.tga", buffer.data(), paleta) == Lectura::sin_permiso ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // [SECTION] VEV files

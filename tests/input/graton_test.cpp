@@ -9,15 +9,13 @@
 #include "platform/devices.h"
 #include "platform/machine.h"
 #include "screen/disco.h"
+#include "support/maquina.h"
 
 namespace {
 
 pc::Machine& headless(const std::string& script = "", bool mouse = true)
 {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.input_text = script;
-    cfg.throw_on_exhausted = true;
+    pc::Config cfg = maquina_test::config(script);
     cfg.mouse = mouse;
     return pc::reset_machine(cfg);
 }

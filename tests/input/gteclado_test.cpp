@@ -5,16 +5,13 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "support/maquina.h"
 
 namespace {
 
 pc::Keyboard& teclas()
 {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.throw_on_exhausted = true;
-    cfg.stdin_keys = false;
-    return pc::reset_machine(cfg).keyboard();
+    return pc::reset_machine(maquina_test::config()).keyboard();
 }
 
 }  // namespace

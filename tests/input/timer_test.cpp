@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
+#include "support/maquina.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ constexpr long k154530 = 15 * 3600 + 45 * 60 + 30;
 
 void dial_machine(long clock_s = k154530)
 {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.throw_on_exhausted = true;
-    cfg.stdin_keys = false;
+    pc::Config cfg = maquina_test::config();
     cfg.clock_start_s = clock_s;
     pc::reset_machine(cfg);
     initVGA();

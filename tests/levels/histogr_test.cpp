@@ -368,9 +368,7 @@ TEST(HistogrBorde, SelectionReachingPastThePictureIsCut) {
 TEST(HistogrBorde, NoMemoryForTheCopyIsFatal) {
     EXPECT_EXIT(
         {
-            pc::Config cfg;
-            cfg.display = pc::DisplayKind::Headless;
-            cfg.throw_on_exhausted = true;
+            pc::Config cfg = maquina_test::config();
             cfg.heap_bytes = 1000;
             pc::reset_machine(cfg);
             initVGA();

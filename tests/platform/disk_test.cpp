@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -67,6 +71,19 @@ TEST(DosNames, AliasBaseShrinksForTwoDigitNumbers) {
     EXPECT_EQ(s[8], "LONGNA~9.TEX");
     EXPECT_EQ(s[9], "LONGN~10.TEX");
     EXPECT_EQ(s[10], "LONGN~11.TEX");
+}
+
+TEST(DosNames, AliasGroupsThatMeetAtTwoDigitsSkipWhatTheOtherTook) {
+    // Ten names each of LONGNA... and LONGNB...: both groups reach LONGN~10,
+    // which the first takes, so the second goes on at LONGN~11.
+    std::vector<std::string> names;
+    for (const char* base : {"longnamea", "longnbmeb"})
+        for (int i = 0; i < 10; ++i) names.push_back(base + std::to_string(i) + ".txt");
+    std::vector<std::string> s = pc::short_names(names);
+    EXPECT_EQ(s[8], "LONGNA~9.TXT");
+    EXPECT_EQ(s[9], "LONGN~10.TXT");
+    EXPECT_EQ(s[10], "LONGNB~1.TXT");
+    EXPECT_EQ(s[19], "LONGN~11.TXT");
 }
 
 TEST(DosNames, WildcardMasks) {
@@ -468,5 +485,136 @@ TEST_F(DiskTree, FreeCallsReachTheMachinesDisk) {
     EXPECT_EQ(dos::access("x.txt", 0), 0);
     testing_pc::headless();   // drop the drives of the removed tree
 }
+
+TEST_F(DiskTree, OnlyRegularFilesOpenAndOpeningNeverWaits) {
+    pc::Disk disk(table());
+    auto& d = disk.impl();
+    ASSERT_EQ(::mkfifo((root_ + "/c/DATOS/TUBO.TGA").c_str(), 0644), 0);
+    // Run where a blocking open would hang: the child is killed after 5 s.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(5);
+        struct Case {
+            const char* path;
+            int access, err;
+        };
+        const Case cases[] = {
+            {"TUBO.TGA", dos::O_RDONLY, ENODEV}, {"TUBO.TGA", dos::O_RDWR, ENODEV},
+            {"SUB", dos::O_RDONLY, EISDIR},      {"NADA.TGA", dos::O_RDONLY, ENOENT},
+            {"/dev/full", dos::O_RDWR, ENODEV},  {"Q:\\X.TGA", dos::O_RDONLY, ENOENT},
+        };
+        for (const Case& c : cases) {
+            errno = 0;
+            if (d.open(c.path, c.access) != -1 || errno != c.err) ::_exit(1);
+        }
+        errno = 0;
+        if (d.creat("TUBO.TGA", dos::S_IWRITE) != -1 || errno != ENODEV) ::_exit(2);
+        // The directory search lists the pipe without opening it.
+        if (find_all(d, "*.TGA", 0x37) != Found{{"TUBO.TGA", 0x20}}) ::_exit(3);
+        ::_exit(0);
+    }
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st)) << "killed by signal " << WTERMSIG(st) << " (hung on the pipe?)";
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+}
+
+TEST_F(DiskTree, AReplacementTakesThePlaceOfTheFileOnlyWhenCommitted) {
+    pc::Disk disk(table());
+    auto& d = disk.impl();
+    ::chmod((root_ + "/c/DATOS/Foto.vev").c_str(), 0640);
+    const auto dir_entries = [this] {
+        size_t n = 0;
+        for (auto& e : fs::directory_iterator(root_ + "/c/DATOS")) n += e.is_regular_file() ? 1 : 0;
+        return n;
+    };
+    fs::create_symlink(root_ + "/c/DATOS/Foto.vev", root_ + "/c/DATOS/enlace.vev");
+    const size_t entries = dir_entries();
+
+    // Dropped: the old file stays, nothing is left beside it.
+    int h = d.open_replacement("FOTO.VEV");
+    ASSERT_GE(h, 5);
+    EXPECT_EQ(d.write(h, "nuevo", 5), 5);
+    EXPECT_EQ(d.close(h), 0);
+    EXPECT_EQ(fs::file_size(root_ + "/c/DATOS/Foto.vev"), 64000u);
+    EXPECT_EQ(dir_entries(), entries);
+
+    // Committed: the new content under the old name, with its permissions;
+    // a link is followed, so the file it points to is the one replaced.
+    h = d.open_replacement("ENLACE.VEV");
+    ASSERT_GE(h, 5);
+    EXPECT_EQ(d.write(h, "nuevo", 5), 5);
+    EXPECT_EQ(d.commit_replacement(h), 0);
+    EXPECT_EQ(d.close(h), -1);
+    EXPECT_TRUE(fs::is_symlink(root_ + "/c/DATOS/enlace.vev"));
+    std::ifstream f(root_ + "/c/DATOS/Foto.vev", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "nuevo");
+    EXPECT_EQ(fs::status(root_ + "/c/DATOS/Foto.vev").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(dir_entries(), entries);
+
+    // A new name is created; what cannot be replaced is refused untouched.
+    h = d.open_replacement("SUB\\NUEVA.VEV");
+    ASSERT_GE(h, 5);
+    EXPECT_EQ(d.commit_replacement(h), 0);
+    EXPECT_TRUE(fs::exists(root_ + "/c/DATOS/SUB/NUEVA.VEV"));
+    const std::pair<const char*, int> refused[] = {
+        {"RO.TXT", EACCES}, {"SUB", EISDIR}, {"/dev/full", ENODEV}, {"NO_HAY\\X.VEV", ENOENT}};
+    for (const auto& [path, err] : refused) {
+        errno = 0;
+        EXPECT_EQ(d.open_replacement(path), -1) << path;
+        EXPECT_EQ(errno, err) << path;
+    }
+    EXPECT_EQ(fs::file_size(root_ + "/c/DATOS/ro.txt"), 9u);
+}
+
+TEST_F(DiskTree, SameFileSeesThroughLinksAndAliases) {
+    pc::Disk disk(table());
+    auto& d = disk.impl();
+    fs::create_symlink("Foto.vev", root_ + "/c/DATOS/enlace.vev");
+    fs::create_hard_link(root_ + "/c/DATOS/Foto.vev", root_ + "/c/DATOS/duro.vev");
+    EXPECT_TRUE(d.same_file("foto.vev", "ENLACE.VEV"));
+    EXPECT_TRUE(d.same_file("FOTO.VEV", root_ + "/c/DATOS/duro.vev"));
+    EXPECT_TRUE(d.same_file("LONGPI~1.VEV", "long picture name.vev"));
+    EXPECT_FALSE(d.same_file("FOTO.VEV", "RO.TXT"));
+    EXPECT_FALSE(d.same_file("FOTO.VEV", "NADA.VEV"));
+}
+
+TEST_F(DiskTree, ListingsFollowChangesMadeRightAfterThem) {
+    pc::Disk disk(table());
+    auto& d = disk.impl();
+    // A folder left alone for a while is read once and then trusted until
+    // it changes; every change after that shows, even several within one
+    // tick of the folder's clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(find_all(d, "NEWPIC~*.VEV", 0x37), Found{});
+    EXPECT_EQ(find_all(d, "NEWPIC~*.VEV", 0x37), Found{});
+    for (int i = 0; i < 3; ++i) {
+        put(root_ + "/c/DATOS/new picture " + std::to_string(i) + ".vev", "n");
+        Found vev = find_all(d, "NEWPIC~*.VEV", 0x37);
+        EXPECT_EQ(vev.size(), static_cast<size_t>(i + 1));
+        std::string h;
+        EXPECT_TRUE(d.resolve("NEWPIC~" + std::to_string(i + 1) + ".VEV", &h));
+        EXPECT_EQ(h, root_ + "/c/DATOS/new picture " + std::to_string(i) + ".vev");
+    }
+    fs::remove(root_ + "/c/DATOS/new picture 0.vev");
+    EXPECT_EQ(find_all(d, "NEWPIC~*.VEV", 0x37), (Found{{"NEWPIC~1.VEV", 0x20}, {"NEWPIC~2.VEV", 0x20}}));
+}
+
+TEST_F(DiskTree, TheScratchFolderGoesWithTheDisk) {
+    std::string a, b;
+    {
+        pc::Disk disk(table());
+        auto& d = disk.impl();
+        ASSERT_TRUE(d.scratch_path("temp.dat", &a));
+        ASSERT_TRUE(d.scratch_path("input.dat", &b));
+        EXPECT_EQ(fs::path(a).parent_path(), fs::path(b).parent_path());
+        EXPECT_NE(fs::path(a).parent_path(), fs::current_path());
+        put(a, "guardado");
+        for (const char* bad : {"", "..", "a/b", "a\\b"}) EXPECT_FALSE(d.scratch_path(bad, &b)) << bad;
+    }
+    EXPECT_FALSE(fs::exists(fs::path(a).parent_path()));
+}
+
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "platform/vga.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
+#include "support/maquina.h"
 
 namespace fs = std::filesystem;
 
@@ -30,10 +32,7 @@ namespace {
 
 pc::Machine& headless(const std::string& script = "", bool vesa = true)
 {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.input_text = script;
-    cfg.throw_on_exhausted = true;
+    pc::Config cfg = maquina_test::config(script);
     cfg.vesa = vesa;
     return pc::reset_machine(cfg);
 }
@@ -54,16 +53,9 @@ void spit(const fs::path& p, const std::string& data)
 
 class Records : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        headless();
-        dir_ = fs::temp_directory_path() / ("disco_test_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string path(const char* name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    void SetUp() override { headless(); }
+    std::string path(const char* name) const { return dir_.ruta(name); }
+    maquina_test::Carpeta dir_;
 };
 
 }  // namespace
@@ -144,11 +136,114 @@ TEST_F(Records, ReadOnlyFileIsLeftAloneBothWays)
     spit(path("fijo.dat"), "original");
     chmod(path("fijo.dat").c_str(), 0444);
     std::string d = "cambiado";
-    EXPECT_EQ(escribe_en_disco(path("fijo.dat").c_str(), d.data(), 8, 0), 0);
+    EXPECT_EQ(escribe_en_disco(path("fijo.dat").c_str(), d.data(), 8, 0), -1);
     EXPECT_EQ(slurp(path("fijo.dat")), "original");
     char got[8] = {};
     EXPECT_EQ(lee_de_disco(path("fijo.dat").c_str(), got, 8, 0), 0);
     EXPECT_EQ(std::string(got, 8), std::string(8, '\0'));
+}
+
+TEST_F(Records, AShortWriteIsReportedAndKeepsWhatWasWritten)
+{
+    spit(path("tiras.dat"), std::string(300, 'v'));
+    std::string d(300, 'n');
+    {
+        maquina_test::Limite limite(450);
+        EXPECT_EQ(escribe_en_disco(path("tiras.dat").c_str(), d.data(), 300, 1), -1);
+        EXPECT_EQ(motivo_disco(), Motivo::DiscoLleno);
+        EXPECT_EQ(escribe_en_disco(path("tiras.dat").c_str(), d.data(), 100, 0), 0);
+    }
+    EXPECT_EQ(slurp(path("tiras.dat")), std::string(100, 'n') + std::string(200, 'v') + std::string(150, 'n'));
+}
+
+// [SECTION] whole-file writes
+
+TEST_F(Records, AWholeWriteReplacesTheFileAndKeepsALongerTail)
+{
+    const std::string imagen(64000, '\x22');
+    EXPECT_EQ(graba_en_disco(path("nueva.vev").c_str(), imagen.data(), 64000), Motivo::Ninguno);
+    EXPECT_EQ(slurp(path("nueva.vev")), imagen);
+
+    spit(path("largo.vev"), std::string(70000, '\x11'));
+    chmod(path("largo.vev").c_str(), 0600);
+    EXPECT_EQ(graba_en_disco(path("largo.vev").c_str(), imagen.data(), 64000), Motivo::Ninguno);
+    EXPECT_EQ(slurp(path("largo.vev")), imagen + std::string(6000, '\x11'));
+    EXPECT_EQ(fs::status(path("largo.vev")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    // Nothing but the two pictures is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.ruta()), fs::directory_iterator()), 2);
+}
+
+TEST_F(Records, AWholeWriteThatFailsLeavesTheOldFileAsItWas)
+{
+    spit(path("vieja.vev"), std::string(64000, '\x33'));
+    const std::string imagen(64000, '\x44');
+    {
+        // Room for the old picture but not for a second one beside it.
+        maquina_test::Limite limite(40000);
+        EXPECT_EQ(graba_en_disco(path("vieja.vev").c_str(), imagen.data(), 64000), Motivo::DiscoLleno);
+        EXPECT_EQ(graba_en_disco(path("otra.vev").c_str(), imagen.data(), 64000), Motivo::DiscoLleno);
+    }
+    EXPECT_EQ(slurp(path("vieja.vev")), std::string(64000, '\x33'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.ruta()), fs::directory_iterator()), 1);
+
+    fs::create_directory(path("carpeta"));
+    spit(path("fija.vev"), "fija");
+    chmod(path("fija.vev").c_str(), 0444);
+    const std::pair<std::string, Motivo> casos[] = {
+        {path("carpeta"), Motivo::NoEsFichero}, {"/dev/full", Motivo::NoEsFichero},
+        {"", Motivo::NoEsFichero},              {path("no_hay/x.vev"), Motivo::NoExiste},
+        {path("fija.vev"), Motivo::SinPermiso},
+    };
+    for (const auto& [nombre, motivo] : casos) {
+        EXPECT_EQ(graba_en_disco(nombre.c_str(), imagen.data(), 64000), motivo) << nombre;
+    }
+    EXPECT_EQ(slurp(path("fija.vev")), "fija");
+    EXPECT_EQ(std::string(motivo_texto(Motivo::DiscoLleno)), "el disco está lleno");
+}
+
+// [SECTION] data files
+
+TEST_F(Records, DataFilesAreReadFromHereOrBesideTheProgram)
+{
+    char carpeta[PATH_MAX];
+    ASSERT_TRUE(dos::program_dir(carpeta, sizeof carpeta));
+    const std::string propio = "datos_" + std::to_string(getpid());
+    const fs::path junto = fs::path(carpeta) / (propio + ".a");
+    const fs::path share = fs::path(carpeta) / ".." / "share" / "pictool" / (propio + ".b");
+    const bool habia_share = fs::exists(share.parent_path());
+    fs::create_directories(share.parent_path());
+    spit(junto, "A1A2");
+    spit(share, "B1B2");
+    // Installed copies are read-only; they are read all the same.
+    chmod(share.c_str(), 0444);
+    const struct {
+        std::string nombre;
+        int16_t numero;
+        int devuelve;
+        std::string leido;
+    } casos[] = {
+        {propio + ".a", 1, 0, "A2"},
+        {propio + ".b", 0, 0, "B1"},
+        {propio + ".d", 0, -1, "??"},   // nowhere
+    };
+    for (const auto& c : casos) {
+        char d[2] = {'?', '?'};
+        EXPECT_EQ(lee_datos(c.nombre.c_str(), d, 2, c.numero), c.devuelve) << c.nombre;
+        EXPECT_EQ(std::string(d, 2), c.leido) << c.nombre;
+    }
+    // The current folder comes first, read as lee_de_disco reads.
+    spit(path((propio + ".a").c_str()), "C1C2");
+    char d[2] = {'?', '?'};
+    EXPECT_EQ(lee_datos((propio + ".a").c_str(), d, 2, 0), 0);
+    EXPECT_EQ(std::string(d, 2), "C1");
+
+    fs::remove(junto);
+    fs::remove(share);
+    if (!habia_share) {
+        fs::remove(share.parent_path());
+        fs::remove(share.parent_path().parent_path());
+    }
 }
 
 TEST_F(Records, ClockFlagIsPutBack)
@@ -213,17 +308,23 @@ TEST(Arranque, PromptAndModes)
         int8_t tipo;
         int16_t colores;
         pc::VideoMode modo;
+        int16_t pedidos = 0;   // answered beforehand: no key is read
     };
+    const std::string m256 = std::string(kPrompt) + "\n\nInicializando tarjeta VGA 640x480x256\n";
+    const std::string m16 = std::string(kPrompt) + "\n\nInicializando tarjeta VGA 640x480x16\n";
     const Case cases[] = {
         {"key 1\n", true, kPrompt, 0, 16, pc::VideoMode::Planar640x480},
-        {"key 2\nkey space\n", true, std::string(kPrompt) + "\n\nInicializando tarjeta VGA 640x480x256\n", 1, 256,
-         pc::VideoMode::Vesa640x480},
-        {"key 2\nkey space\n", false, std::string(kPrompt) + "\n\nInicializando tarjeta VGA 640x480x16\n", 0, 16,
-         pc::VideoMode::Planar640x480},
+        {"key 2\nkey space\n", true, m256, 1, 256, pc::VideoMode::Vesa640x480},
+        {"key 2\nkey space\n", false, m16, 0, 16, pc::VideoMode::Planar640x480},
         {"key 3\n", true, kPrompt, 0, 0, pc::VideoMode::Text80x25},
+        {"", true, kPrompt, 0, 16, pc::VideoMode::Planar640x480, 16},
+        {"", true, m256, 1, 256, pc::VideoMode::Vesa640x480, 256},
+        {"", false, m16, 0, 16, pc::VideoMode::Planar640x480, 256},
     };
     for (const auto& c : cases) {
+        colores_pedidos = c.pedidos;
         std::string out = start_with(c.script, c.vesa);
+        colores_pedidos = 0;
         EXPECT_EQ(out, c.out) << c.script;
         EXPECT_EQ(TIPOVGA, c.tipo) << c.script;
         EXPECT_EQ(COLORES, c.colores) << c.script;
@@ -336,10 +437,8 @@ TEST_F(Pantalla, FondoPonDrawsTheSevenBoxes)
 
 TEST_F(Pantalla, FijaRatonLoadsARecordOrLeavesTheBitmap)
 {
-    fs::path dir = fs::temp_directory_path() / ("fija_raton_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    fs::path antes = fs::current_path();
-    fs::current_path(dir);
+    maquina_test::Carpeta carpeta;
+    const fs::path& dir = carpeta.ruta();
 
     std::memset(buff_raton, 0x42, 1024);
     fija_raton(3);   // no icons.zph here
@@ -357,8 +456,6 @@ TEST_F(Pantalla, FijaRatonLoadsARecordOrLeavesTheBitmap)
     EXPECT_EQ(buff_raton[512], 2);
 
     std::memset(buff_raton, 0, 1024);
-    fs::current_path(antes);
-    fs::remove_all(dir);
 }
 
 TEST_F(Pantalla, ControlPassesAHealthyHeapAndDiesOnADamagedOne)

@@ -114,10 +114,7 @@ TEST(CadenaDeath, OutOfMemoryEndsTheProgram) {
     CarpetaTemporal carpeta;
     EXPECT_EXIT(
         {
-            pc::Config cfg;
-            cfg.display = pc::DisplayKind::Headless;
-            cfg.input_text = "key x\n";
-            cfg.throw_on_exhausted = true;
+            pc::Config cfg = maquina_test::config("key x\n");
             cfg.heap_bytes = 64;
             pc::reset_machine(cfg);
             dup2(2, 1);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "dialogos.h"
 #include "platform/devices.h"
+#include "platform/dos.h"
 
 using namespace dialogos_test;
 
@@ -40,9 +43,18 @@ TEST(VentanaTiras, FiveStripsTheLastTakesTheRemainder) {
 
 class Ventana : public PorModo {};
 
+// Where a window keeps its save file.
+std::string guardado(const char* nombre) {
+    char ruta[PATH_MAX];
+    EXPECT_TRUE(dos::scratch_path(nombre, ruta, sizeof ruta));
+    return ruta;
+}
+
 TEST_P(Ventana, PutAndRemoveLeavesTheScreenAsItWas) {
     arranca(GetParam());
     fondo_variado();
+    // A file of the user's by that name in the current folder is not touched.
+    std::ofstream("prueba.dat") << "del usuario";
     const pc::Frame antes = pantalla();
     ventanas v;
     ventana_ventana(&v, 100, 50, 504, 300, "Ventana", "prueba.dat");
@@ -51,7 +63,8 @@ TEST_P(Ventana, PutAndRemoveLeavesTheScreenAsItWas) {
     ventana_quita(v);
     EXPECT_EQ(pantalla().pixels, antes.pixels);
     // Five records sized for the widest strip (84 columns).
-    EXPECT_EQ(std::filesystem::file_size("prueba.dat"), 5u * imagesize(0, 50, 83, 300));
+    EXPECT_EQ(std::filesystem::file_size(guardado("prueba.dat")), 5u * imagesize(0, 50, 83, 300));
+    EXPECT_EQ(std::filesystem::file_size("prueba.dat"), 11u);
 }
 
 TEST_P(Ventana, NestedWindowsRestoreInReverseOrder) {
@@ -77,7 +90,7 @@ TEST_P(Ventana, MissingSaveFileRestoresNothing) {
     ventana_ventana(&v, 100, 100, 300, 200, "Sin fichero", "borrado.dat");
     ventana_pon(v);
     const pc::Frame con_ventana = pantalla();
-    std::filesystem::remove("borrado.dat");
+    std::filesystem::remove(guardado("borrado.dat"));
     ventana_quita(v);
     EXPECT_EQ(pantalla().pixels, con_ventana.pixels);
 }
@@ -91,7 +104,7 @@ TEST_P(Ventana, ShortSaveFileRestoresWhatItHoldsAndKeepsTheRest) {
     ventana_pon(v);
     const pc::Frame con_ventana = pantalla();
     // Only strip 0 survives: it comes back, the other strips stay drawn.
-    std::filesystem::resize_file("corto.dat", imagesize(100, 100, 140, 200));
+    std::filesystem::resize_file(guardado("corto.dat"), imagesize(100, 100, 140, 200));
     ventana_quita(v);
     const pc::Frame ahora = pantalla();
     for (int y = 100; y <= 200; ++y)
@@ -196,10 +209,7 @@ TEST(VentanaDeath, NoMemoryForTheStripEndsTheProgram) {
     CarpetaTemporal carpeta;
     EXPECT_EXIT(
         {
-            pc::Config cfg;
-            cfg.display = pc::DisplayKind::Headless;
-            cfg.input_text = "key x\n";
-            cfg.throw_on_exhausted = true;
+            pc::Config cfg = maquina_test::config("key x\n");
             cfg.heap_bytes = 256;
             pc::reset_machine(cfg);
             initVGA();

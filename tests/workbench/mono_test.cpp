@@ -143,6 +143,10 @@ TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
     fs::copy_file(datos() / "samples" / "carta.tga", raiz / "CARTA.TGA");
     fs::current_path(raiz);
 
+    // The windows' save files go to the run's scratch folder: inside ours.
+    const char* tmpdir_antes = std::getenv("TMPDIR");
+    const std::string tmpdir_guardado = tmpdir_antes != nullptr ? tmpdir_antes : "";
+    setenv("TMPDIR", carpeta_.ruta().c_str(), 1);
     const std::string guion = guion_mono(static_cast<uint64_t>(semilla), eventos);
     if (const char* copia = std::getenv("PIC_MONKEY_SCRIPT")) {   // to replay a run with pictool
         if (std::FILE* f = std::fopen((std::string(copia) + "." + std::to_string(semilla)).c_str(), "w")) {
@@ -191,11 +195,13 @@ TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
     imagen_libera(&mesa.superior);
     imagen_libera(&mesa.inferior);
     fs::current_path(carpeta_.ruta());
+    if (tmpdir_antes != nullptr) setenv("TMPDIR", tmpdir_guardado.c_str(), 1);
+    else unsetenv("TMPDIR");
 
     for (const std::string& q : quejas) ADD_FAILURE() << q << " (seed " << semilla << ")";
     std::vector<std::string> fuera;
     for (const auto& e : fs::directory_iterator(carpeta_.ruta()))
-        if (e.path().filename() != "raiz" && e.path().filename() != "icons.zph" && e.path().filename() != "GRADAC.COL")
+        if (e.path().filename() != "raiz" && e.path().filename().string().rfind("pictool-", 0) != 0)
             fuera.push_back(e.path().filename().string());
     EXPECT_TRUE(fuera.empty()) << "written outside the drive: " << fuera.front();
     std::printf("monkey seed %ld: %ld events, %ld windows closed, %d quits\n", semilla, eventos, ventanas_cerradas, salidas);
