@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/devices.h"
-#include "platform/planar.h"
 #include "platform/vga.h"
 
 namespace pc {
@@ -60,27 +59,6 @@ inline void repeat_row(uint32_t* row, size_t pitch, int scale, size_t row_pixels
 }
 
 template <int S>
-void planar_rows(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
-    uint32_t colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = vga.rgb_of_pixel_value(static_cast<uint8_t>(i));
-    const uint8_t* p0 = vga.plane(0);
-    const uint8_t* p1 = vga.plane(1);
-    const uint8_t* p2 = vga.plane(2);
-    const uint8_t* p3 = vga.plane(3);
-    const int h = vga.height();
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = dst + static_cast<size_t>(y) * static_cast<size_t>(scale) * pitch;
-        uint32_t* out = row;
-        const size_t base = static_cast<size_t>(y) * 80;
-        for (size_t i = base; i < base + 80; ++i) {
-            const uint64_t v = planar_pixels8(p0[i], p1[i], p2[i], p3[i]);
-            for (int k = 0; k < 8; ++k) out = put<S>(out, colours[(v >> (8 * k)) & 15], scale);
-        }
-        repeat_row(row, pitch, scale, static_cast<size_t>(640 * scale));
-    }
-}
-
-template <int S>
 void linear_rows(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = vga.rgb_of_pixel_value(static_cast<uint8_t>(i));
@@ -97,8 +75,7 @@ void linear_rows(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
 
 template <int S>
 void render_scaled(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
-    if (vga.mode() == VideoMode::Planar640x480) planar_rows<S>(vga, scale, dst, pitch);
-    else linear_rows<S>(vga, scale, dst, pitch);
+    linear_rows<S>(vga, scale, dst, pitch);
 }
 
 void scale_row(const uint32_t* src, int w, int scale, uint32_t* dst) {

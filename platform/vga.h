@@ -18,6 +18,11 @@
 // bit mask FFh, no rotation: exactly what the picture display assumes) and
 // the window position in mode 101h. BGI draws through the pixel accessors,
 // which ignore the map mask and the window, as a driver would set them.
+//
+// Memory is kept one byte a pixel in every mode, 640 (or 320) bytes a row:
+// a 16-colour pixel is one store instead of four read-modify-writes in four
+// planes. The planes exist only as a view: the CPU window (map mask, read
+// map) and plane() turn eight pixel bytes into a plane byte and back.
 #pragma once
 
 #include <array>
@@ -44,6 +49,9 @@ public:
     static constexpr int kBankBytes = 65536;
     static constexpr int kVesaBytes = 640 * 480;
     static constexpr int kVesaBanks = (kVesaBytes + kBankBytes - 1) / kBankBytes;
+    // Pixel bytes: all 64 KB of each plane (eight pixels a plane byte),
+    // which also holds the five banks of mode 101h.
+    static constexpr int kPixelBytes = kPlaneBytes * 8;
 
     Vga();
 
@@ -74,6 +82,8 @@ public:
     uint8_t get_pixel(int x, int y) const;
     // Horizontal run x0..x1 inclusive on row y, already clipped by the caller.
     void fill_span(int x0, int x1, int y, uint8_t colour);
+    // Whole rows y0..y1 (clipped) in one colour.
+    void fill_rows(int y0, int y1, uint8_t colour);
 
     // [SECTION] palette
     uint8_t attribute(int index) const { return attr_[index & 15]; }
@@ -92,22 +102,27 @@ public:
     bool changed() const { return changed_; }
     void clear_changed() { changed_ = false; }
 
-    // Raw storage, for tests and fast paths.
-    const uint8_t* plane(int p) const { return planes_[p & 3].data(); }
+    // Pixel bytes of the current mode, width() a row (values 0..15 in mode
+    // 12h, where they stand for the four planes).
     const uint8_t* linear() const { return linear_.data(); }
-    uint8_t* linear_mutable() { changed_ = true; return linear_.data(); }
-    uint8_t* plane_mutable(int p) { changed_ = true; return planes_[p & 3].data(); }
-    uint8_t map_mask() const { return seq_[2] & 0x0F; }
-    // For loops that may write nothing: raw storage without the change
-    // mark, and the mark on its own once something was written.
-    uint8_t* plane_raw(int p) { return planes_[p & 3].data(); }
+    uint8_t* linear_mutable() { touch(); return linear_.data(); }
+    // For loops that may write nothing: the bytes without the change mark,
+    // and the mark on its own once something was written.
     uint8_t* linear_raw() { return linear_.data(); }
-    void mark_changed() { changed_ = true; }
+    void mark_changed() { touch(); }
+    // Plane p of mode 12h as the card holds it (kPlaneBytes), made from the
+    // pixel bytes when they changed since the last look.
+    const uint8_t* plane(int p) const;
+    uint8_t map_mask() const { return seq_[2] & 0x0F; }
 
 private:
+    void touch() { changed_ = true; planes_stale_ = true; }
+    bool planar() const { return mode_ == VideoMode::Planar640x480; }
+
     VideoMode mode_ = VideoMode::Text80x25;
-    std::array<std::vector<uint8_t>, 4> planes_;
-    std::vector<uint8_t> linear_;   // mode 101h and 13h
+    std::vector<uint8_t> linear_;   // pixel bytes, every mode
+    mutable std::array<std::vector<uint8_t>, 4> planes_;   // plane() view
+    mutable bool planes_stale_ = true;
     std::array<uint16_t, 2> window_pos_{};
     std::array<uint8_t, 8> seq_{};
     uint8_t seq_index_ = 0;
