@@ -23,20 +23,7 @@ namespace {
 constexpr int kFirstUserDriver = 10;
 constexpr int kMaxUserDrivers = 10;
 
-struct UserDriver {
-    std::string name;
-    int (*detect)() = nullptr;
-};
-
-struct Drivers {
-    bool egavga = false;
-    std::vector<UserDriver> user;
-};
-
-Drivers& drivers() {
-    static Drivers d;
-    return d;
-}
+Drivers& drivers() { return library().drivers; }
 
 bool same_name(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
@@ -95,9 +82,18 @@ void fail(int* graphdriver, int code) {
 
 }  // namespace
 
-State& state() {
-    static State s;
-    return s;
+namespace {
+Library* g_library = nullptr;
+}
+
+Library::Library() { g_library = this; }
+Library::~Library() {
+    if (g_library == this) g_library = nullptr;
+}
+
+Library& library() {
+    if (g_library == nullptr) pc::machine();   // the machine makes one
+    return *g_library;
 }
 
 pc::Vga* surface() {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bgi_internal.h"
 #include "platform/devices.h"
 #include "platform/disk.h"
 #include "platform/display.h"
@@ -185,6 +186,7 @@ Machine::Machine(const Config& config) : config_(config) {
     heap_ = std::make_unique<Heap>(config_.heap_bytes);
     disk_ = std::make_unique<Disk>(config_.drives);
     input_ = std::make_unique<Input>(config_, !headless_);
+    graphics_ = std::make_unique<bgi::Library>();
 
     if (!config_.sound_log.empty()) {
         sound_log_ = std::fopen(config_.sound_log.c_str(), "w");

@@ -31,6 +31,10 @@
 
 #include "platform/display.h"
 
+namespace bgi {
+struct Library;
+}
+
 namespace pc {
 
 class Vga;
@@ -92,6 +96,8 @@ public:
     Disk& disk() { return *disk_; }
     Input& input() { return *input_; }
     Display& display() { return *display_; }
+    // The graphics library's state and driver table (bgi.h).
+    bgi::Library& graphics() { return *graphics_; }
 
     bool headless() const { return headless_; }
 
@@ -145,6 +151,7 @@ private:
     std::unique_ptr<Disk> disk_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Display> display_;
+    std::unique_ptr<bgi::Library> graphics_;
 };
 
 // The machine of this process, created from the environment on first use.
