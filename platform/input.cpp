@@ -221,7 +221,11 @@ void Input::apply(Machine& m, const Line& line) {
         case Line::Snap: {
             const Frame f = m.frame();
             if (f.width == 0) std::fprintf(stderr, "pictool: line %zu: snap in text mode, nothing written\n", line.number);
-            else if (!write_png(line.text, f)) std::fprintf(stderr, "pictool: line %zu: cannot write %s\n", line.number, line.text.c_str());
+            else if (!write_png(line.text, f)) {
+                std::fprintf(stderr, "pictool: line %zu: cannot write %s\n", line.number, line.text.c_str());
+                restore_terminal();
+                std::exit(kExitSnapshotFailed);
+            }
             break;
         }
     }

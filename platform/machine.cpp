@@ -85,16 +85,16 @@ void on_fatal_signal(int sig) {
     std::raise(sig);
 }
 
-void exit_hook() {
+void exit_hook(int status, void*) {
     g_exiting = true;
-    if (g_machine != nullptr) g_machine->at_exit();
+    if (g_machine != nullptr) g_machine->at_exit(status);
     Input::restore_terminal();
 }
 
 void install_hooks() {
     if (g_hooks_installed) return;
     g_hooks_installed = true;
-    std::atexit(&exit_hook);
+    on_exit(&exit_hook, nullptr);   // with the status: a failed snapshot must not end as a success
     struct sigaction sa {};
     sa.sa_handler = &on_sigint;
     sigemptyset(&sa.sa_mask);
@@ -246,10 +246,13 @@ void Machine::handle_break() {
 }
 
 void Machine::before_mode_change() {
+    // The frame is rendered only for a snapshot: nothing else reads it.
     if (!vga_->graphics()) return;
-    last_frame_ = frame();
-    have_last_frame_ = true;
-    write_snapshot();
+    if (!write_snapshot()) {
+        config_.snapshot.clear();   // said once; the exit does not try again
+        Input::restore_terminal();
+        std::exit(kExitSnapshotFailed);
+    }
 }
 
 void Machine::on_mode_change() {
@@ -258,22 +261,28 @@ void Machine::on_mode_change() {
     last_refresh_ms_ = 0;
 }
 
-void Machine::at_exit() {
-    if (vga_ && vga_->graphics()) {
-        last_frame_ = frame();
-        have_last_frame_ = true;
-        write_snapshot();
-    }
+void Machine::at_exit(int status) {
+    const bool written = !vga_ || !vga_->graphics() || write_snapshot();
     if (display_) display_->tone(0);
     if (sound_log_ != nullptr) std::fflush(sound_log_);
     Input::restore_terminal();
+    if (!written && status == 0) {
+        // Already inside exit(): end here, with what is buffered written.
+        std::fflush(nullptr);
+        std::_Exit(kExitSnapshotFailed);
+    }
 }
 
-void Machine::write_snapshot() {
-    if (config_.snapshot.empty()) return;
-    const Frame f = vga_->graphics() ? frame() : last_frame_;
-    if (!vga_->graphics() && !have_last_frame_) return;
-    if (!write_png(config_.snapshot, f)) std::fprintf(stderr, "pictool: cannot write the snapshot %s\n", config_.snapshot.c_str());
+bool Machine::write_snapshot() {
+    if (config_.snapshot.empty()) return true;
+    if (vga_->graphics()) {
+        last_frame_ = frame();
+        have_last_frame_ = true;
+    }
+    if (!have_last_frame_) return true;
+    if (write_png(config_.snapshot, last_frame_)) return true;
+    std::fprintf(stderr, "pictool: cannot write the snapshot %s\n", config_.snapshot.c_str());
+    return false;
 }
 
 Frame Machine::frame() const {

@@ -74,6 +74,8 @@ struct Config {
 
 constexpr unsigned kIdleStepMs = 1;
 constexpr int kExitInputExhausted = 3;
+// A snapshot (PIC_SNAPSHOT or a script's snap) could not be written.
+constexpr int kExitSnapshotFailed = 4;
 
 struct InputExhausted {};
 
@@ -120,11 +122,15 @@ public:
     // Ctrl-Break seen (terminal or window): handled at the next service().
     void request_break();
 
-    // Process exit: snapshot of a screen still in graphics, terminal back.
-    void at_exit();
+    // Process exit with `status`: snapshot of a screen still in graphics,
+    // terminal back. A snapshot that cannot be written turns status 0 into
+    // kExitSnapshotFailed.
+    void at_exit(int status);
 
-    // Writes PIC_SNAPSHOT from the last graphics frame (if there is one).
-    void write_snapshot();
+    // Writes PIC_SNAPSHOT from the last graphics frame (if there is one);
+    // false when it was wanted and could not be written (a message said
+    // so on stderr).
+    bool write_snapshot();
 
     // The screen as it is now (the mode's size; empty in text mode), without
     // the driver's pointer.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dialogos.h"
 #include "platform/devices.h"
@@ -98,6 +100,33 @@ TEST_P(Ventana, ShortSaveFileRestoresWhatItHoldsAndKeepsTheRest) {
         for (int x = 100; x <= 300; ++x) {
             size_t i = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
             ASSERT_EQ(ahora.pixels[i], x <= 140 ? fondo.pixels[i] : con_ventana.pixels[i]) << x << "," << y;
+        }
+}
+
+TEST_P(Ventana, RecordClaimingABiggerBlockIsNotPutBack) {
+    arranca(GetParam());
+    fondo_variado();
+    const pc::Frame fondo = pantalla();
+    ventanas v;
+    ventana_ventana(&v, 100, 100, 300, 200, "Cabecera", "cabecera.dat");
+    ventana_pon(v);
+    const pc::Frame con_ventana = pantalla();
+    // Record 0 now starts with the sound header of a 200 x 300 block,
+    // far more than the record holds.
+    std::vector<uint8_t> grande(imagesize(0, 0, 199, 299));
+    getimage(0, 0, 199, 299, grande.data());
+    {
+        std::FILE* f = std::fopen("cabecera.dat", "r+b");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(grande.data(), 1, 8, f), 8u);
+        std::fclose(f);
+    }
+    ventana_quita(v);
+    const pc::Frame ahora = pantalla();
+    for (int y = 100; y <= 200; ++y)
+        for (int x = 100; x <= 300; ++x) {
+            size_t i = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
+            ASSERT_EQ(ahora.pixels[i], x <= 140 ? con_ventana.pixels[i] : fondo.pixels[i]) << x << "," << y;
         }
 }
 
