@@ -69,7 +69,6 @@ std::array<Rgb666, 256> default_dac_256() {
 }
 
 Vga::Vga() {
-    linear_.assign(kPixelBytes, 0);
     attr_ = default_attributes();
     dac_ = default_dac_16();
     seq_[2] = 0x0F;
@@ -77,7 +76,9 @@ Vga::Vga() {
 
 void Vga::set_mode(VideoMode mode) {
     mode_ = mode;
-    std::fill(linear_.begin(), linear_.end(), uint8_t{0});
+    // Only what the new mode can reach needs clearing: it was cleared
+    // (or never touched) when any other mode could reach it.
+    std::memset(linear_.data(), 0, reachable_bytes(mode));
     planes_stale_ = true;
     window_pos_ = {0, 0};
     seq_.fill(0);
@@ -97,6 +98,15 @@ void Vga::set_mode(VideoMode mode) {
         dac_ = default_dac_256();
     }
     changed_ = true;
+}
+
+size_t Vga::reachable_bytes(VideoMode mode) {
+    switch (mode) {
+        case VideoMode::Planar640x480: return kPixelBytes;
+        case VideoMode::Vesa640x480: return size_t{kVesaBanks} * kBankBytes;
+        case VideoMode::Linear320x200: return 0x10000;
+        default: return 0;
+    }
 }
 
 int Vga::width() const {

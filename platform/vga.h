@@ -28,6 +28,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace pc {
@@ -117,10 +119,23 @@ public:
 
 private:
     void touch() { changed_ = true; planes_stale_ = true; }
+    static size_t reachable_bytes(VideoMode mode);
     bool planar() const { return mode_ == VideoMode::Planar640x480; }
 
     VideoMode mode_ = VideoMode::Text80x25;
-    std::vector<uint8_t> linear_;   // pixel bytes, every mode
+    // Pixel bytes, every mode. Zeroed by the host as pages are first
+    // touched, so that a machine costs nothing until a mode uses them.
+    struct Bytes {
+        Bytes() : p(static_cast<uint8_t*>(std::calloc(kPixelBytes, 1))) {
+            if (p == nullptr) throw std::bad_alloc();
+        }
+        ~Bytes() { std::free(p); }
+        Bytes(const Bytes&) = delete;
+        Bytes& operator=(const Bytes&) = delete;
+        uint8_t* data() const { return p; }
+        uint8_t& operator[](size_t i) const { return p[i]; }
+        uint8_t* p;
+    } linear_;
     mutable std::array<std::vector<uint8_t>, 4> planes_;   // plane() view
     mutable bool planes_stale_ = true;
     std::array<uint16_t, 2> window_pos_{};
