@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/heap.h"
 #include "platform/input.h"
+#include "platform/text_output.h"
 #include "platform/vga.h"
 
 namespace pc {
@@ -187,6 +189,7 @@ Machine::Machine(const Config& config) : config_(config) {
     disk_ = std::make_unique<Disk>(config_.drives);
     input_ = std::make_unique<Input>(config_, !headless_);
     graphics_ = std::make_unique<bgi::Library>();
+    if (!headless_) text_output_ = std::make_unique<TextOutput>(*vga_);
 
     if (!config_.sound_log.empty()) {
         sound_log_ = std::fopen(config_.sound_log.c_str(), "w");
@@ -202,6 +205,7 @@ Machine::Machine(const Config& config) : config_(config) {
 }
 
 Machine::~Machine() {
+    text_output_.reset();
     if (display_) display_->tone(0);
     if (sound_log_ != nullptr) std::fclose(sound_log_);
     sound_log_ = nullptr;
@@ -226,6 +230,12 @@ void Machine::refresh_window() {
     input_->pump(*this);
 }
 
+uint64_t Machine::ms_until_work(uint64_t cap) const {
+    if (!timer_->has_work() || timer_->in_tick()) return cap;
+    const uint64_t now = clock_->now_ms(), due = timer_->next_due_ms();
+    return due <= now ? 0 : std::min(cap, due - now);
+}
+
 void Machine::idle_poll(bool blocking) {
     if (g_exiting) return;   // static destructors poll the mouse after exit()
     input_->idle(*this, blocking);
@@ -241,6 +251,7 @@ void Machine::handle_break() {
         v();
         return;
     }
+    breaking_ = true;
     Input::restore_terminal();
     std::exit(1);
 }
@@ -265,11 +276,34 @@ void Machine::at_exit(int status) {
     const bool written = !vga_ || !vga_->graphics() || write_snapshot();
     if (display_) display_->tone(0);
     if (sound_log_ != nullptr) std::fflush(sound_log_);
+    if (!headless_) {
+        linger_on_text();
+        Input::forget_typed_keys();
+    }
     Input::restore_terminal();
     if (!written && status == 0) {
         // Already inside exit(): end here, with what is buffered written.
         std::fflush(nullptr);
         std::_Exit(kExitSnapshotFailed);
+    }
+}
+
+void Machine::linger_on_text() {
+    // A message on the text screen (usage, a failure) would vanish with
+    // the window: it stays until a key or the window closes. Never for a
+    // script, a Ctrl-Break or a window already closed.
+    if (!display_ || !vga_ || vga_->graphics() || !vga_->text_written() || breaking_ || display_->closed() ||
+        input_->source() != Input::Source::Window)
+        return;
+    std::fflush(stdout);
+    display_->set_title("pictool - press a key to close");
+    Keyboard keys;
+    Mouse pointer(true);
+    for (;;) {
+        display_->present(*vga_, *mouse_);
+        const HostEvents ev = display_->pump(keys, pointer);
+        if (ev.quit || ev.ctrl_break || keys.waiting() || g_sigint) return;
+        display_->wait(1000);
     }
 }
 

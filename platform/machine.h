@@ -20,7 +20,10 @@
 //
 // Headless runs use virtual time: delays cost no wall time, and an input
 // poll that finds nothing advances the clock by kIdleStepMs. With a window
-// time is real. Tests build a machine of their own with reset_machine().
+// time is real, text mode is shown in the window too (standard output is
+// written on its text screen) and keys come from the window only; a
+// message left on the text screen at exit stays until a key or the window
+// is closed. Tests build a machine of their own with reset_machine().
 #pragma once
 
 #include <cstdint>
@@ -47,6 +50,7 @@ class Heap;
 class Disk;
 class Input;
 class Display;
+class TextOutput;
 
 enum class DisplayKind { Auto, Window, Headless };
 
@@ -113,6 +117,10 @@ public:
     // key (getch), so exhausted input ends the program at once.
     void idle_poll(bool blocking = false);
 
+    // Milliseconds an idle program may sleep before something of its own
+    // is due: the next tick when a tick routine has work, else up to `cap`.
+    uint64_t ms_until_work(uint64_t cap) const;
+
     // Video mode changes go through here so that the display follows:
     // before_mode_change keeps the last graphics frame (and writes the
     // snapshot) while the old screen is still there.
@@ -139,6 +147,7 @@ public:
 private:
     void handle_break();
     void refresh_window();
+    void linger_on_text();
 
     Config config_;
     bool headless_ = true;
@@ -158,6 +167,8 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<bgi::Library> graphics_;
+    std::unique_ptr<TextOutput> text_output_;   // with a window
+    bool breaking_ = false;                      // Ctrl-Break ends the program
 };
 
 // The machine of this process, created from the environment on first use.

@@ -69,6 +69,7 @@ std::array<Rgb666, 256> default_dac_256() {
 }
 
 Vga::Vga() {
+    clear_text();
     attr_ = default_attributes();
     dac_ = default_dac_16();
     seq_[2] = 0x0F;
@@ -76,6 +77,7 @@ Vga::Vga() {
 
 void Vga::set_mode(VideoMode mode) {
     mode_ = mode;
+    if (mode == VideoMode::Text80x25) clear_text();
     // Only what the new mode can reach needs clearing: it was cleared
     // (or never touched) when any other mode could reach it.
     std::memset(linear_.data(), 0, reachable_bytes(mode));
@@ -290,6 +292,42 @@ void Vga::fill_rows(int y0, int y1, uint8_t colour) {
     touch();
 }
 
+void Vga::clear_text() {
+    text_.fill(static_cast<uint16_t>(' ' | kTextAttribute << 8));
+    cursor_col_ = cursor_row_ = 0;
+    text_written_ = false;
+}
+
+void Vga::teletype(uint8_t c) {
+    if (mode_ != VideoMode::Text80x25) return;
+    auto new_line = [this] {
+        cursor_col_ = 0;
+        if (++cursor_row_ < kTextRows) return;
+        // Scroll up a line; the new bottom line is blank.
+        std::copy(text_.begin() + kTextCols, text_.end(), text_.begin());
+        std::fill(text_.end() - kTextCols, text_.end(), static_cast<uint16_t>(' ' | kTextAttribute << 8));
+        cursor_row_ = kTextRows - 1;
+    };
+    switch (c) {
+        case '\a': return;   // the speaker's business
+        case '\r': cursor_col_ = 0; break;
+        case '\n': new_line(); break;
+        case '\b':
+            if (cursor_col_ > 0) --cursor_col_;
+            break;
+        case '\t':
+            do teletype(' ');
+            while (cursor_col_ % 8 != 0);
+            return;
+        default:
+            text_[cell(cursor_col_, cursor_row_)] = static_cast<uint16_t>(c | kTextAttribute << 8);
+            if (++cursor_col_ == kTextCols) new_line();
+            break;
+    }
+    text_written_ = true;
+    changed_ = true;
+}
+
 void Vga::set_dac(int index, Rgb666 c) {
     dac_[static_cast<size_t>(index & 255)] = {static_cast<uint8_t>(c.r & 0x3F), static_cast<uint8_t>(c.g & 0x3F),
                                               static_cast<uint8_t>(c.b & 0x3F)};
@@ -297,7 +335,8 @@ void Vga::set_dac(int index, Rgb666 c) {
 }
 
 uint32_t Vga::rgb_of_pixel_value(uint8_t v) const {
-    if (mode_ == VideoMode::Planar640x480) return to_rgb888(dac_[attr_[v & 15]]);
+    // Text and the 16-colour mode go through the attribute registers.
+    if (mode_ == VideoMode::Planar640x480 || mode_ == VideoMode::Text80x25) return to_rgb888(dac_[attr_[v & 15]]);
     return to_rgb888(dac_[v]);
 }
 

@@ -2,7 +2,8 @@
 // programs use, the sequencer map mask, the DAC and the attribute
 // palette registers.
 //
-//   Mode 03h   80 x 25 text (nothing is drawn; text goes to the terminal)
+//   Mode 03h   80 x 25 text: the cells the console writes (teletype),
+//              shown by the window; headless, text goes to the terminal only
 //   Mode 12h   640 x 480 x 16, four bit planes, 80 bytes a row
 //   Mode 101h  640 x 480 x 256 (VESA), linear 307200 bytes seen through a
 //              64 KB window at A000h; window A and B, granularity 64 KB
@@ -87,6 +88,22 @@ public:
     // Whole rows y0..y1 (clipped) in one colour.
     void fill_rows(int y0, int y1, uint8_t colour);
 
+    // [SECTION] text mode: 80 x 25 cells, character and attribute
+    static constexpr int kTextCols = 80;
+    static constexpr int kTextRows = 25;
+    static constexpr uint8_t kTextAttribute = 0x07;   // light grey on black
+    // The BIOS teletype: a code page 437 character at the cursor, which
+    // moves on; CR, LF (as the C library's text mode writes it: to the
+    // start of the next line), backspace, tab and bell are obeyed, the
+    // screen scrolls at the bottom. Ignored outside text mode.
+    void teletype(uint8_t c);
+    uint8_t text_char(int col, int row) const { return text_[cell(col, row)] & 0xFF; }
+    uint8_t text_attribute(int col, int row) const { return static_cast<uint8_t>(text_[cell(col, row)] >> 8); }
+    int cursor_col() const { return cursor_col_; }
+    int cursor_row() const { return cursor_row_; }
+    // Something was written since text mode was set.
+    bool text_written() const { return text_written_; }
+
     // [SECTION] palette
     uint8_t attribute(int index) const { return attr_[index & 15]; }
     void set_attribute(int index, uint8_t dac_entry) { attr_[index & 15] = dac_entry & 0x3F; changed_ = true; }
@@ -120,6 +137,11 @@ public:
 private:
     void touch() { changed_ = true; planes_stale_ = true; }
     static size_t reachable_bytes(VideoMode mode);
+    static size_t cell(int col, int row) {
+        return static_cast<size_t>(row < 0 ? 0 : row >= kTextRows ? kTextRows - 1 : row) * kTextCols +
+               static_cast<size_t>(col < 0 ? 0 : col >= kTextCols ? kTextCols - 1 : col);
+    }
+    void clear_text();
     bool planar() const { return mode_ == VideoMode::Planar640x480; }
 
     VideoMode mode_ = VideoMode::Text80x25;
@@ -150,6 +172,9 @@ private:
     uint8_t dac_write_phase_ = 0, dac_read_phase_ = 0;
     Rgb666 dac_latch_{};
     bool changed_ = true;
+    std::array<uint16_t, kTextCols * kTextRows> text_{};
+    int cursor_col_ = 0, cursor_row_ = 0;
+    bool text_written_ = false;
 };
 
 // The standard colours a mode starts with.
