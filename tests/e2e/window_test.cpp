@@ -178,7 +178,64 @@ protected:
     Child server_;
 };
 
-TEST_F(Window, PromptAndPictureInTheWindowWithoutATerminal) {
+// The program's window, once it shows something.
+std::string window_of(pid_t pid) {
+    std::string window;
+    for (int i = 0; i < 200 && window.empty(); ++i) {
+        window = shell(std::string("DISPLAY=") + kDisplay + " xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                       " 2>/dev/null | head -1 | tr -d '\\n'");
+        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return window;
+}
+
+int type_into(const std::string& window, const std::string& key) {
+    return std::system((std::string("DISPLAY=") + kDisplay + " xdotool windowfocus --sync " + window + " key " + key).c_str());
+}
+
+// One test, so that one X server serves both runs.
+void failure_message_stays_until_a_key();
+void prompt_and_picture_without_a_terminal();
+
+TEST_F(Window, StartedWithoutATerminal) {
+    {
+        SCOPED_TRACE("prompt and picture");
+        prompt_and_picture_without_a_terminal();
+    }
+    {
+        SCOPED_TRACE("a failure message");
+        failure_message_stays_until_a_key();
+    }
+}
+
+void failure_message_stays_until_a_key() {
+    e2e::TempDir dir("window_fail");
+    Child view;
+    view.pid = spawn({kView, "missing.vev"}, window_environment(), dir.path(), dir / "out.txt");
+    ASSERT_GT(view.pid, 0);
+    const std::string window = window_of(view.pid);
+    ASSERT_FALSE(window.empty()) << "no window";
+    const pc::Frame prompt = text_window(e2e::read_file(dir / "out.txt"));
+    ASSERT_EQ(differing(wait_for(window, prompt), prompt), 0u);
+    const size_t before = e2e::read_file(dir / "out.txt").size();
+    ASSERT_EQ(type_into(window, "1"), 0);
+    // Back in text mode the screen holds only what came after the prompt.
+    std::string message;
+    for (int i = 0; i < 100 && message.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        message = e2e::read_file(dir / "out.txt").substr(before);
+    }
+    ASSERT_FALSE(message.empty());
+    const pc::Frame shown = text_window(message);
+    EXPECT_EQ(differing(wait_for(window, shown), shown), 0u) << "the message is not in the window";
+    EXPECT_EQ(view.wait_exit(1), -1) << "the window went before the message could be read";
+    ASSERT_EQ(type_into(window, "space"), 0);
+    const int status = view.wait_exit(10);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, -1);
+}
+
+void prompt_and_picture_without_a_terminal() {
     e2e::TempDir dir("window");
     for (const char* f : {"icons.zph", "GRADAC.COL"})
         e2e::write_file(dir / f, e2e::read_file(std::string(PIC_SOURCE_DIR) + "/data/" + f));
@@ -191,22 +248,16 @@ TEST_F(Window, PromptAndPictureInTheWindowWithoutATerminal) {
     Child view;
     view.pid = spawn({kView, "p.vev"}, window_environment(), dir.path(), dir / "out.txt");
     ASSERT_GT(view.pid, 0);
-    std::string window;
-    for (int i = 0; i < 200 && window.empty(); ++i) {
-        window = shell(std::string("DISPLAY=") + kDisplay + " xdotool search --onlyvisible --pid " + std::to_string(view.pid) +
-                       " 2>/dev/null | head -1 | tr -d '\\n'");
-        if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const std::string window = window_of(view.pid);
     ASSERT_FALSE(window.empty()) << "no window";
 
     // The prompt, as the program wrote it on standard output.
     const pc::Frame prompt = text_window(e2e::read_file(dir / "out.txt"));
     EXPECT_EQ(differing(wait_for(window, prompt), prompt), 0u) << "the prompt is not in the window";
 
-    const std::string key = std::string("DISPLAY=") + kDisplay + " xdotool windowfocus --sync " + window + " key ";
-    ASSERT_EQ(std::system((key + "1").c_str()), 0);
+    ASSERT_EQ(type_into(window, "1"), 0);
     EXPECT_EQ(differing(wait_for(window, picture), picture), 0u) << "the picture is not in the window";
-    ASSERT_EQ(std::system((key + "space").c_str()), 0);
+    ASSERT_EQ(type_into(window, "space"), 0);
     EXPECT_EQ(view.wait_exit(10), 0);
 }
 
