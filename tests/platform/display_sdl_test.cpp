@@ -473,7 +473,7 @@ TEST_F(WindowWithDesktop, HostEventsReachKeyboardAndMouse) {
     EXPECT_TRUE(display_->pump(kb_, mouse_).quit);
 }
 
-TEST_F(WindowWithDesktop, PresentingTakesTheChangeAndTextModeHidesTheWindow) {
+TEST_F(WindowWithDesktop, PresentingTakesTheChangeAndTextModeHasNoPointer) {
     vga_.set_mode(pc::VideoMode::Linear320x200);
     display_->mode_changed(vga_);
     vga_.put_pixel(1, 1, 40);
