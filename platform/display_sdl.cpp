@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -240,10 +241,13 @@ bool WindowDisplay::open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // Ctrl-C in the terminal stays the machine's
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // The window's own surface, never one made through a renderer: asking
-    // whether a renderer would be accelerated loads the whole GL stack.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // On X the window's own surface is shared memory the server reads:
+    // never one made through a renderer, for which SDL would load the GL
+    // stack (a software GPU of 30 threads where there is no real one).
+    // Desktops without such a surface keep SDL's own choice.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int scale = config_scale_;
     if (scale <= 0) {
         SDL_Rect usable{0, 0, 0, 0};

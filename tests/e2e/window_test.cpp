@@ -91,12 +91,15 @@ std::vector<std::string> window_environment() {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string kv = *e;
-        if (kv.rfind("PIC_", 0) == 0 || kv.rfind("DISPLAY=", 0) == 0 || kv.rfind("WAYLAND_DISPLAY=", 0) == 0) continue;
+        if (kv.rfind("PIC_", 0) == 0 || kv.rfind("DISPLAY=", 0) == 0 || kv.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+            kv.rfind("LSAN_OPTIONS=", 0) == 0)
+            continue;
         env.push_back(kv);
     }
     // Scale 1, and no mouse driver: no pointer over the picture.
     for (const char* kv : {"PIC_DISPLAY=window", "PIC_SCALE=1", "PIC_MOUSE=0"}) env.push_back(kv);
     env.push_back(std::string("DISPLAY=") + kDisplay);
+    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + PIC_SOURCE_DIR + "/tests/e2e/desktop_leaks.supp");
     return env;
 }
 
