@@ -80,7 +80,9 @@ void Vga::set_mode(VideoMode mode) {
     if (mode == VideoMode::Text80x25) clear_text();
     // Only what the new mode can reach needs clearing: it was cleared
     // (or never touched) when any other mode could reach it.
-    std::memset(linear_.data(), 0, reachable_bytes(mode));
+    const size_t reach = reachable_bytes(mode);
+    if (!zero_) std::memset(linear_.data(), 0, reach);
+    zero_ = zero_ || reach == kPixelBytes;
     planes_stale_ = true;
     window_pos_ = {0, 0};
     seq_.fill(0);
@@ -286,6 +288,12 @@ void Vga::fill_rows(int y0, int y1, uint8_t colour) {
     y1 = std::min(y1, height() - 1);
     if (y0 > y1) return;
     if (planar()) colour &= 15;
+    if (colour == 0 && zero_) {
+        // Clearing a screen nothing was drawn on (initgraph does): the
+        // host's fresh pages stay untouched.
+        changed_ = true;
+        return;
+    }
     // Whole rows are contiguous: one fill for all of them.
     const size_t w = static_cast<size_t>(width());
     std::memset(linear_.data() + static_cast<size_t>(y0) * w, colour, static_cast<size_t>(y1 - y0 + 1) * w);

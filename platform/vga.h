@@ -135,7 +135,7 @@ public:
     uint8_t map_mask() const { return seq_[2] & 0x0F; }
 
 private:
-    void touch() { changed_ = true; planes_stale_ = true; }
+    void touch() { changed_ = true; planes_stale_ = true; zero_ = false; }
     static size_t reachable_bytes(VideoMode mode);
     static size_t cell(int col, int row) {
         return static_cast<size_t>(row < 0 ? 0 : row >= kTextRows ? kTextRows - 1 : row) * kTextCols +
@@ -160,6 +160,7 @@ private:
     } linear_;
     mutable std::array<std::vector<uint8_t>, 4> planes_;   // plane() view
     mutable bool planes_stale_ = true;
+    bool zero_ = true;   // every pixel byte is 0: clearing can be skipped
     std::array<uint16_t, 2> window_pos_{};
     std::array<uint8_t, 8> seq_{};
     uint8_t seq_index_ = 0;
