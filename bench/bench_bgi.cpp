@@ -44,6 +44,7 @@ BENCHMARK(BM_BarFullScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_ClearDevice(benchmark::State& st) {
     start(st.range(0) != 0);
     for (auto _ : st) {
+        putpixel(5, 5, 1);   // something to clear: a blank screen is not cleared again
         cleardevice();
         benchmark::ClobberMemory();
     }
