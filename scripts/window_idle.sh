@@ -50,6 +50,15 @@ measure() {
                  what, 100 * dt / hz / s, ds / s, rss / 1024, thr }'
 }
 
+# The first frame: from the program's start to the shared memory it draws
+# its first frame in (strace, when there is one, stops only at those two).
+if command -v strace >/dev/null; then
+    strace --seccomp-bpf -f -ttt -e trace=execve,shmat -o "$work/trace" \
+        env PIC_DISPLAY=window timeout 1 "$build/picview" p.vev </dev/null >/dev/null 2>&1 || true
+    awk -v exe="$build/picview" 'index($0, "execve(\"" exe) && !t0 {t0 = $2} /shmat\(/ && t0 && !done {done = 1
+         printf "first frame drawn %.0f ms after the start\n", ($2 - t0) * 1000}' "$work/trace"
+fi
+
 start=$(date +%s%N)
 PIC_DISPLAY=window "$build/picview" p.vev </dev/null >/dev/null 2>&1 &
 pid=$!
@@ -57,7 +66,7 @@ pids+=("$pid")
 # The window appears with its first screen drawn; looked for as fast as the
 # X tools allow (a few milliseconds a look).
 win=
-until win=$(xdotool search --onlyvisible --name '^pictool' 2>/dev/null | head -1) && [[ -n $win ]]; do :; done
+until win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1) && [[ -n $win ]]; do :; done
 echo "first screen after $(( ($(date +%s%N) - start) / 1000000 )) ms (at most)"
 sleep 1
 measure "$pid" "prompt (text mode)"
