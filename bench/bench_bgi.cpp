@@ -1,5 +1,7 @@
 // Speed of the graphics library's heavy calls in both 640 x 480 drivers.
-// Targets: a full-screen bar under 100 us, a 300 x 300 flood fill under 1 ms.
+// Targets: a full-screen solid bar and cleardevice at most 5 us, 1000
+// random lines in 16 colours at most 0.65 ms, a 300 x 300 flood fill under
+// 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -38,6 +40,35 @@ void BM_BarFullScreen(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_BarFullScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ClearDevice(benchmark::State& st) {
+    start(st.range(0) != 0);
+    for (auto _ : st) {
+        putpixel(5, 5, 1);   // something to clear: a blank screen is not cleared again
+        cleardevice();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_RandomLines1000(benchmark::State& st) {
+    start(st.range(0) != 0);
+    // The same thousand lines every run, anywhere on the screen.
+    std::vector<int> ends(4000);
+    uint32_t seed = 2024;
+    for (size_t i = 0; i < ends.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        ends[i] = static_cast<int>((seed >> 8) % (i % 2 == 0 ? 640u : 480u));
+    }
+    int c = 1;
+    for (auto _ : st) {
+        setcolor(c);
+        for (size_t i = 0; i < ends.size(); i += 4) line(ends[i], ends[i + 1], ends[i + 2], ends[i + 3]);
+        c = (c % 15) + 1;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RandomLines1000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_BarPatternFullScreen(benchmark::State& st) {
     start(st.range(0) != 0);

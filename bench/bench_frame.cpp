@@ -65,3 +65,26 @@ BENCHMARK_CAPTURE(BM_WindowFrame, vesa_640x480, pc::VideoMode::Vesa640x480)->Arg
 BENCHMARK_CAPTURE(BM_WindowFrame, linear_320x200, pc::VideoMode::Linear320x200)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The whole window as it is drawn into the window's surface: the text
+// screen letterboxed, mode 13h at 4:3.
+void BM_WindowScreen(benchmark::State& state, pc::VideoMode mode) {
+    pc::Vga vga;
+    vga.set_mode(mode);
+    if (mode == pc::VideoMode::Text80x25) {
+        for (int i = 0; i < 80 * 25; ++i) vga.teletype(static_cast<uint8_t>('A' + i % 26));
+    } else {
+        fill_noise(vga);
+    }
+    const int w = 1280, h = 960;
+    std::vector<uint32_t> surface(static_cast<size_t>(w) * h);
+    const pc::Layout layout = pc::layout_for(mode, w, h);
+    for (auto _ : state) {
+        pc::draw_screen(vga, {}, layout, surface.data(), w, w, h);
+        benchmark::DoNotOptimize(surface.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(BM_WindowScreen, text_80x25, pc::VideoMode::Text80x25)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WindowScreen, linear_320x200_4x3, pc::VideoMode::Linear320x200)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WindowScreen, planar_640x480, pc::VideoMode::Planar640x480)->Unit(benchmark::kMicrosecond);

@@ -724,7 +724,9 @@ bool escribe_png(const char* nombre, const uint8_t* buffer, const DACcolor* pale
     if (nombre == nullptr || buffer == nullptr || paleta == nullptr) return false;
     std::vector<uint8_t> png;
     if (!codifica_PNG(buffer, paleta, &png)) return false;
-    const int h = dos::creat(nombre, dos::S_IREAD | dos::S_IWRITE);
+    // A new file put in place of the old one only once it is whole: a
+    // failure never leaves half a picture or loses the old one.
+    const int h = dos::creat_replacement(nombre);
     if (h < 0) return false;
     bool bien = true;
     for (size_t p = 0; p < png.size() && bien;) {
@@ -733,7 +735,11 @@ bool escribe_png(const char* nombre, const uint8_t* buffer, const DACcolor* pale
         bien = w == static_cast<int>(n);
         p += n;
     }
-    return dos::close(h) == 0 && bien;
+    if (!bien) {
+        dos::close(h);
+        return false;
+    }
+    return dos::commit_replacement(h) == 0;
 }
 
 // [SECTION] by content

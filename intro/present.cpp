@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 #include <strings.h>
@@ -11,6 +12,7 @@
 #include "intro/putimage.h"
 #include "intro/virtual.h"
 #include "platform/dos.h"
+#include "screen/disco.h"
 
 namespace present {
 
@@ -503,9 +505,10 @@ bool presentacion() {
     auto* hoja = static_cast<uint8_t*>(farcalloc(64000, 1));
     if (fondo != nullptr) libera(fondo);
     fondo = static_cast<uint8_t*>(farcalloc(64000, 1));
+    char ruta_hoja[PATH_MAX + 64], ruta_fondo[PATH_MAX + 64];
     const bool leidas = pant != nullptr && tmp1 != nullptr && hoja != nullptr && fondo != nullptr &&
-                        leerTGA("Call.tga", hoja, paleta) == Lectura::leida &&
-                        leerTGA("fondo.tga", fondo, paleta) == Lectura::leida;
+                        leerTGA(ruta_datos("Call.tga", ruta_hoja, sizeof ruta_hoja), hoja, paleta) == Lectura::leida &&
+                        leerTGA(ruta_datos("fondo.tga", ruta_fondo, sizeof ruta_fondo), fondo, paleta) == Lectura::leida;
     if (!leidas) {
         libera(hoja);
         libera_todo();

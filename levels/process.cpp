@@ -3,6 +3,7 @@
 #include "levels/process.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -153,7 +154,8 @@ void dibuja_seleccion(const imagenes& i, uint16_t p) {
 
 // Whether the frame file holds all eight frames.
 bool hay_fotogramas() {
-    const int h = dos::open(kFotogramas, dos::O_RDONLY | dos::O_BINARY);
+    char ruta[PATH_MAX + 64];
+    const int h = dos::open(ruta_datos(kFotogramas, ruta, sizeof ruta), dos::O_RDONLY | dos::O_BINARY);
     if (h < 0) return false;
     const long largo = dos::filelength(h);
     dos::close(h);
@@ -231,7 +233,7 @@ void Anima_Regs(imagenes i1, int tipo) {
     int fin = 0;
     do {
         for (int16_t f = 0; f < kNumFotogramas; ++f) {
-            lee_de_disco(kFotogramas, buffer, kFotograma, f);
+            lee_datos(kFotogramas, buffer, kFotograma, f);
             showVEV(i1.x1, i1.y1, buffer);
             delay(kPausaFotogramaMs);
             fin = boton_raton();

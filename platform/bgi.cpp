@@ -23,20 +23,7 @@ namespace {
 constexpr int kFirstUserDriver = 10;
 constexpr int kMaxUserDrivers = 10;
 
-struct UserDriver {
-    std::string name;
-    int (*detect)() = nullptr;
-};
-
-struct Drivers {
-    bool egavga = false;
-    std::vector<UserDriver> user;
-};
-
-Drivers& drivers() {
-    static Drivers d;
-    return d;
-}
+Drivers& drivers() { return library().drivers; }
 
 bool same_name(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
@@ -95,9 +82,18 @@ void fail(int* graphdriver, int code) {
 
 }  // namespace
 
-State& state() {
-    static State s;
-    return s;
+namespace {
+Library* g_library = nullptr;
+}
+
+Library::Library() { g_library = this; }
+Library::~Library() {
+    if (g_library == this) g_library = nullptr;
+}
+
+Library& library() {
+    if (g_library == nullptr) pc::machine();   // the machine makes one
+    return *g_library;
 }
 
 pc::Vga* surface() {
@@ -151,63 +147,33 @@ namespace {
 
 // A run of one pattern row: set bits in fg, clear bits in colour 0.
 void pattern_span(pc::Vga& v, int x0, int x1, int y, uint8_t bits, uint8_t fg) {
-    if (v.mode() == pc::VideoMode::Planar640x480) {
-        // The pattern is anchored to the screen, so each plane byte is the
-        // pattern byte itself or zero.
-        const size_t row = static_cast<size_t>(y) * 80;
-        const int b0 = x0 >> 3, b1 = x1 >> 3;
-        const uint8_t m0 = static_cast<uint8_t>(0xFF >> (x0 & 7));
-        const uint8_t m1 = static_cast<uint8_t>(0xFF << (7 - (x1 & 7)));
-        for (int p = 0; p < 4; ++p) {
-            uint8_t* pl = v.plane_mutable(p) + row;
-            const uint8_t val = (fg >> p) & 1 ? bits : 0;
-            auto put = [val](uint8_t& b, uint8_t m) { b = static_cast<uint8_t>((b & ~m) | (val & m)); };
-            if (b0 == b1) {
-                put(pl[b0], m0 & m1);
-            } else {
-                put(pl[b0], m0);
-                if (b1 - b0 > 1) std::memset(pl + b0 + 1, val, static_cast<size_t>(b1 - b0 - 1));
-                put(pl[b1], m1);
-            }
-        }
-        return;
+    // The pattern is anchored to the screen, so a row of it is the same
+    // whatever part is drawn: the rows of the last pattern are kept, a
+    // slot for each of its eight rows, and runs are copied from them.
+    struct Row {
+        uint8_t bits = 0, fg = 0;
+        bool made = false;
+        uint8_t px[640];
+    };
+    static Row rows[8];
+    Row& r = rows[y & 7];
+    if (!r.made || r.bits != bits || r.fg != fg) {
+        const uint64_t cell = pc::kPlaneSpread.v[bits] * fg;   // pixel k in byte k
+        for (int x = 0; x < 640; x += 8) std::memcpy(r.px + x, &cell, 8);
+        r.bits = bits;
+        r.fg = fg;
+        r.made = true;
     }
-    uint8_t cell[8];
-    for (int k = 0; k < 8; ++k) cell[k] = (bits & (0x80 >> k)) ? fg : 0;
     uint8_t* dst = v.linear_mutable() + static_cast<size_t>(y) * static_cast<size_t>(v.width());
-    int x = x0;
-    for (; x <= x1 && (x & 7) != 0; ++x) dst[x] = cell[x & 7];
-    for (; x + 7 <= x1; x += 8) std::memcpy(dst + x, cell, 8);   // whole cells from here
-    for (; x <= x1; ++x) dst[x] = cell[x & 7];
+    std::memcpy(dst + x0, r.px + x0, static_cast<size_t>(x1 - x0 + 1));
 }
 
 }  // namespace
 
 void write_row(pc::Vga& v, int y, int x0, const uint8_t* px, int n) {
     if (n <= 0) return;
-    if (v.mode() != pc::VideoMode::Planar640x480) {
-        std::memcpy(v.linear_mutable() + static_cast<size_t>(y) * static_cast<size_t>(v.width()) + static_cast<size_t>(x0), px,
-                    static_cast<size_t>(n));
-        return;
-    }
-    const size_t row = static_cast<size_t>(y) * 80;
-    uint8_t* pl[4] = {v.plane_mutable(0) + row, v.plane_mutable(1) + row, v.plane_mutable(2) + row, v.plane_mutable(3) + row};
-    const int end = x0 + n;
-    int x = x0;
-    while (x < end) {
-        const int byte = x >> 3;
-        const int hi = std::min(end, (byte + 1) * 8);
-        uint8_t mask = 0, b[4] = {0, 0, 0, 0};
-        for (int xx = x; xx < hi; ++xx) {
-            const uint8_t bit = static_cast<uint8_t>(0x80 >> (xx & 7));
-            const uint8_t c = px[xx - x0];
-            mask |= bit;
-            for (int p = 0; p < 4; ++p)
-                if ((c >> p) & 1) b[p] |= bit;
-        }
-        for (int p = 0; p < 4; ++p) pl[p][byte] = static_cast<uint8_t>((pl[p][byte] & ~mask) | b[p]);
-        x = hi;
-    }
+    std::memcpy(v.linear_mutable() + static_cast<size_t>(y) * static_cast<size_t>(v.width()) + static_cast<size_t>(x0), px,
+                static_cast<size_t>(n));
 }
 
 void fill_row(pc::Vga& v, int64_t x0, int64_t x1, int64_t y) {
@@ -228,6 +194,16 @@ void fill_rect(pc::Vga& v, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     if (y0 > y1) std::swap(y0, y1);
     y0 = std::max<int64_t>(y0, 0);
     y1 = std::min<int64_t>(y1, s.height - 1);
+    const uint8_t bits = kFillPatterns[s.fillstyle][0];
+    if (x0 <= 0 && x1 >= s.width - 1 && (bits == 0x00 || bits == 0xFF) && y0 <= y1) {
+        bool uniform = true;
+        for (int k = 1; k < 8; ++k) uniform = uniform && kFillPatterns[s.fillstyle][k] == bits;
+        if (uniform) {
+            // Screen-wide solid rows are one run of memory.
+            v.fill_rows(static_cast<int>(y0), static_cast<int>(y1), bits ? colour_of(s.fillcolor) : 0);
+            return;
+        }
+    }
     for (int64_t y = y0; y <= y1; ++y) fill_row(v, x0, x1, y);
 }
 
@@ -282,21 +258,8 @@ void draw_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint1
         if (x1 < 0 || x1 >= s.width) return;
         const int64_t ya = std::max<int64_t>(std::min(y1, y2), 0), yb = std::min<int64_t>(std::max(y1, y2), s.height - 1);
         if (ya > yb) return;
-        if (v.mode() == pc::VideoMode::Planar640x480) {
-            const size_t off = static_cast<size_t>(ya) * 80 + static_cast<size_t>(x1 >> 3);
-            const size_t rows = static_cast<size_t>(yb - ya + 1);
-            const uint8_t bit = static_cast<uint8_t>(0x80 >> (x1 & 7));
-            for (int p = 0; p < 4; ++p) {
-                uint8_t* q = v.plane_raw(p) + off;
-                if ((c >> p) & 1)
-                    for (size_t i = 0; i < rows; ++i) q[80 * i] |= bit;
-                else
-                    for (size_t i = 0; i < rows; ++i) q[80 * i] &= static_cast<uint8_t>(~bit);
-            }
-        } else {
-            uint8_t* q = v.linear_raw() + static_cast<size_t>(ya) * static_cast<size_t>(s.width) + static_cast<size_t>(x1);
-            for (int64_t y = ya; y <= yb; ++y, q += s.width) *q = c;
-        }
+        uint8_t* q = v.linear_raw() + static_cast<size_t>(ya) * static_cast<size_t>(s.width) + static_cast<size_t>(x1);
+        for (int64_t y = ya; y <= yb; ++y, q += s.width) *q = c;
         v.mark_changed();
         return;
     }
@@ -340,21 +303,7 @@ void draw_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint1
     // Pixels go straight into video memory, clipped one by one.
     const uint64_t W = static_cast<uint64_t>(s.width), H = static_cast<uint64_t>(s.height);
     bool drew = false;
-    if (v.mode() == pc::VideoMode::Planar640x480) {
-        uint8_t* pl[4];
-        uint8_t on[4];
-        for (int p = 0; p < 4; ++p) {
-            pl[p] = v.plane_raw(p);
-            on[p] = (c >> p) & 1 ? 0xFF : 0x00;
-        }
-        walk(w, xmajor, thick, [&](int64_t x, int64_t y) {
-            if (static_cast<uint64_t>(x) >= W || static_cast<uint64_t>(y) >= H) return;
-            drew = true;
-            const size_t off = static_cast<size_t>(y) * 80 + static_cast<size_t>(x >> 3);
-            const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-            for (int p = 0; p < 4; ++p) pl[p][off] = static_cast<uint8_t>((pl[p][off] & ~bit) | (on[p] & bit));
-        });
-    } else if (pattern == 0xFFFF && !thick) {
+    if (pattern == 0xFFFF && !thick) {
         // Solid thin lines in the byte modes, the commonest: the major axis
         // is clipped already, so only the minor one is checked.
         uint8_t* lin = v.linear_raw();
@@ -392,18 +341,6 @@ void styled_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
 }
 
 void read_pixels(const pc::Vga& v, int y, int x0, int n, uint8_t* out) {
-    if (v.mode() == pc::VideoMode::Planar640x480) {
-        const size_t at = static_cast<size_t>(y) * 80 + static_cast<size_t>(x0 >> 3);
-        const uint8_t* p0 = v.plane(0) + at;
-        const uint8_t* p1 = v.plane(1) + at;
-        const uint8_t* p2 = v.plane(2) + at;
-        const uint8_t* p3 = v.plane(3) + at;
-        for (int i = 0; i < n / 8; ++i) {
-            const uint64_t px = pc::planar_pixels8(p0[i], p1[i], p2[i], p3[i]);
-            std::memcpy(out + 8 * i, &px, 8);
-        }
-        return;
-    }
     std::memcpy(out, v.linear() + static_cast<size_t>(y) * static_cast<size_t>(v.width()) + static_cast<size_t>(x0),
                 static_cast<size_t>(n));
 }
@@ -412,18 +349,6 @@ void read_row(const pc::Vga& v, int y, uint8_t* out) {
     const int w = v.width();
     if (y < 0 || y >= v.height()) {
         std::memset(out, 0, static_cast<size_t>(w));
-        return;
-    }
-    if (v.mode() == pc::VideoMode::Planar640x480) {
-        const size_t row = static_cast<size_t>(y) * 80;
-        const uint8_t* p0 = v.plane(0) + row;
-        const uint8_t* p1 = v.plane(1) + row;
-        const uint8_t* p2 = v.plane(2) + row;
-        const uint8_t* p3 = v.plane(3) + row;
-        for (int i = 0; i < w / 8; ++i) {
-            const uint64_t px = pc::planar_pixels8(p0[i], p1[i], p2[i], p3[i]);
-            std::memcpy(out + 8 * i, &px, 8);   // little-endian host: leftmost pixel first
-        }
         return;
     }
     std::memcpy(out, v.linear() + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w));
@@ -708,6 +633,6 @@ void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
 void cleardevice() {
     pc::Vga* v = surface();
     if (v == nullptr) return;
-    for (int y = 0; y < state().height; ++y) v->fill_span(0, state().width - 1, y, 0);
+    v->fill_rows(0, state().height - 1, 0);
     state().cpx = state().cpy = 0;
 }

@@ -145,3 +145,7 @@ constexpr int OR_PUT = 2;
 constexpr int AND_PUT = 3;
 constexpr int NOT_PUT = 4;
 void putimage(int left, int top, const void* bitmap, int op);
+// The same for a block of `size` bytes: one whose header claims more than
+// `size` holds is ignored, so a block read from a file cannot make the
+// library read past its buffer.
+void putimage(int left, int top, const void* bitmap, int op, unsigned size);

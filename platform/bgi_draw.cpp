@@ -466,13 +466,11 @@ struct Shape {
 
 constexpr int64_t kShapeRadius = 256;
 
-// Runs of one row each, clipped, written straight into memory in the
-// byte-a-pixel modes: slices are mostly runs of a few pixels.
+// Runs of one row each, clipped, written straight into memory: slices are
+// mostly runs of a few pixels.
 class Rows {
 public:
-    explicit Rows(pc::Vga& v) : v_(v), s_(state()), w_(s_.width), h_(s_.height) {
-        if (v.mode() != pc::VideoMode::Planar640x480) lin_ = v.linear_raw();
-    }
+    explicit Rows(pc::Vga& v) : v_(v), s_(state()), w_(s_.width), h_(s_.height), lin_(v.linear_raw()) {}
     ~Rows() {
         if (drew_) v_.mark_changed();
     }
@@ -480,10 +478,6 @@ public:
     Rows& operator=(const Rows&) = delete;
 
     void solid(int64_t x0, int64_t x1, int64_t y, uint8_t c) {
-        if (lin_ == nullptr) {
-            span(v_, x0, x1, y, c);
-            return;
-        }
         if (y < 0 || y >= h_) return;
         if (x0 > x1) std::swap(x0, x1);
         x0 = std::max<int64_t>(x0, 0);
@@ -501,7 +495,7 @@ public:
 
     // fill_row, in the current fill style and colour.
     void fill(int64_t x0, int64_t x1, int64_t y) {
-        if (lin_ == nullptr || y < 0 || y >= h_) {
+        if (y < 0 || y >= h_) {
             fill_row(v_, x0, x1, y);
             return;
         }
@@ -515,7 +509,7 @@ private:
     pc::Vga& v_;
     const State& s_;
     int64_t w_, h_;
-    uint8_t* lin_ = nullptr;
+    uint8_t* lin_;
     bool drew_ = false;
 };
 

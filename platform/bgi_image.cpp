@@ -43,6 +43,116 @@ void normalise(int64_t* a, int64_t* b) {
     if (*a > *b) std::swap(*a, *b);
 }
 
+// Eight pixels of 16 colours (pixel k in byte k) as four packed bytes, the
+// left pixel of each pair in the high nibble.
+inline uint32_t pack8(const uint8_t* px) {
+    uint64_t x;
+    std::memcpy(&x, px, 8);
+    x &= 0x0F0F0F0F0F0F0F0Full;
+    uint64_t t = ((x << 4) | (x >> 8)) & 0x00FF00FF00FF00FFull;   // pair i in byte 2i
+    t = (t | (t >> 8)) & 0x0000FFFF0000FFFFull;
+    t = (t | (t >> 16)) & 0xFFFFFFFFull;
+    return static_cast<uint32_t>(t);
+}
+
+// The inverse: four packed bytes as eight pixels.
+inline void unpack8(const uint8_t* packed, uint8_t* px) {
+    uint32_t in;
+    std::memcpy(&in, packed, 4);
+    uint64_t u = in;
+    u = (u | (u << 16)) & 0x0000FFFF0000FFFFull;
+    u = (u | (u << 8)) & 0x00FF00FF00FF00FFull;
+    const uint64_t x = ((u >> 4) & 0x000F000F000F000Full) | ((u & 0x000F000F000F000Full) << 8);
+    std::memcpy(px, &x, 8);
+}
+
+// Pixel j of a block row.
+inline uint8_t packed_pixel(const uint8_t* row, int64_t j) {
+    return static_cast<uint8_t>((j & 1) ? (row[j / 2] & 0x0F) : (row[j / 2] >> 4));
+}
+
+// Pixels j0..j1 of a screen row (src[j] is pixel j) into a block row.
+void pack_row(const uint8_t* src, int64_t j0, int64_t j1, uint8_t* dst) {
+    int64_t j = j0;
+    for (; j <= j1 && (j & 1); ++j) dst[j / 2] |= static_cast<uint8_t>(src[j] & 0x0F);
+    for (; j + 7 <= j1; j += 8) {
+        const uint32_t four = pack8(src + j);
+        std::memcpy(dst + j / 2, &four, 4);
+    }
+    for (; j <= j1; ++j) dst[j / 2] |= static_cast<uint8_t>((j & 1) ? (src[j] & 0x0F) : (src[j] << 4));
+}
+
+// Block row pixels j0..j1 into a screen row (dst[j] is pixel j).
+void unpack_row(const uint8_t* row, int64_t j0, int64_t j1, uint8_t* dst) {
+    int64_t j = j0;
+    for (; j <= j1 && (j & 1); ++j) dst[j] = packed_pixel(row, j);
+    for (; j + 7 <= j1; j += 8) unpack8(row + j / 2, dst + j);
+    for (; j <= j1; ++j) dst[j] = packed_pixel(row, j);
+}
+
+// The block's width and height when its header is sound, fits a 16-bit
+// count and (limit > 0) lies within limit bytes; false otherwise.
+bool block_header(const uint8_t* in, bool packed, unsigned long limit, int64_t* w, int64_t* h) {
+    *w = get16(in);
+    *h = get16(in + 2);
+    const uint16_t tag = get16(in + 4);
+    if (tag != (packed ? kTag16 : kTag256)) return false;
+    if (get16(in + 6) != static_cast<uint16_t>(*w ^ *h ^ tag ^ kCheck)) return false;
+    const int64_t n = block_size(*w, *h, packed);
+    return n < kTooBig && static_cast<unsigned long>(n) <= limit;
+}
+
+
+}  // namespace
+}  // namespace bgi
+
+namespace bgi {
+namespace {
+
+void put_block(int left, int top, const void* bitmap, int op, unsigned long limit) {
+    pc::Vga* v = surface();
+    if (v == nullptr || bitmap == nullptr || op < COPY_PUT || op > NOT_PUT) return;
+    const State& s = state();
+    const auto* in = static_cast<const uint8_t*>(bitmap);
+    const bool packed = sixteen();
+    int64_t w = 0, h = 0;
+    if (!block_header(in, packed, limit, &w, &h)) return;
+    const uint8_t* data = in + kHeader;
+    const int64_t rb = row_bytes(w, packed);
+    const int64_t l = left, t = top;
+    const int64_t i0 = std::max<int64_t>(0, -t), i1 = std::min<int64_t>(h - 1, s.height - 1 - t);
+    const int64_t j0 = std::max<int64_t>(0, -l), j1 = std::min<int64_t>(w - 1, s.width - 1 - l);
+    if (i0 > i1 || j0 > j1) return;
+    const uint8_t mask = static_cast<uint8_t>(s.maxcolor);
+    uint8_t* mem = v->linear_mutable();
+    std::vector<uint8_t> put;
+    if (op != COPY_PUT) put.resize(static_cast<size_t>(w));
+    for (int64_t i = i0; i <= i1; ++i) {
+        const uint8_t* src = data + i * rb;
+        uint8_t* dst = mem + (t + i) * s.width + l;   // pixel j at dst[j]
+        if (op == COPY_PUT) {
+            // Straight into video memory, eight pixels at a time.
+            if (packed) unpack_row(src, j0, j1, dst);
+            else std::memcpy(dst + j0, src + j0, static_cast<size_t>(j1 - j0 + 1));
+            continue;
+        }
+        if (packed) unpack_row(src, j0, j1, put.data());
+        else std::memcpy(put.data() + j0, src + j0, static_cast<size_t>(j1 - j0 + 1));
+        for (int64_t j = j0; j <= j1; ++j) {
+            const uint8_t p = put[static_cast<size_t>(j)], under = dst[j];
+            uint8_t out = p;
+            switch (op) {
+                case XOR_PUT: out = under ^ p; break;
+                case OR_PUT: out = under | p; break;
+                case AND_PUT: out = under & p; break;
+                case NOT_PUT: out = static_cast<uint8_t>(~p); break;
+                default: break;
+            }
+            dst[j] = static_cast<uint8_t>(out & mask);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace bgi
 
@@ -72,59 +182,25 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
     bgi::put16(out + 6, static_cast<uint16_t>(w ^ h ^ tag ^ bgi::kCheck));
     uint8_t* data = out + bgi::kHeader;
     const int64_t rb = bgi::row_bytes(w, packed);
-    std::vector<uint8_t> row(static_cast<size_t>(s.width));
+    // Only the columns of the block are read, straight from video memory.
+    const int64_t j0 = std::max<int64_t>(0, -l), j1 = std::min<int64_t>(w - 1, s.width - 1 - l);
+    const uint8_t* mem = v->linear();
     for (int64_t i = 0; i < h; ++i) {
         uint8_t* dst = data + i * rb;
-        std::memset(dst, 0, static_cast<size_t>(rb));
         const int64_t y = t + i;
-        if (y < 0 || y >= s.height) continue;   // off the screen: colour 0
-        bgi::read_row(*v, static_cast<int>(y), row.data());
-        const int64_t j0 = std::max<int64_t>(0, -l), j1 = std::min<int64_t>(w - 1, s.width - 1 - l);
-        for (int64_t j = j0; j <= j1; ++j) {
-            const uint8_t px = row[static_cast<size_t>(l + j)];
-            if (packed) dst[j / 2] |= static_cast<uint8_t>((j & 1) ? (px & 0x0F) : (px << 4));
-            else dst[j] = px;
-        }
+        const bool on_screen = y >= 0 && y < s.height && j0 <= j1;
+        if (!on_screen || packed || j0 > 0 || j1 < w - 1) std::memset(dst, 0, static_cast<size_t>(rb));   // off the screen: colour 0
+        if (!on_screen) continue;
+        const uint8_t* src = mem + y * s.width + l;   // pixel j at src[j]
+        if (packed) bgi::pack_row(src, j0, j1, dst);
+        else std::memcpy(dst + j0, src + j0, static_cast<size_t>(j1 - j0 + 1));
     }
 }
 
-void putimage(int left, int top, const void* bitmap, int op) {
-    pc::Vga* v = bgi::surface();
-    if (v == nullptr || bitmap == nullptr || op < COPY_PUT || op > NOT_PUT) return;
-    const bgi::State& s = bgi::state();
-    const auto* in = static_cast<const uint8_t*>(bitmap);
-    const bool packed = bgi::sixteen();
-    const int64_t w = bgi::get16(in), h = bgi::get16(in + 2);
-    const uint16_t tag = bgi::get16(in + 4);
-    if (tag != (packed ? bgi::kTag16 : bgi::kTag256)) return;
-    if (bgi::get16(in + 6) != static_cast<uint16_t>(w ^ h ^ tag ^ bgi::kCheck)) return;
-    if (bgi::block_size(w, h, packed) >= bgi::kTooBig) return;
-    const uint8_t* data = in + bgi::kHeader;
-    const int64_t rb = bgi::row_bytes(w, packed);
-    const int64_t l = left, t = top;
-    const int64_t i0 = std::max<int64_t>(0, -t), i1 = std::min<int64_t>(h - 1, s.height - 1 - t);
-    const int64_t j0 = std::max<int64_t>(0, -l), j1 = std::min<int64_t>(w - 1, s.width - 1 - l);
-    if (i0 > i1 || j0 > j1) return;
-    const uint8_t mask = static_cast<uint8_t>(s.maxcolor);
-    const int x0 = static_cast<int>(l + j0), n = static_cast<int>(j1 - j0 + 1);
-    std::vector<uint8_t> row(static_cast<size_t>(s.width)), put(static_cast<size_t>(n));
-    for (int64_t i = i0; i <= i1; ++i) {
-        const uint8_t* src = data + i * rb;
-        const int y = static_cast<int>(t + i);
-        if (op != COPY_PUT && op != NOT_PUT) bgi::read_row(*v, y, row.data());
-        for (int64_t j = j0; j <= j1; ++j) {
-            const uint8_t p = packed ? static_cast<uint8_t>((j & 1) ? (src[j / 2] & 0x0F) : (src[j / 2] >> 4)) : src[j];
-            const uint8_t under = row[static_cast<size_t>(l + j)];
-            uint8_t out = p;
-            switch (op) {
-                case XOR_PUT: out = under ^ p; break;
-                case OR_PUT: out = under | p; break;
-                case AND_PUT: out = under & p; break;
-                case NOT_PUT: out = static_cast<uint8_t>(~p); break;
-                default: break;
-            }
-            put[static_cast<size_t>(j - j0)] = static_cast<uint8_t>(out & mask);
-        }
-        bgi::write_row(*v, y, x0, put.data(), n);
-    }
+void putimage(int left, int top, const void* bitmap, int op) { bgi::put_block(left, top, bitmap, op, bgi::kTooBig); }
+
+void putimage(int left, int top, const void* bitmap, int op, unsigned size) {
+    // Fewer than a header's bytes cannot be a block.
+    if (size < bgi::kHeader) return;
+    bgi::put_block(left, top, bitmap, op, size);
 }

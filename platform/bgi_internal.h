@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/bgi.h"
@@ -32,7 +33,32 @@ struct State {
     int multx = 1, divx = 1, multy = 1, divy = 1;
 };
 
-State& state();
+struct UserDriver {
+    std::string name;
+    int (*detect)() = nullptr;
+};
+
+// The drivers registered and installed so far.
+struct Drivers {
+    bool egavga = false;
+    std::vector<UserDriver> user;
+};
+
+// The library's state as one object, owned by the machine (machine.h):
+// a new machine starts with no driver registered and nothing started.
+struct Library {
+    Library();
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    State state;
+    Drivers drivers;
+};
+
+// The library of the current machine.
+Library& library();
+inline State& state() { return library().state; }
 
 // The card to draw on, or nullptr when nothing may be drawn: no graphics
 // started, or the screen was switched to another mode behind our back.

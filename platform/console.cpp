@@ -1,4 +1,5 @@
 // Console keys, the speaker and time.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -50,11 +51,12 @@ void delay(unsigned ms) {
         m.service();
         return;
     }
-    // Real time: keep ticks and the window alive while waiting.
+    // Real time: wake for the ticks that have work and for the window's
+    // frames, not more often.
     const uint64_t end = m.clock().now_ms() + ms;
     for (uint64_t now = m.clock().now_ms(); now < end; now = m.clock().now_ms()) {
-        const uint64_t left = end - now;
-        std::this_thread::sleep_for(std::chrono::milliseconds(left < 5 ? left : 5));
+        const uint64_t nap = std::max<uint64_t>(1, m.ms_until_work(std::min<uint64_t>(end - now, 16)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(nap));
         m.service();
     }
 }

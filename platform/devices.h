@@ -48,6 +48,11 @@ public:
     // or already inside a tick routine.
     void deliver(uint64_t now_ms);
     uint64_t ticks() const { return ticks_delivered_; }
+    // A routine of the program's own is on the tick (the BIOS's does
+    // nothing), and ticks are let through.
+    bool has_work() const;
+    // The first millisecond at which another tick is due.
+    uint64_t next_due_ms() const { return next_due_ms_; }
     bool in_tick() const { return in_tick_; }
 
     int (*ctrlbreak_handler)() = nullptr;

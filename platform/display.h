@@ -1,6 +1,7 @@
 // Where the emulated screen is shown: a window for people, memory alone for
 // tests and scripts. Both show the VGA's current mode; only the window
-// draws the mouse driver's pointer (in the 16-colour mode), over the frame.
+// draws the mouse driver's pointer (in the 16-colour mode), over the frame,
+// and the text screen (in text mode).
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class Display {
 public:
     virtual ~Display() = default;
     virtual bool is_window() const = 0;
-    // Graphics mode started or ended (text mode: the window closes).
+    // The video mode changed.
     virtual void mode_changed(const Vga& vga) = 0;
     // Shows the screen if it changed since the last call.
     virtual void present(Vga& vga, const Mouse& mouse) = 0;
@@ -35,8 +36,10 @@ public:
     virtual void wait(unsigned ms) = 0;
     // Speaker tone (0 = off).
     virtual void tone(unsigned hz) = 0;
-    // The window's title; nothing to show it on headless.
-    virtual void set_title(const std::string&) {}
+    // What the window's title bar says (nothing headless).
+    virtual void set_title(const char*) {}
+    // The person closed the window (a pump reported quit).
+    virtual bool closed() const { return false; }
 };
 
 std::unique_ptr<Display> make_headless_display();

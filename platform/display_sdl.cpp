@@ -12,9 +12,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/devices.h"
 #include "platform/display.h"
@@ -133,9 +135,10 @@ bool driver_position(const Placement& p, int wx, int wy, int* x, int* y) {
     if (p.mode == VideoMode::Text80x25 || p.scale < 1 || x == nullptr || y == nullptr) return false;
     const int fx = wx - p.off_x, fy = wy - p.off_y;
     if (p.mode == VideoMode::Linear320x200) {
-        // The driver keeps 640 columns in this mode, two to a pixel.
+        // The driver keeps 640 columns in this mode, two to a pixel; rows
+        // shown at 4:3 are 6 / 5 times as tall.
         *x = std::clamp(fx * 2 / p.scale, 0, 639);
-        *y = std::clamp(fy / p.scale, 0, 199);
+        *y = std::clamp(p.tall ? (fy < 0 ? -1 : fy * 5 / (6 * p.scale)) : fy / p.scale, 0, 199);
     } else {
         *x = std::clamp(fx / p.scale, 0, 639);
         *y = std::clamp(fy / p.scale, 0, 479);
@@ -174,6 +177,10 @@ constexpr int kAudioRate = 44100;
 constexpr int16_t kAmplitude = 3000;   // a beep, not a blast
 constexpr uint64_t kAudioIdleMs = 2000;   // silence after which the device is closed
 
+// The window is a 4:3 monitor of 640 x 480 pixels times its scale; every
+// mode fills it as the layout says. Frames are drawn by the processor
+// straight into the window's own surface: no graphics processor, nor a
+// software stand-in for one, is asked for anything.
 class WindowDisplay final : public Display {
 public:
     explicit WindowDisplay(int scale) : config_scale_(scale) {}
@@ -187,12 +194,14 @@ public:
     HostEvents pump(Keyboard& kb, Mouse& mouse) override;
     void wait(unsigned ms) override;
     void tone(unsigned hz) override;
-    void set_title(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
+    void set_title(const char* title) override;
+    bool closed() const override { return closed_; }
 
 private:
+    void show();
+    bool has_content(const Vga& vga) const { return vga.graphics() || vga.text_written(); }
     bool redraw_due(const Vga& vga, const Mouse& mouse) const;
     void draw(Vga& vga, const Mouse& mouse, uint64_t now);
-    void show_texture();
     bool window_to_driver(int wx, int wy, int* x, int* y) const;
     void read_desktop(uint64_t now);   // host events into the event queue
     void screenshot() const;
@@ -202,15 +211,14 @@ private:
 
     int config_scale_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int tex_w_ = 0, tex_h_ = 0;
+    std::vector<uint32_t> scratch_;   // for a surface of another pixel format
+    Layout layout_;
+    int out_w_ = 0, out_h_ = 0;
     VideoMode mode_ = VideoMode::Text80x25;
-    int scale_ = 1;
     bool shown_ = false;
-    bool placed_ = false;       // centred on the desktop once
+    bool closed_ = false;
+    bool presented_ = false;   // a frame was drawn (the rate limit counts from it)
     bool dirty_ = false;        // redraw whatever the card says
-    bool has_picture_ = false;  // the texture holds a frame
     PointerState last_pointer_;
     uint64_t last_present_ms_ = 0;
     uint64_t last_pump_ms_ = 0;
@@ -233,13 +241,24 @@ bool WindowDisplay::open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // Ctrl-C in the terminal stays the machine's
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    window_ = SDL_CreateWindow("pictool", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
+    // On X the window's own surface is shared memory the server reads:
+    // never one made through a renderer, for which SDL would load the GL
+    // stack (a software GPU of 30 threads where there is no real one).
+    // Desktops without such a surface keep SDL's own choice.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    int scale = config_scale_;
+    if (scale <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
+        // Room for the frame the desktop puts around a window.
+        scale = fit_scale(640, 480, usable.w - 16, usable.h - 48);
+    }
+    scale = std::clamp(scale, 1, kMaxScale);
+    window_ = SDL_CreateWindow("pictool", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
+                               SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) return false;
     SDL_ShowCursor(SDL_DISABLE);   // over our window only; the driver draws its own
     SDL_StartTextInput();
     x11_fd_ = x11_connection_fd(window_);
@@ -248,59 +267,34 @@ bool WindowDisplay::open() {
 
 WindowDisplay::~WindowDisplay() {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
 
+void WindowDisplay::set_title(const char* title) {
+    if (window_ != nullptr) SDL_SetWindowTitle(window_, title != nullptr ? title : "pictool");
+}
+
 void WindowDisplay::mode_changed(const Vga& vga) {
     mode_ = vga.mode();
-    if (!vga.graphics()) {
-        // Text goes to the terminal.
-        if (shown_) SDL_HideWindow(window_);
-        shown_ = false;
-        has_picture_ = false;
-        return;
-    }
-    const int w = vga.width(), h = vga.height();
-    if (config_scale_ > 0) {
-        scale_ = std::clamp(config_scale_, 1, kMaxScale);
-    } else {
-        SDL_Rect usable{0, 0, 0, 0};
-        const int index = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-        if (SDL_GetDisplayUsableBounds(index, &usable) != 0) usable = {0, 0, w, h};
-        // Room for the frame the desktop puts around a window.
-        scale_ = fit_scale(w, h, usable.w - 16, usable.h - 48);
-    }
-    // A texture the renderer cannot hold at this scale: try smaller ones.
-    for (;; --scale_) {
-        const int tw = w * scale_, th = h * scale_;
-        if (texture_ != nullptr && tw == tex_w_ && th == tex_h_) break;
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, tw, th);
-        tex_w_ = texture_ != nullptr ? tw : 0;
-        tex_h_ = texture_ != nullptr ? th : 0;
-        if (texture_ != nullptr || scale_ == 1) break;
-    }
-    const int tw = w * scale_, th = h * scale_;
-    SDL_SetWindowSize(window_, tw, th);
-    if (!placed_) {
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        placed_ = true;
-    }
-    if (!shown_) {
-        SDL_ShowWindow(window_);
-        SDL_RaiseWindow(window_);
-    }
-    shown_ = true;
-    has_picture_ = false;
     dirty_ = true;
     stirred_ = true;
+    SDL_GetWindowSize(window_, &out_w_, &out_h_);
+    layout_ = layout_for(mode_, out_w_, out_h_);
+    // A graphics screen is there at once; text when something is written.
+    if (vga.graphics()) show();
+}
+
+void WindowDisplay::show() {
+    if (shown_) return;
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    shown_ = true;
 }
 
 bool WindowDisplay::redraw_due(const Vga& vga, const Mouse& mouse) const {
-    return shown_ && vga.graphics() && (dirty_ || vga.changed() || pointer_for(vga, mouse) != last_pointer_);
+    if (!has_content(vga)) return false;
+    return !shown_ || dirty_ || vga.changed() || pointer_for(vga, mouse) != last_pointer_;
 }
 
 void WindowDisplay::present(Vga& vga, const Mouse& mouse) {
@@ -309,51 +303,42 @@ void WindowDisplay::present(Vga& vga, const Mouse& mouse) {
     if (vga.mode() != mode_) mode_changed(vga);   // a switch we were not told of
     if (!redraw_due(vga, mouse)) return;
     const uint64_t now = SDL_GetTicks64();
-    if (now - last_present_ms_ < kFrameMs) return;   // still due next time (or in wait)
+    if (presented_ && now - last_present_ms_ < kFrameMs) return;   // still due next time (or in wait)
     draw(vga, mouse, now);
 }
 
 void WindowDisplay::draw(Vga& vga, const Mouse& mouse, uint64_t now) {
-    if (texture_ == nullptr) return;
+    show();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
     const PointerState pointer = pointer_for(vga, mouse);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    convert_frame(vga, pointer, scale_, static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch) / sizeof(uint32_t));
-    SDL_UnlockTexture(texture_);
+    out_w_ = surface->w;
+    out_h_ = surface->h;
+    layout_ = layout_for(vga.mode(), out_w_, out_h_);
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (direct) {
+        draw_screen(vga, pointer, layout_, static_cast<uint32_t*>(surface->pixels), static_cast<size_t>(surface->pitch) / 4,
+                    out_w_, out_h_);
+    } else {
+        scratch_.resize(static_cast<size_t>(out_w_) * static_cast<size_t>(out_h_));
+        draw_screen(vga, pointer, layout_, scratch_.data(), static_cast<size_t>(out_w_), out_w_, out_h_);
+        SDL_ConvertPixels(out_w_, out_h_, SDL_PIXELFORMAT_RGB888, scratch_.data(), out_w_ * 4, surface->format->format,
+                          surface->pixels, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
     vga.clear_changed();
     last_pointer_ = pointer;
     dirty_ = false;
-    has_picture_ = true;
     last_present_ms_ = now;
-    show_texture();
+    presented_ = true;
     stirred_ = true;   // drawing talks to the desktop, which may answer with events
 }
 
-void WindowDisplay::show_texture() {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (has_picture_) {
-        const SDL_Rect dst{(ow - tex_w_) / 2, (oh - tex_h_) / 2, tex_w_, tex_h_};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    }
-    SDL_RenderPresent(renderer_);
-}
-
 bool WindowDisplay::window_to_driver(int wx, int wy, int* x, int* y) const {
-    if (!shown_) return false;
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    // Events come in window units, which a high-density desktop may not
-    // count in pixels.
-    if (ww > 0 && wh > 0 && (ww != ow || wh != oh)) {
-        wx = static_cast<int>(static_cast<long>(wx) * ow / ww);
-        wy = static_cast<int>(static_cast<long>(wy) * oh / wh);
-    }
-    const Placement p{mode_, scale_, (ow - tex_w_) / 2, (oh - tex_h_) / 2};
+    if (!shown_ || layout_.mode != mode_) return false;
+    const Placement p{mode_, layout_.scale, layout_.off_x, layout_.off_y, layout_.tall};
     return driver_position(p, wx, wy, x, y);
 }
 
@@ -378,7 +363,9 @@ HostEvents WindowDisplay::pump(Keyboard& kb, Mouse& mouse) {
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESTORED:
-                        if (shown_) show_texture();
+                        // The surface may be new: all of it again.
+                        dirty_ = true;
+                        if (vga_ != nullptr && mouse_ != nullptr && shown_) draw(*vga_, *mouse_, now);
                         break;
                     default: break;
                 }
@@ -428,6 +415,7 @@ HostEvents WindowDisplay::pump(Keyboard& kb, Mouse& mouse) {
             default: break;
         }
     }
+    if (ev.quit) closed_ = true;
     return ev;
 }
 
@@ -438,7 +426,7 @@ void WindowDisplay::wait(unsigned ms) {
     uint64_t timeout = ms;
     if (due) {
         const uint64_t since = SDL_GetTicks64() - last_present_ms_;
-        timeout = std::min<uint64_t>(timeout, since < kFrameMs ? kFrameMs - since : 0);
+        timeout = std::min<uint64_t>(timeout, since < kFrameMs && presented_ ? kFrameMs - since : 0);
     }
     // What drawing made the desktop say may sit in its client library,
     // where waiting on the connection cannot see it.
@@ -457,7 +445,7 @@ void WindowDisplay::wait(unsigned ms) {
         stirred_ = true;
     }
     const uint64_t now = SDL_GetTicks64();
-    if (due && now - last_present_ms_ >= kFrameMs) draw(*vga_, *mouse_, now);
+    if (due && (!presented_ || now - last_present_ms_ >= kFrameMs)) draw(*vga_, *mouse_, now);
     close_idle_audio(now);
 }
 

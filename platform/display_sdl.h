@@ -43,6 +43,7 @@ struct Placement {
     VideoMode mode = VideoMode::Text80x25;
     int scale = 1;
     int off_x = 0, off_y = 0;
+    bool tall = false;   // mode 13h at 4:3: rows 6 / 5 of scale high
 };
 
 // A window pixel as the driver reports it: 640 x 480 in the 640 x 480

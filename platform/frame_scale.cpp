@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/devices.h"
-#include "platform/planar.h"
+#include "platform/font8x8.h"
 #include "platform/vga.h"
 
 namespace pc {
@@ -54,51 +54,61 @@ inline uint32_t* put(uint32_t* out, uint32_t c, int scale) {
     }
 }
 
-// Fills the other scale - 1 rows of a scaled row from its first.
-inline void repeat_row(uint32_t* row, size_t pitch, int scale, size_t row_pixels) {
-    for (int k = 1; k < scale; ++k) std::memcpy(row + static_cast<size_t>(k) * pitch, row, row_pixels * sizeof(uint32_t));
+// Fills the other rows - 1 rows of a scaled row from its first.
+inline void repeat_row(uint32_t* row, size_t pitch, int rows, size_t row_pixels) {
+    for (int k = 1; k < rows; ++k) std::memcpy(row + static_cast<size_t>(k) * pitch, row, row_pixels * sizeof(uint32_t));
 }
 
+// Source row y becomes output rows y * num / den up to (y + 1) * num / den:
+// num / den is the scale, or 6 scale / 5 where rows are taller than wide.
 template <int S>
-void planar_rows(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
-    uint32_t colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = vga.rgb_of_pixel_value(static_cast<uint8_t>(i));
-    const uint8_t* p0 = vga.plane(0);
-    const uint8_t* p1 = vga.plane(1);
-    const uint8_t* p2 = vga.plane(2);
-    const uint8_t* p3 = vga.plane(3);
-    const int h = vga.height();
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = dst + static_cast<size_t>(y) * static_cast<size_t>(scale) * pitch;
-        uint32_t* out = row;
-        const size_t base = static_cast<size_t>(y) * 80;
-        for (size_t i = base; i < base + 80; ++i) {
-            const uint64_t v = planar_pixels8(p0[i], p1[i], p2[i], p3[i]);
-            for (int k = 0; k < 8; ++k) out = put<S>(out, colours[(v >> (8 * k)) & 15], scale);
-        }
-        repeat_row(row, pitch, scale, static_cast<size_t>(640 * scale));
-    }
-}
-
-template <int S>
-void linear_rows(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
+void linear_rows(const Vga& vga, int scale, int num, int den, uint32_t* dst, size_t pitch) {
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = vga.rgb_of_pixel_value(static_cast<uint8_t>(i));
     const uint8_t* mem = vga.linear();
     const int w = vga.width(), h = vga.height();
     for (int y = 0; y < h; ++y) {
-        uint32_t* row = dst + static_cast<size_t>(y) * static_cast<size_t>(scale) * pitch;
+        const int r0 = y * num / den, r1 = (y + 1) * num / den;
+        uint32_t* row = dst + static_cast<size_t>(r0) * pitch;
         uint32_t* out = row;
         const uint8_t* src = mem + static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int x = 0; x < w; ++x) out = put<S>(out, colours[src[x]], scale);
-        repeat_row(row, pitch, scale, static_cast<size_t>(w * scale));
+        repeat_row(row, pitch, r1 - r0, static_cast<size_t>(w * scale));
     }
 }
 
 template <int S>
 void render_scaled(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
-    if (vga.mode() == VideoMode::Planar640x480) planar_rows<S>(vga, scale, dst, pitch);
-    else linear_rows<S>(vga, scale, dst, pitch);
+    linear_rows<S>(vga, scale, scale, 1, dst, pitch);
+}
+
+void render_tall(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
+    switch (scale) {
+        case 1: linear_rows<1>(vga, 1, 6, 5, dst, pitch); break;
+        case 2: linear_rows<2>(vga, 2, 12, 5, dst, pitch); break;
+        default: linear_rows<0>(vga, scale, 6 * scale, 5, dst, pitch); break;
+    }
+}
+
+// The text screen: 8 x 8 glyphs with each glyph row drawn twice (8 x 16
+// cells, 640 x 400), the cursor as an underline, each pixel scale x scale.
+void render_text(const Vga& vga, int scale, uint32_t* dst, size_t pitch) {
+    const size_t w = static_cast<size_t>(kTextWidth) * static_cast<size_t>(scale);
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = vga.rgb_of_pixel_value(static_cast<uint8_t>(i));
+    for (int row = 0; row < Vga::kTextRows; ++row) {
+        for (int line = 0; line < 16; ++line) {
+            uint32_t* out = dst + (static_cast<size_t>(row * 16 + line) * static_cast<size_t>(scale)) * pitch;
+            for (int col = 0; col < Vga::kTextCols; ++col) {
+                const uint8_t a = vga.text_attribute(col, row);
+                const uint32_t fg = colours[a & 15], bg = colours[(a >> 4) & 7];
+                uint8_t bits = kFont8x8[vga.text_char(col, row)][line / 2];
+                if (line >= 14 && col == vga.cursor_col() && row == vga.cursor_row()) bits = 0xFF;
+                for (int k = 0; k < 8; ++k) out = put<0>(out, (bits & (0x80 >> k)) ? fg : bg, scale);
+            }
+            repeat_row(dst + (static_cast<size_t>(row * 16 + line) * static_cast<size_t>(scale)) * pitch, pitch, scale, w);
+        }
+    }
 }
 
 void scale_row(const uint32_t* src, int w, int scale, uint32_t* dst) {
@@ -159,6 +169,45 @@ void draw_pointer(uint32_t* dst, size_t pitch, int w, int h, int scale, int x, i
                             scale, colour);
         }
     }
+}
+
+Layout layout_for(VideoMode mode, int out_w, int out_h) {
+    Layout l;
+    l.mode = mode;
+    int w = 640, h = 480;   // the screen as the window shows it, at scale 1
+    if (mode == VideoMode::Linear320x200) {
+        w = 320;
+        h = 240;   // 200 rows at 4:3
+        l.tall = true;
+    } else if (mode == VideoMode::Text80x25) {
+        h = kTextHeight;
+    }
+    l.scale = std::clamp(std::min(out_w / w, out_h / h), 1, 2 * kMaxScale);
+    l.width = w * l.scale;
+    l.height = h * l.scale;
+    l.off_x = (out_w - l.width) / 2;
+    l.off_y = (out_h - l.height) / 2;
+    return l;
+}
+
+void draw_screen(const Vga& vga, const PointerState& pointer, const Layout& l, uint32_t* dst, size_t pitch, int out_w, int out_h) {
+    if (dst == nullptr || out_w <= 0 || out_h <= 0) return;
+    // Black round the screen; the screen itself is cut to the window.
+    const bool fits = l.off_x >= 0 && l.off_y >= 0 && l.off_x + l.width <= out_w && l.off_y + l.height <= out_h;
+    for (int y = 0; y < out_h; ++y) {
+        uint32_t* row = dst + static_cast<size_t>(y) * pitch;
+        if (!fits || y < l.off_y || y >= l.off_y + l.height) {
+            std::fill_n(row, out_w, kBlack);
+        } else {
+            std::fill_n(row, l.off_x, kBlack);
+            std::fill_n(row + l.off_x + l.width, out_w - l.off_x - l.width, kBlack);
+        }
+    }
+    if (!fits || vga.mode() != l.mode) return;
+    uint32_t* at = dst + static_cast<size_t>(l.off_y) * pitch + static_cast<size_t>(l.off_x);
+    if (l.mode == VideoMode::Text80x25) render_text(vga, l.scale, at, pitch);
+    else if (l.tall) render_tall(vga, l.scale, at, pitch);
+    else convert_frame(vga, pointer, l.scale, at, pitch);
 }
 
 bool convert_frame(const Vga& vga, const PointerState& pointer, int scale, uint32_t* dst, size_t dst_pitch) {

@@ -7,9 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/vga.h"
+
 namespace pc {
 
-class Vga;
 class Mouse;
 
 constexpr int kMaxScale = 8;
@@ -46,5 +47,27 @@ PointerState pointer_for(const Vga& vga, const Mouse& mouse);
 // same pixels as scale_frame over Vga::render with draw_pointer.
 // Returns false in text mode, leaving dst alone.
 bool convert_frame(const Vga& vga, const PointerState& pointer, int scale, uint32_t* dst, size_t dst_pitch);
+
+// The text screen as the window draws it: 640 x 400 (8 x 16 cells).
+constexpr int kTextWidth = 640;
+constexpr int kTextHeight = 400;
+
+// Where a mode's screen sits in a window of out_w x out_h pixels: at the
+// largest integer scale that fits, centred, black round it. Mode 13h is
+// shown as a 4:3 monitor showed it: 320 x 240 at scale 1, each of its 200
+// rows 6 / 5 times as tall as a pixel is wide.
+struct Layout {
+    VideoMode mode = VideoMode::Text80x25;
+    int scale = 1;
+    bool tall = false;
+    int width = 0, height = 0;   // the screen in window pixels
+    int off_x = 0, off_y = 0;
+};
+Layout layout_for(VideoMode mode, int out_w, int out_h);
+
+// The whole window: the current mode's screen (text mode included) with the
+// pointer, placed as `layout` says (made for this mode), black elsewhere.
+void draw_screen(const Vga& vga, const PointerState& pointer, const Layout& layout, uint32_t* dst, size_t dst_pitch,
+                 int out_w, int out_h);
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -110,6 +111,11 @@ std::vector<std::string> words(const std::string& s) {
 }
 
 }  // namespace
+
+void Input::forget_typed_keys() {
+    // Only from the foreground: anything else would stop the program.
+    if (isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp()) tcflush(STDIN_FILENO, TCIFLUSH);
+}
 
 void Input::restore_terminal() {
     if (!g_terminal_raw) return;
@@ -225,7 +231,11 @@ void Input::apply(Machine& m, const Line& line) {
         case Line::Snap: {
             const Frame f = m.frame();
             if (f.width == 0) std::fprintf(stderr, "pictool: line %zu: snap in text mode, nothing written\n", line.number);
-            else if (!write_png(line.text, f)) std::fprintf(stderr, "pictool: line %zu: cannot write %s\n", line.number, line.text.c_str());
+            else if (!write_png(line.text, f)) {
+                std::fprintf(stderr, "pictool: line %zu: cannot write %s\n", line.number, line.text.c_str());
+                restore_terminal();
+                std::exit(kExitSnapshotFailed);
+            }
             break;
         }
     }
@@ -262,12 +272,7 @@ void Input::idle(Machine& m, bool blocking) {
             exhausted_poll(m, blocking, "the event script ended");
             return;
         case Source::Window:
-            // The window is hidden in text mode (the mode prompt): the
-            // terminal has the keys then.
-            if (!m.vga().graphics() && !stdin_eof_) {
-                poll_stdin(m, blocking);
-                return;
-            }
+            // Text mode too: the window shows it and has its keys.
             poll_window(m);
             return;
         case Source::Stdin: poll_stdin(m, blocking); return;
@@ -298,20 +303,30 @@ void Input::position_polled(Machine& m) {
     position_run_ = 0;
 }
 
+namespace {
+uint64_t steady_us() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+}  // namespace
+
 void Input::let_time_pass(Machine& m) {
     ++idle_run_;
     if (m.clock().is_virtual()) {
         m.clock().advance_ms(kIdleStepMs);
         return;
     }
-    // Real time: a short nap first, longer ones once the program has been
-    // polling for a while, so that waiting for a click costs almost nothing.
-    if (idle_run_ < 64) {
-        usleep(300);
-    } else {
-        m.display().wait(idle_run_ < 2000 ? 2 : 10);
-        pump(m);
-    }
+    // Real time. A program that comes back to poll at once, without having
+    // drawn anything, is waiting: after a few such polls it sleeps until a
+    // host event, a frame held back, or the next tick its tick routine has
+    // work in. One that computed or drew between polls is only glanced at.
+    const uint64_t now = steady_us();
+    if (now - last_idle_us_ > kBusyUs || m.vga().changed()) idle_run_ = 1;
+    // A script's lines and waits keep their own time.
+    const uint64_t cap = source_ == Source::Script ? 2 : kLongestSleepMs;
+    m.display().wait(idle_run_ < kQuickPolls ? 0 : static_cast<unsigned>(m.ms_until_work(cap)));
+    pump(m);
+    last_idle_us_ = steady_us();
 }
 
 void Input::exhausted_poll(Machine& m, bool blocking, const char* why) {

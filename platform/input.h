@@ -63,6 +63,10 @@ public:
 
     // Puts the terminal back as it was (raw stdin mode).
     static void restore_terminal();
+    // Throws away what was typed into the terminal and not read (keys
+    // typed there while a window had the input): the shell must not get
+    // them after the program ends.
+    static void forget_typed_keys();
 
 private:
     struct Line {
@@ -81,6 +85,9 @@ private:
     static bool input_pending(Machine& m);
     static constexpr uint64_t kStallMs = 1000;       // unread input holds the script this long
     static constexpr uint64_t kExhaustedMs = 2000;   // empty polls after the end before status 3
+    static constexpr uint64_t kBusyUs = 200;         // longer between polls: the program is working
+    static constexpr unsigned kQuickPolls = 4;       // empty polls before sleeping
+    static constexpr uint64_t kLongestSleepMs = 1000;
     [[noreturn]] void end_exhausted(const char* why, const char* what);
 
     Source source_ = Source::None;
@@ -95,6 +102,7 @@ private:
     uint64_t exhausted_since_ms_ = 0;
     bool stdin_eof_ = false;
     unsigned idle_run_ = 0;          // consecutive empty polls (window: sleep longer)
+    uint64_t last_idle_us_ = 0;      // real time: when the last empty poll returned
     Keyboard scratch_keys_;          // window input while a script drives
     Mouse scratch_mouse_{true};
     uint32_t last_position_state_ = 0xFFFFFFFFu;

@@ -3,14 +3,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "platform/bgi_internal.h"
 #include "platform/devices.h"
 #include "platform/disk.h"
 #include "platform/display.h"
 #include "platform/heap.h"
 #include "platform/input.h"
+#include "platform/text_output.h"
 #include "platform/vga.h"
 
 namespace pc {
@@ -84,16 +87,16 @@ void on_fatal_signal(int sig) {
     std::raise(sig);
 }
 
-void exit_hook() {
+void exit_hook(int status, void*) {
     g_exiting = true;
-    if (g_machine != nullptr) g_machine->at_exit();
+    if (g_machine != nullptr) g_machine->at_exit(status);
     Input::restore_terminal();
 }
 
 void install_hooks() {
     if (g_hooks_installed) return;
     g_hooks_installed = true;
-    std::atexit(&exit_hook);
+    on_exit(&exit_hook, nullptr);   // with the status: a failed snapshot must not end as a success
     struct sigaction sa {};
     sa.sa_handler = &on_sigint;
     sigemptyset(&sa.sa_mask);
@@ -185,6 +188,8 @@ Machine::Machine(const Config& config) : config_(config) {
     heap_ = std::make_unique<Heap>(config_.heap_bytes);
     disk_ = std::make_unique<Disk>(config_.drives);
     input_ = std::make_unique<Input>(config_, !headless_);
+    graphics_ = std::make_unique<bgi::Library>();
+    if (!headless_) text_output_ = std::make_unique<TextOutput>(*vga_);
 
     if (!config_.sound_log.empty()) {
         sound_log_ = std::fopen(config_.sound_log.c_str(), "w");
@@ -200,6 +205,7 @@ Machine::Machine(const Config& config) : config_(config) {
 }
 
 Machine::~Machine() {
+    text_output_.reset();
     if (display_) display_->tone(0);
     if (sound_log_ != nullptr) std::fclose(sound_log_);
     sound_log_ = nullptr;
@@ -222,6 +228,12 @@ void Machine::refresh_window() {
     last_refresh_ms_ = now;
     display_->present(*vga_, *mouse_);
     input_->pump(*this);
+}
+
+uint64_t Machine::ms_until_work(uint64_t cap) const {
+    if (!timer_->has_work() || timer_->in_tick()) return cap;
+    const uint64_t now = clock_->now_ms(), due = timer_->next_due_ms();
+    return due <= now ? 0 : std::min(cap, due - now);
 }
 
 void Machine::idle_poll(bool blocking) {
@@ -249,7 +261,7 @@ bool Machine::take_close_request() {
 void Machine::set_title(const std::string& title) {
     if (title == title_) return;
     title_ = title;
-    display_->set_title(title);
+    display_->set_title(title.c_str());
 }
 
 void Machine::handle_break() {
@@ -260,15 +272,19 @@ void Machine::handle_break() {
         v();
         return;
     }
+    breaking_ = true;
     Input::restore_terminal();
     std::exit(1);
 }
 
 void Machine::before_mode_change() {
+    // The frame is rendered only for a snapshot: nothing else reads it.
     if (!vga_->graphics()) return;
-    last_frame_ = frame();
-    have_last_frame_ = true;
-    write_snapshot();
+    if (!write_snapshot()) {
+        config_.snapshot.clear();   // said once; the exit does not try again
+        Input::restore_terminal();
+        std::exit(kExitSnapshotFailed);
+    }
 }
 
 void Machine::on_mode_change() {
@@ -277,22 +293,51 @@ void Machine::on_mode_change() {
     last_refresh_ms_ = 0;
 }
 
-void Machine::at_exit() {
-    if (vga_ && vga_->graphics()) {
-        last_frame_ = frame();
-        have_last_frame_ = true;
-        write_snapshot();
-    }
+void Machine::at_exit(int status) {
+    const bool written = !vga_ || !vga_->graphics() || write_snapshot();
     if (display_) display_->tone(0);
     if (sound_log_ != nullptr) std::fflush(sound_log_);
+    if (!headless_) {
+        linger_on_text();
+        Input::forget_typed_keys();
+    }
     Input::restore_terminal();
+    if (!written && status == 0) {
+        // Already inside exit(): end here, with what is buffered written.
+        std::fflush(nullptr);
+        std::_Exit(kExitSnapshotFailed);
+    }
 }
 
-void Machine::write_snapshot() {
-    if (config_.snapshot.empty()) return;
-    const Frame f = vga_->graphics() ? frame() : last_frame_;
-    if (!vga_->graphics() && !have_last_frame_) return;
-    if (!write_png(config_.snapshot, f)) std::fprintf(stderr, "pictool: cannot write the snapshot %s\n", config_.snapshot.c_str());
+void Machine::linger_on_text() {
+    // A message on the text screen (usage, a failure) would vanish with
+    // the window: it stays until a key or the window closes. Never for a
+    // script, a Ctrl-Break or a window already closed.
+    if (!display_ || !vga_ || vga_->graphics() || !vga_->text_written() || breaking_ || display_->closed() ||
+        input_->source() != Input::Source::Window)
+        return;
+    std::fflush(stdout);
+    display_->set_title("pictool - press a key to close");
+    Keyboard keys;
+    Mouse pointer(true);
+    for (;;) {
+        display_->present(*vga_, *mouse_);
+        const HostEvents ev = display_->pump(keys, pointer);
+        if (ev.quit || ev.ctrl_break || keys.waiting() || g_sigint) return;
+        display_->wait(1000);
+    }
+}
+
+bool Machine::write_snapshot() {
+    if (config_.snapshot.empty()) return true;
+    if (vga_->graphics()) {
+        last_frame_ = frame();
+        have_last_frame_ = true;
+    }
+    if (!have_last_frame_) return true;
+    if (write_png(config_.snapshot, last_frame_)) return true;
+    std::fprintf(stderr, "pictool: cannot write the snapshot %s\n", config_.snapshot.c_str());
+    return false;
 }
 
 Frame Machine::frame() const {

@@ -20,7 +20,10 @@
 //
 // Headless runs use virtual time: delays cost no wall time, and an input
 // poll that finds nothing advances the clock by kIdleStepMs. With a window
-// time is real. Tests build a machine of their own with reset_machine().
+// time is real, text mode is shown in the window too (standard output is
+// written on its text screen) and keys come from the window only; a
+// message left on the text screen at exit stays until a key or the window
+// is closed. Tests build a machine of their own with reset_machine().
 #pragma once
 
 #include <cstdint>
@@ -30,6 +33,10 @@
 #include <vector>
 
 #include "platform/display.h"
+
+namespace bgi {
+struct Library;
+}
 
 namespace pc {
 
@@ -43,6 +50,7 @@ class Heap;
 class Disk;
 class Input;
 class Display;
+class TextOutput;
 
 enum class DisplayKind { Auto, Window, Headless };
 
@@ -70,6 +78,8 @@ struct Config {
 
 constexpr unsigned kIdleStepMs = 1;
 constexpr int kExitInputExhausted = 3;
+// A snapshot (PIC_SNAPSHOT or a script's snap) could not be written.
+constexpr int kExitSnapshotFailed = 4;
 
 struct InputExhausted {};
 
@@ -92,6 +102,8 @@ public:
     Disk& disk() { return *disk_; }
     Input& input() { return *input_; }
     Display& display() { return *display_; }
+    // The graphics library's state and driver table (bgi.h).
+    bgi::Library& graphics() { return *graphics_; }
 
     bool headless() const { return headless_; }
 
@@ -104,6 +116,10 @@ public:
     // (input exhausted, window closed). `blocking`: the caller waits for a
     // key (getch), so exhausted input ends the program at once.
     void idle_poll(bool blocking = false);
+
+    // Milliseconds an idle program may sleep before something of its own
+    // is due: the next tick when a tick routine has work, else up to `cap`.
+    uint64_t ms_until_work(uint64_t cap) const;
 
     // Video mode changes go through here so that the display follows:
     // before_mode_change keeps the last graphics frame (and writes the
@@ -125,15 +141,19 @@ public:
     void set_title(const std::string& title);
     const std::string& title() const { return title_; }
 
-    // Process exit: snapshot of a screen still in graphics, terminal back.
-    void at_exit();
+    // Process exit with `status`: snapshot of a screen still in graphics,
+    // terminal back. A snapshot that cannot be written turns status 0 into
+    // kExitSnapshotFailed.
+    void at_exit(int status);
 
     // The status the process ends with when the user closes the window.
     int close_status() const { return close_status_; }
     void set_close_status(int status) { close_status_ = status; }
 
-    // Writes PIC_SNAPSHOT from the last graphics frame (if there is one).
-    void write_snapshot();
+    // Writes PIC_SNAPSHOT from the last graphics frame (if there is one);
+    // false when it was wanted and could not be written (a message said
+    // so on stderr).
+    bool write_snapshot();
 
     // The screen as it is now (the mode's size; empty in text mode), without
     // the driver's pointer.
@@ -142,6 +162,7 @@ public:
 private:
     void handle_break();
     void refresh_window();
+    void linger_on_text();
 
     Config config_;
     bool headless_ = true;
@@ -164,6 +185,9 @@ private:
     std::unique_ptr<Disk> disk_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Display> display_;
+    std::unique_ptr<bgi::Library> graphics_;
+    std::unique_ptr<TextOutput> text_output_;   // with a window
+    bool breaking_ = false;                      // Ctrl-Break ends the program
 };
 
 // The machine of this process, created from the environment on first use.

@@ -1,4 +1,5 @@
-// Reading the four bit planes of the 16-colour mode eight pixels at a time.
+// The four bit planes of the 16-colour mode and the pixel bytes they stand
+// for, eight pixels at a time.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,16 @@ struct PlaneSpread {
 };
 inline constexpr PlaneSpread kPlaneSpread{};
 
-// The colour numbers of eight pixels, pixel k in byte k (leftmost first).
-inline uint64_t planar_pixels8(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {
-    return kPlaneSpread.v[p0] | (kPlaneSpread.v[p1] << 1) | (kPlaneSpread.v[p2] << 2) | (kPlaneSpread.v[p3] << 3);
+// Bit 0 of each of eight pixel bytes.
+inline constexpr uint64_t kPlaneBit0 = 0x0101010101010101ull;
+
+// Plane p's byte of eight pixel bytes (pixel k in byte k): bit p of pixel k
+// becomes bit 7 - k.
+inline uint8_t plane_byte(const uint8_t* pixels8, int p) {
+    uint64_t px;
+    __builtin_memcpy(&px, pixels8, 8);
+    // Each byte's bit lands in its own place of the top byte, no carries.
+    return static_cast<uint8_t>((((px >> p) & kPlaneBit0) * 0x8040201008040201ull) >> 56);
 }
 
 }  // namespace pc

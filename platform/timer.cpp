@@ -25,6 +25,8 @@ InterruptHandler Timer::vector(int intno) const {
     return h;
 }
 
+bool Timer::has_work() const { return !masked_ && vector(0x1C) != &default_tick; }
+
 void Timer::set_vector(int intno, InterruptHandler h) {
     vectors_[static_cast<size_t>(intno & 0xFF)] = h;
 }

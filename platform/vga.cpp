@@ -69,8 +69,7 @@ std::array<Rgb666, 256> default_dac_256() {
 }
 
 Vga::Vga() {
-    for (auto& pl : planes_) pl.assign(kPlaneBytes, 0);
-    linear_.assign(static_cast<size_t>(kVesaBanks) * kBankBytes, 0);
+    clear_text();
     attr_ = default_attributes();
     dac_ = default_dac_16();
     seq_[2] = 0x0F;
@@ -78,8 +77,13 @@ Vga::Vga() {
 
 void Vga::set_mode(VideoMode mode) {
     mode_ = mode;
-    for (auto& pl : planes_) std::fill(pl.begin(), pl.end(), uint8_t{0});
-    std::fill(linear_.begin(), linear_.end(), uint8_t{0});
+    if (mode == VideoMode::Text80x25) clear_text();
+    // Only what the new mode can reach needs clearing: it was cleared
+    // (or never touched) when any other mode could reach it.
+    const size_t reach = reachable_bytes(mode);
+    if (!zero_) std::memset(linear_.data(), 0, reach);
+    zero_ = zero_ || reach == kPixelBytes;
+    planes_stale_ = true;
     window_pos_ = {0, 0};
     seq_.fill(0);
     seq_[2] = 0x0F;
@@ -100,6 +104,15 @@ void Vga::set_mode(VideoMode mode) {
     changed_ = true;
 }
 
+size_t Vga::reachable_bytes(VideoMode mode) {
+    switch (mode) {
+        case VideoMode::Planar640x480: return kPixelBytes;
+        case VideoMode::Vesa640x480: return size_t{kVesaBanks} * kBankBytes;
+        case VideoMode::Linear320x200: return 0x10000;
+        default: return 0;
+    }
+}
+
 int Vga::width() const {
     switch (mode_) {
         case VideoMode::Planar640x480:
@@ -118,15 +131,23 @@ int Vga::height() const {
     }
 }
 
+namespace {
+
+// A plane byte written through the map mask: bit 7 - k of `value` becomes
+// bit p of pixel byte k, for each plane p in the mask.
+inline void write_plane_byte(uint8_t* pixels8, uint8_t value, uint8_t mask) {
+    uint64_t px;
+    std::memcpy(&px, pixels8, 8);
+    px = (px & ~(kPlaneBit0 * mask)) | (kPlaneSpread.v[value] * mask);
+    std::memcpy(pixels8, &px, 8);
+}
+
+}  // namespace
+
 void Vga::window_write(uint32_t offset, uint8_t value) {
     if (offset >= 0x10000) return;
     switch (mode_) {
-        case VideoMode::Planar640x480: {
-            const uint8_t mask = map_mask();
-            for (int p = 0; p < 4; ++p)
-                if (mask & (1 << p)) planes_[static_cast<size_t>(p)][offset] = value;
-            break;
-        }
+        case VideoMode::Planar640x480: write_plane_byte(linear_.data() + 8 * size_t{offset}, value, map_mask()); break;
         case VideoMode::Vesa640x480: {
             const uint32_t a = uint32_t{window_pos_[0]} * kBankBytes + offset;
             if (a < kVesaBytes) linear_[a] = value;
@@ -135,13 +156,13 @@ void Vga::window_write(uint32_t offset, uint8_t value) {
         case VideoMode::Linear320x200: linear_[offset] = value; break;
         default: return;
     }
-    changed_ = true;
+    touch();
 }
 
 uint8_t Vga::window_read(uint32_t offset) const {
     if (offset >= 0x10000) return 0;
     switch (mode_) {
-        case VideoMode::Planar640x480: return planes_[gfx_[4] & 3][offset];
+        case VideoMode::Planar640x480: return plane_byte(linear_.data() + 8 * size_t{offset}, gfx_[4] & 3);
         case VideoMode::Vesa640x480: {
             const uint32_t a = uint32_t{window_pos_[0]} * kBankBytes + offset;
             return a < kVesaBytes ? linear_[a] : 0;
@@ -158,8 +179,8 @@ void Vga::window_write_block(uint32_t offset, const uint8_t* src, size_t count) 
     switch (mode_) {
         case VideoMode::Planar640x480: {
             const uint8_t mask = map_mask();
-            for (int p = 0; p < 4; ++p)
-                if (mask & (1 << p)) std::memcpy(planes_[static_cast<size_t>(p)].data() + offset, src, count);
+            uint8_t* px = linear_.data() + 8 * size_t{offset};
+            for (size_t i = 0; i < count; ++i) write_plane_byte(px + 8 * i, src[i], mask);
             break;
         }
         case VideoMode::Vesa640x480: {
@@ -171,7 +192,19 @@ void Vga::window_write_block(uint32_t offset, const uint8_t* src, size_t count) 
         case VideoMode::Linear320x200: std::memcpy(linear_.data() + offset, src, count); break;
         default: return;
     }
-    changed_ = true;
+    touch();
+}
+
+const uint8_t* Vga::plane(int p) const {
+    if (planes_stale_) {
+        for (int q = 0; q < 4; ++q) {
+            std::vector<uint8_t>& pl = planes_[static_cast<size_t>(q)];
+            pl.resize(kPlaneBytes);
+            for (size_t i = 0; i < kPlaneBytes; ++i) pl[i] = plane_byte(linear_.data() + 8 * i, q);
+        }
+        planes_stale_ = false;
+    }
+    return planes_[static_cast<size_t>(p & 3)].data();
 }
 
 void Vga::out(uint16_t port, uint8_t value) {
@@ -229,37 +262,14 @@ bool Vga::set_window(int which, uint16_t position) {
 
 void Vga::put_pixel(int x, int y, uint8_t colour) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
-    switch (mode_) {
-        case VideoMode::Planar640x480: {
-            const size_t off = static_cast<size_t>(y) * 80 + static_cast<size_t>(x >> 3);
-            const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-            for (int p = 0; p < 4; ++p) {
-                uint8_t& b = planes_[static_cast<size_t>(p)][off];
-                b = (colour & (1 << p)) ? (b | bit) : (b & ~bit);
-            }
-            break;
-        }
-        case VideoMode::Vesa640x480: linear_[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)] = colour; break;
-        case VideoMode::Linear320x200: linear_[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)] = colour; break;
-        default: return;
-    }
-    changed_ = true;
+    if (planar()) colour &= 15;
+    linear_[static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)] = colour;
+    touch();
 }
 
 uint8_t Vga::get_pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
-    switch (mode_) {
-        case VideoMode::Planar640x480: {
-            const size_t off = static_cast<size_t>(y) * 80 + static_cast<size_t>(x >> 3);
-            const int shift = 7 - (x & 7);
-            uint8_t v = 0;
-            for (int p = 0; p < 4; ++p) v |= static_cast<uint8_t>(((planes_[static_cast<size_t>(p)][off] >> shift) & 1) << p);
-            return v;
-        }
-        case VideoMode::Vesa640x480: return linear_[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
-        case VideoMode::Linear320x200: return linear_[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)];
-        default: return 0;
-    }
+    return linear_[static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)];
 }
 
 void Vga::fill_span(int x0, int x1, int y, uint8_t colour) {
@@ -267,33 +277,62 @@ void Vga::fill_span(int x0, int x1, int y, uint8_t colour) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width() - 1);
     if (x0 > x1) return;
-    switch (mode_) {
-        case VideoMode::Planar640x480: {
-            const size_t row = static_cast<size_t>(y) * 80;
-            const int b0 = x0 >> 3, b1 = x1 >> 3;
-            const uint8_t m0 = static_cast<uint8_t>(0xFF >> (x0 & 7));
-            const uint8_t m1 = static_cast<uint8_t>(0xFF << (7 - (x1 & 7)));
-            for (int p = 0; p < 4; ++p) {
-                uint8_t* pl = planes_[static_cast<size_t>(p)].data() + row;
-                const bool on = colour & (1 << p);
-                auto apply = [on](uint8_t& b, uint8_t m) { b = on ? (b | m) : (b & ~m); };
-                if (b0 == b1) {
-                    apply(pl[b0], m0 & m1);
-                } else {
-                    apply(pl[b0], m0);
-                    if (b1 - b0 > 1) std::memset(pl + b0 + 1, on ? 0xFF : 0x00, static_cast<size_t>(b1 - b0 - 1));
-                    apply(pl[b1], m1);
-                }
-            }
-            break;
-        }
-        case VideoMode::Vesa640x480:
-        case VideoMode::Linear320x200:
-            std::memset(linear_.data() + static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x0), colour,
-                        static_cast<size_t>(x1 - x0 + 1));
-            break;
-        default: return;
+    if (planar()) colour &= 15;
+    std::memset(linear_.data() + static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x0), colour,
+                static_cast<size_t>(x1 - x0 + 1));
+    touch();
+}
+
+void Vga::fill_rows(int y0, int y1, uint8_t colour) {
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, height() - 1);
+    if (y0 > y1) return;
+    if (planar()) colour &= 15;
+    if (colour == 0 && zero_) {
+        // Clearing a screen nothing was drawn on (initgraph does): the
+        // host's fresh pages stay untouched.
+        changed_ = true;
+        return;
     }
+    // Whole rows are contiguous: one fill for all of them.
+    const size_t w = static_cast<size_t>(width());
+    std::memset(linear_.data() + static_cast<size_t>(y0) * w, colour, static_cast<size_t>(y1 - y0 + 1) * w);
+    touch();
+}
+
+void Vga::clear_text() {
+    text_.fill(static_cast<uint16_t>(' ' | kTextAttribute << 8));
+    cursor_col_ = cursor_row_ = 0;
+    text_written_ = false;
+}
+
+void Vga::teletype(uint8_t c) {
+    if (mode_ != VideoMode::Text80x25) return;
+    auto new_line = [this] {
+        cursor_col_ = 0;
+        if (++cursor_row_ < kTextRows) return;
+        // Scroll up a line; the new bottom line is blank.
+        std::copy(text_.begin() + kTextCols, text_.end(), text_.begin());
+        std::fill(text_.end() - kTextCols, text_.end(), static_cast<uint16_t>(' ' | kTextAttribute << 8));
+        cursor_row_ = kTextRows - 1;
+    };
+    switch (c) {
+        case '\a': return;   // the speaker's business
+        case '\r': cursor_col_ = 0; break;
+        case '\n': new_line(); break;
+        case '\b':
+            if (cursor_col_ > 0) --cursor_col_;
+            break;
+        case '\t':
+            do teletype(' ');
+            while (cursor_col_ % 8 != 0);
+            return;
+        default:
+            text_[cell(cursor_col_, cursor_row_)] = static_cast<uint16_t>(c | kTextAttribute << 8);
+            if (++cursor_col_ == kTextCols) new_line();
+            break;
+    }
+    text_written_ = true;
     changed_ = true;
 }
 
@@ -304,29 +343,16 @@ void Vga::set_dac(int index, Rgb666 c) {
 }
 
 uint32_t Vga::rgb_of_pixel_value(uint8_t v) const {
-    if (mode_ == VideoMode::Planar640x480) return to_rgb888(dac_[attr_[v & 15]]);
+    // Text and the 16-colour mode go through the attribute registers.
+    if (mode_ == VideoMode::Planar640x480 || mode_ == VideoMode::Text80x25) return to_rgb888(dac_[attr_[v & 15]]);
     return to_rgb888(dac_[v]);
 }
 
 void Vga::render(uint32_t* out) const {
-    if (out == nullptr) return;
     const int w = width(), h = height();
-    if (mode_ == VideoMode::Planar640x480) {
-        uint32_t colours[16];
-        for (int i = 0; i < 16; ++i) colours[i] = to_rgb888(dac_[attr_[static_cast<size_t>(i)]]);
-        const uint8_t* p0 = planes_[0].data();
-        const uint8_t* p1 = planes_[1].data();
-        const uint8_t* p2 = planes_[2].data();
-        const uint8_t* p3 = planes_[3].data();
-        for (int i = 0; i < 80 * h; ++i) {
-            const uint64_t v = planar_pixels8(p0[i], p1[i], p2[i], p3[i]);
-            for (int k = 0; k < 8; ++k) *out++ = colours[(v >> (8 * k)) & 15];
-        }
-        return;
-    }
-    if (w == 0) return;
+    if (out == nullptr || w == 0) return;
     uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) colours[i] = to_rgb888(dac_[static_cast<size_t>(i)]);
+    for (int i = 0; i < 256; ++i) colours[i] = rgb_of_pixel_value(static_cast<uint8_t>(i));
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
     for (size_t i = 0; i < n; ++i) out[i] = colours[linear_[i]];
 }

@@ -2,7 +2,8 @@
 // programs use, the sequencer map mask, the DAC and the attribute
 // palette registers.
 //
-//   Mode 03h   80 x 25 text (nothing is drawn; text goes to the terminal)
+//   Mode 03h   80 x 25 text: the cells the console writes (teletype),
+//              shown by the window; headless, text goes to the terminal only
 //   Mode 12h   640 x 480 x 16, four bit planes, 80 bytes a row
 //   Mode 101h  640 x 480 x 256 (VESA), linear 307200 bytes seen through a
 //              64 KB window at A000h; window A and B, granularity 64 KB
@@ -18,11 +19,18 @@
 // bit mask FFh, no rotation: exactly what the picture display assumes) and
 // the window position in mode 101h. BGI draws through the pixel accessors,
 // which ignore the map mask and the window, as a driver would set them.
+//
+// Memory is kept one byte a pixel in every mode, 640 (or 320) bytes a row:
+// a 16-colour pixel is one store instead of four read-modify-writes in four
+// planes. The planes exist only as a view: the CPU window (map mask, read
+// map) and plane() turn eight pixel bytes into a plane byte and back.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace pc {
@@ -44,6 +52,9 @@ public:
     static constexpr int kBankBytes = 65536;
     static constexpr int kVesaBytes = 640 * 480;
     static constexpr int kVesaBanks = (kVesaBytes + kBankBytes - 1) / kBankBytes;
+    // Pixel bytes: all 64 KB of each plane (eight pixels a plane byte),
+    // which also holds the five banks of mode 101h.
+    static constexpr int kPixelBytes = kPlaneBytes * 8;
 
     Vga();
 
@@ -74,6 +85,24 @@ public:
     uint8_t get_pixel(int x, int y) const;
     // Horizontal run x0..x1 inclusive on row y, already clipped by the caller.
     void fill_span(int x0, int x1, int y, uint8_t colour);
+    // Whole rows y0..y1 (clipped) in one colour.
+    void fill_rows(int y0, int y1, uint8_t colour);
+
+    // [SECTION] text mode: 80 x 25 cells, character and attribute
+    static constexpr int kTextCols = 80;
+    static constexpr int kTextRows = 25;
+    static constexpr uint8_t kTextAttribute = 0x07;   // light grey on black
+    // The BIOS teletype: a code page 437 character at the cursor, which
+    // moves on; CR, LF (as the C library's text mode writes it: to the
+    // start of the next line), backspace, tab and bell are obeyed, the
+    // screen scrolls at the bottom. Ignored outside text mode.
+    void teletype(uint8_t c);
+    uint8_t text_char(int col, int row) const { return text_[cell(col, row)] & 0xFF; }
+    uint8_t text_attribute(int col, int row) const { return static_cast<uint8_t>(text_[cell(col, row)] >> 8); }
+    int cursor_col() const { return cursor_col_; }
+    int cursor_row() const { return cursor_row_; }
+    // Something was written since text mode was set.
+    bool text_written() const { return text_written_; }
 
     // [SECTION] palette
     uint8_t attribute(int index) const { return attr_[index & 15]; }
@@ -92,22 +121,46 @@ public:
     bool changed() const { return changed_; }
     void clear_changed() { changed_ = false; }
 
-    // Raw storage, for tests and fast paths.
-    const uint8_t* plane(int p) const { return planes_[p & 3].data(); }
+    // Pixel bytes of the current mode, width() a row (values 0..15 in mode
+    // 12h, where they stand for the four planes).
     const uint8_t* linear() const { return linear_.data(); }
-    uint8_t* linear_mutable() { changed_ = true; return linear_.data(); }
-    uint8_t* plane_mutable(int p) { changed_ = true; return planes_[p & 3].data(); }
-    uint8_t map_mask() const { return seq_[2] & 0x0F; }
-    // For loops that may write nothing: raw storage without the change
-    // mark, and the mark on its own once something was written.
-    uint8_t* plane_raw(int p) { return planes_[p & 3].data(); }
+    uint8_t* linear_mutable() { touch(); return linear_.data(); }
+    // For loops that may write nothing: the bytes without the change mark,
+    // and the mark on its own once something was written.
     uint8_t* linear_raw() { return linear_.data(); }
-    void mark_changed() { changed_ = true; }
+    void mark_changed() { touch(); }
+    // Plane p of mode 12h as the card holds it (kPlaneBytes), made from the
+    // pixel bytes when they changed since the last look.
+    const uint8_t* plane(int p) const;
+    uint8_t map_mask() const { return seq_[2] & 0x0F; }
 
 private:
+    void touch() { changed_ = true; planes_stale_ = true; zero_ = false; }
+    static size_t reachable_bytes(VideoMode mode);
+    static size_t cell(int col, int row) {
+        return static_cast<size_t>(row < 0 ? 0 : row >= kTextRows ? kTextRows - 1 : row) * kTextCols +
+               static_cast<size_t>(col < 0 ? 0 : col >= kTextCols ? kTextCols - 1 : col);
+    }
+    void clear_text();
+    bool planar() const { return mode_ == VideoMode::Planar640x480; }
+
     VideoMode mode_ = VideoMode::Text80x25;
-    std::array<std::vector<uint8_t>, 4> planes_;
-    std::vector<uint8_t> linear_;   // mode 101h and 13h
+    // Pixel bytes, every mode. Zeroed by the host as pages are first
+    // touched, so that a machine costs nothing until a mode uses them.
+    struct Bytes {
+        Bytes() : p(static_cast<uint8_t*>(std::calloc(kPixelBytes, 1))) {
+            if (p == nullptr) throw std::bad_alloc();
+        }
+        ~Bytes() { std::free(p); }
+        Bytes(const Bytes&) = delete;
+        Bytes& operator=(const Bytes&) = delete;
+        uint8_t* data() const { return p; }
+        uint8_t& operator[](size_t i) const { return p[i]; }
+        uint8_t* p;
+    } linear_;
+    mutable std::array<std::vector<uint8_t>, 4> planes_;   // plane() view
+    mutable bool planes_stale_ = true;
+    bool zero_ = true;   // every pixel byte is 0: clearing can be skipped
     std::array<uint16_t, 2> window_pos_{};
     std::array<uint8_t, 8> seq_{};
     uint8_t seq_index_ = 0;
@@ -120,6 +173,9 @@ private:
     uint8_t dac_write_phase_ = 0, dac_read_phase_ = 0;
     Rgb666 dac_latch_{};
     bool changed_ = true;
+    std::array<uint16_t, kTextCols * kTextRows> text_{};
+    int cursor_col_ = 0, cursor_row_ = 0;
+    bool text_written_ = false;
 };
 
 // The standard colours a mode starts with.

@@ -387,16 +387,26 @@ Motivo graba_en_disco(const char* nombre, const void* datos, int32_t tam)
 }
 
 
-int lee_datos(const char* nombre, void* datos, int32_t tam, int16_t numero)
+const char* ruta_datos(const char* nombre, char* ruta, size_t tam)
 {
     char carpeta[PATH_MAX];
     if (dos::access(nombre, 0) == 0 || !dos::program_dir(carpeta, sizeof carpeta))
-        return lee_de_disco(nombre, datos, tam, numero);
+        return nombre;
     for (const char* donde : {"", "/../share/pictool"}) {
-        char ruta[PATH_MAX + 64];
-        const int n = std::snprintf(ruta, sizeof ruta, "%s%s/%s", carpeta, donde, nombre);
-        if (n > 0 && static_cast<size_t>(n) < sizeof ruta && dos::access(ruta, 0) == 0)
-            return lee_registro(ruta, dos::O_RDONLY, datos, tam, numero);
+        const int n = std::snprintf(ruta, tam, "%s%s/%s", carpeta, donde, nombre);
+        if (n > 0 && static_cast<size_t>(n) < tam && dos::access(ruta, 0) == 0)
+            return ruta;
     }
-    return -1;
+    return nombre;
+}
+
+int lee_datos(const char* nombre, void* datos, int32_t tam, int16_t numero)
+{
+    if (dos::access(nombre, 0) == 0)
+        return lee_de_disco(nombre, datos, tam, numero);
+    char ruta[PATH_MAX + 64];
+    const char* donde = ruta_datos(nombre, ruta, sizeof ruta);
+    if (donde == nombre)
+        return -1;
+    return lee_registro(donde, dos::O_RDONLY, datos, tam, numero);
 }

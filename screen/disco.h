@@ -2,6 +2,7 @@
 // background, the pointer-bitmap loader, the heap panel and record files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern int8_t TIPOVGA;    // 0 = 16-colour VGA, 1 = 256-colour SuperVGA
@@ -52,3 +53,8 @@ Motivo graba_en_disco(const char* nombre, const void* datos, int32_t tam);
 // for reading only (an installed copy is not the user's to write). -1 when
 // there is none.
 int lee_datos(const char* nombre, void* datos, int32_t tam, int16_t numero);
+// Where a data file is read from, in the order lee_datos looks: `nombre`
+// itself when the current directory has it, else the copy beside the
+// program or in ../share/pictool/. `nombre` when there is none, so that the
+// reader's own failure is what is reported.
+const char* ruta_datos(const char* nombre, char* ruta, size_t tam);

@@ -8,6 +8,8 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           console-setup-linux hershey-fonts-data netpbm imagemagick pngcrush xvfb libx11-dev)
 missing=()
+# The window's tests: a virtual X server, keys typed into it, screenshots.
+packages+=(xvfb xdotool x11-apps)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

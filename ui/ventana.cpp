@@ -128,7 +128,9 @@ void ventana_quita(ventanas v) {
         getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
         // A missing save file restores nothing and leaves the screen as is.
         if (lee_de_disco(ruta, buffer, tam, k) == -1) break;
-        putimage(tiras[k].x1, a.y1, buffer, COPY_PUT);
+        // Only a block of the strip's own size is put back: a record whose
+        // header claims more than was saved is not read past its end.
+        putimage(tiras[k].x1, a.y1, buffer, COPY_PUT, imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2));
     }
     farfree(buffer);
     if (ventana_vigia != nullptr) ventana_vigia(v, false);

@@ -12,6 +12,7 @@
 #include "platform/bgi.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
+#include "support/maquina.h"
 
 namespace bgitest {
 
@@ -29,10 +30,9 @@ inline int detect_640() { return 2; }
 inline int detect_320() { return 0; }
 inline int detect_refuse() { return -11; }
 
+// The shared headless set-up, without a mouse driver.
 inline pc::Machine& fresh_machine(bool vesa = true) {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.throw_on_exhausted = true;
+    pc::Config cfg = maquina_test::config();
     cfg.vesa = vesa;
     cfg.mouse = false;
     return pc::reset_machine(cfg);

@@ -1,4 +1,5 @@
 // Screen blocks: sizes, round trips, operations, clipping, refusals.
+#include <algorithm>
 #include <climits>
 
 #include "bgi_fixture.h"
@@ -132,6 +133,27 @@ TEST(BgiImage, BlocksOfTheOtherDriverOrCorruptOnesAreIgnored) {
     putimage(10, 10, nullptr, COPY_PUT);
     putimage(10, 10, block.data(), 7);
     EXPECT_EQ(count_of(0, 0, 0, 100, 100), 101 * 101) << "unknown operation";
+}
+
+TEST_P(Image, ABlockIsPutOnlyWhenItFitsTheSizeGiven) {
+    paint(0, 0, 40, 30);
+    const auto block = grab(0, 0, 40, 30);
+    const unsigned n = imagesize(0, 0, 40, 30);
+    struct Case {
+        unsigned size;
+        bool put;
+    } cases[] = {{n, true}, {n + 100, true}, {n - 1, false}, {8, false}, {0, false}};
+    for (const Case& c : cases) {
+        cleardevice();
+        // Exactly the bytes given, so that a read past them is caught.
+        std::vector<uint8_t> given(block.begin(), block.begin() + std::min<size_t>(c.size, n));
+        putimage(100, 100, given.data(), COPY_PUT, c.size);
+        const unsigned corner = (40 * 7 + 30 * 13 + (40 ^ 30)) & getmaxcolor();   // never 0
+        EXPECT_EQ(getpixel(140, 130), c.put ? corner : 0u) << "size " << c.size;
+        if (!c.put) {
+            EXPECT_EQ(count_of(0), (getmaxx() + 1) * (getmaxy() + 1)) << "size " << c.size;
+        }
+    }
 }
 
 BGI_BOTH_DRIVERS(Image);

@@ -42,6 +42,20 @@ TEST(BgiStart, DetectReportsTheUserDriverAndItsMode) {
     EXPECT_EQ(m, VGAHI);
 }
 
+TEST(BgiStart, ANewMachineForgetsDriversAndState) {
+    ASSERT_EQ(start(Drv::Svga256), grOk);
+    setcolor(77);
+    ASSERT_EQ(getcolor(), 77);
+    fresh_machine();
+    EXPECT_EQ(getcolor(), 0);
+    EXPECT_EQ(getmaxx(), 0) << "nothing started";
+    // The user driver installed on the old machine is gone with it.
+    EXPECT_EQ(registerfarbgidriver(SVGA256_driver_far), grInvalidDriver);
+    int gd = DETECT, gm = 0;
+    initgraph(&gd, &gm, "");
+    EXPECT_EQ(vga().mode(), pc::VideoMode::Planar640x480) << "detection with no user driver finds the VGA";
+}
+
 TEST(BgiStart, FailuresStayInTextModeAndIgnoreDrawing) {
     struct Case {
         const char* what;

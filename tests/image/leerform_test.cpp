@@ -609,6 +609,13 @@ TEST(EscribePng, IndexedPictureReadsBackAsItWasAndIsFoundByContent) {
     for (int e = 0; e < 256; ++e)
         ASSERT_TRUE(leida[e].R == paleta[e].R && leida[e].G == paleta[e].G && leida[e].B == paleta[e].B) << e;
     EXPECT_FALSE(escribe_png("/nonexistent-folder/x.png", pic.data(), paleta));
+    {
+        // A write that cannot finish leaves the old picture as it was.
+        const auto antes = lee(dir.ruta("F.PNG"));
+        maquina_test::Limite limite(1000);
+        EXPECT_FALSE(escribe_png("f.png", patron(9).data(), paleta));
+        EXPECT_EQ(lee(dir.ruta("F.PNG")), antes);
+    }
 
     // What each format is taken for, whatever its name says.
     escribe(dir.ruta("vev.png"), pic);

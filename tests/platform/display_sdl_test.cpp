@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/font8x8.h"
 #include "platform/display.h"
 #include "platform/display_sdl.h"
 #include "platform/frame_scale.h"
@@ -169,6 +170,79 @@ TEST(FrameConvert, SameAsRenderThenScaleThenPointer) {
     }
 }
 
+// The window: every mode in a 4:3 screen, black round it.
+TEST(WindowLayout, EachModeAtTheLargestScaleThatFitsCentred) {
+    using M = pc::VideoMode;
+    struct Case {
+        M mode;
+        int ow, oh;
+        int scale, width, height, off_x, off_y;
+        bool tall;
+    } cases[] = {
+        {M::Planar640x480, 1280, 960, 2, 1280, 960, 0, 0, false},
+        {M::Vesa640x480, 1400, 1000, 2, 1280, 960, 60, 20, false},
+        {M::Linear320x200, 1280, 960, 4, 1280, 960, 0, 0, true},   // 200 rows at 4:3
+        {M::Linear320x200, 640, 480, 2, 640, 480, 0, 0, true},
+        {M::Text80x25, 1280, 960, 2, 1280, 800, 0, 80, false},     // 8 x 16 cells, letterboxed
+        {M::Text80x25, 100, 100, 1, 640, 400, -270, -150, false},  // too small: cut, never below 1
+    };
+    for (const Case& c : cases) {
+        const pc::Layout l = pc::layout_for(c.mode, c.ow, c.oh);
+        EXPECT_EQ((std::vector<int>{l.scale, l.width, l.height, l.off_x, l.off_y}),
+                  (std::vector<int>{c.scale, c.width, c.height, c.off_x, c.off_y}))
+            << std::hex << static_cast<int>(c.mode) << std::dec << " in " << c.ow << "x" << c.oh;
+        EXPECT_EQ(l.tall, c.tall);
+    }
+}
+
+TEST(WindowLayout, TallRowsAndTheTextScreenAsDrawn) {
+    pc::Vga vga;
+    vga.set_mode(pc::VideoMode::Linear320x200);
+    for (int y = 0; y < 200; ++y) {
+        vga.put_pixel(7, y, static_cast<uint8_t>(y));
+        vga.set_dac(y, {static_cast<uint8_t>(y % 64), static_cast<uint8_t>(y / 64), 33});   // a colour each
+    }
+    const int ow = 650, oh = 490;   // a little room round the 640 x 480 screen
+    std::vector<uint32_t> out(static_cast<size_t>(ow) * oh, kGuard);
+    const pc::Layout l = pc::layout_for(vga.mode(), ow, oh);
+    pc::draw_screen(vga, {}, l, out.data(), ow, ow, oh);
+    auto at = [&](int x, int y) { return out[static_cast<size_t>(y) * ow + static_cast<size_t>(x)]; };
+    EXPECT_EQ(at(0, 0), 0u) << "black round the screen";
+    EXPECT_EQ(at(ow - 1, oh - 1), 0u);
+    // Column 7 at scale 2 is window columns 19 and 20; rows run 2, 3, 2, 3 ...
+    int rows_of_each[200] = {};
+    for (int y = 0; y < 480; ++y) {
+        const uint32_t c = at(5 + 14, 5 + y);
+        int found = -1;
+        for (int v = 0; v < 200; ++v)
+            if (vga.rgb_of_pixel_value(static_cast<uint8_t>(v)) == c) found = v;
+        ASSERT_GE(found, 0) << "row " << y;
+        ++rows_of_each[found];
+        EXPECT_EQ(at(5 + 15, 5 + y), c);
+    }
+    int total = 0;
+    for (int v = 0; v < 200; ++v) {
+        EXPECT_TRUE(rows_of_each[v] == 2 || rows_of_each[v] == 3) << v << ": " << rows_of_each[v];
+        total += rows_of_each[v];
+    }
+    EXPECT_EQ(total, 480);
+
+    // Text: a glyph's rows twice each, the cursor an underline after it.
+    vga.set_mode(pc::VideoMode::Text80x25);
+    vga.set_attribute(7, 0x3F);   // white on the text screen
+    vga.teletype('A');
+    std::vector<uint32_t> text(640 * 400, kGuard);
+    pc::draw_screen(vga, {}, pc::layout_for(vga.mode(), 640, 400), text.data(), 640, 640, 400);
+    for (int line = 0; line < 16; ++line)
+        for (int k = 0; k < 8; ++k) {
+            const bool on = (pc::kFont8x8['A'][line / 2] & (0x80 >> k)) != 0;
+            ASSERT_EQ(text[static_cast<size_t>(line) * 640 + static_cast<size_t>(k)], on ? 0xFFFFFFu : 0u) << line << "," << k;
+        }
+    EXPECT_EQ(text[14 * 640 + 8], 0xFFFFFFu) << "cursor";
+    EXPECT_EQ(text[13 * 640 + 8], 0u);
+    EXPECT_EQ(text[399 * 640 + 639], 0u);
+}
+
 TEST(FrameConvert, TextModeLeavesTheBufferAlone) {
     pc::Vga vga;
     vga.set_mode(pc::VideoMode::Text80x25);
@@ -255,6 +329,19 @@ TEST(WindowPointer, WindowPixelsBecomeDriverCoordinates) {
         int x = -1, y = -1;
         ASSERT_TRUE(pc::driver_position(c.p, c.wx, c.wy, &x, &y));
         EXPECT_EQ((std::pair{x, y}), (std::pair{c.x, c.y})) << "window " << c.wx << "," << c.wy << " scale " << c.p.scale;
+    }
+    // Mode 13h at 4:3: each row 6 / 5 of the scale high.
+    const Case tall[] = {
+        {{M::Linear320x200, 2, 0, 0, true}, 0, 0, 0, 0},
+        {{M::Linear320x200, 2, 0, 0, true}, 639, 479, 639, 199},
+        {{M::Linear320x200, 2, 0, 0, true}, 10, 11, 10, 4},      // 2.4 window rows a row
+        {{M::Linear320x200, 4, 0, 60, true}, 100, 59, 50, 0},    // above the frame
+        {{M::Linear320x200, 4, 0, 60, true}, 100, 1020, 50, 199},
+    };
+    for (const Case& c : tall) {
+        int x = -1, y = -1;
+        ASSERT_TRUE(pc::driver_position(c.p, c.wx, c.wy, &x, &y));
+        EXPECT_EQ((std::pair{x, y}), (std::pair{c.x, c.y})) << "4:3 window " << c.wx << "," << c.wy << " scale " << c.p.scale;
     }
     int x = 7, y = 7;
     EXPECT_FALSE(pc::driver_position({M::Text80x25, 1, 0, 0}, 3, 3, &x, &y));
@@ -386,7 +473,7 @@ TEST_F(WindowWithDesktop, HostEventsReachKeyboardAndMouse) {
     EXPECT_TRUE(display_->pump(kb_, mouse_).quit);
 }
 
-TEST_F(WindowWithDesktop, PresentingTakesTheChangeAndTextModeHidesTheWindow) {
+TEST_F(WindowWithDesktop, PresentingTakesTheChangeAndTextModeHasNoPointer) {
     vga_.set_mode(pc::VideoMode::Linear320x200);
     display_->mode_changed(vga_);
     vga_.put_pixel(1, 1, 40);

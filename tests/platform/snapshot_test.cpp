@@ -182,6 +182,7 @@ TEST(TinyProgram, Run) {
     video(0x0013);
     set_dac(200, 63, 32, 1);
     pokeb(0xA000, 20 * 320 + 10, 200);
+    if (h == "graphics") return;   // ends still in graphics
     if (h == "exhaust") {
         getch();   // the script's only key
         getch();   // nothing left: status 3
@@ -222,6 +223,24 @@ TEST(TinyProgram, SnapshotWhenInputRunsOut) {
     EXPECT_EQ(f.width, 320);
     EXPECT_EQ(f.pixels[20 * 320 + 10], 0xFF8204u);
     fs::remove(p);
+    fs::remove(script);
+}
+
+TEST(TinyProgram, ASnapshotThatCannotBeWrittenIsAFailure) {
+    const fs::path nowhere = temp_file("no-such-folder") / "shot.png";
+    const fs::path script = temp_file("tinysnap.script");
+    std::ofstream(script) << "snap " << nowhere.string() << "\nkey 1\n";
+    struct Case {
+        const char* how;
+        std::string env;
+        int status;
+    } cases[] = {
+        {"text", "", pc::kExitSnapshotFailed},        // on leaving graphics
+        {"graphics", "", pc::kExitSnapshotFailed},    // at exit, still in graphics
+        {"exit255", "", 255},                         // a failure stays that failure
+        {"exhaust", "PIC_INPUT='" + script.string() + "'", pc::kExitSnapshotFailed},   // a script's snap
+    };
+    for (const Case& c : cases) EXPECT_EQ(run_tiny(c.how, nowhere, c.env), c.status) << c.how;
     fs::remove(script);
 }
 

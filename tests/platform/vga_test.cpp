@@ -1,6 +1,8 @@
 // The card as the system programs it: map mask, bank window, DAC ports.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "headless.h"
@@ -135,4 +137,39 @@ TEST(Memory, RomFontAndOtherSegments) {
     EXPECT_EQ(peekb(0xF000, 0xFA6E + 8 * 65), pc::kFont8x8[65][0]);
     pokeb(0xB800, 0, 1);
     EXPECT_EQ(peekb(0xB800, 0), 0);
+}
+
+// The text screen the console writes in a window.
+TEST(TextScreen, TeletypeWritesScrollsAndObeysControlCharacters) {
+    pc::Vga vga;
+    vga.set_mode(pc::VideoMode::Text80x25);
+    EXPECT_FALSE(vga.text_written());
+    auto put = [&](const std::string& s) {
+        for (char c : s) vga.teletype(static_cast<uint8_t>(c));
+    };
+    auto line = [&](int row) {
+        std::string s;
+        for (int c = 0; c < pc::Vga::kTextCols; ++c) s.push_back(static_cast<char>(vga.text_char(c, row)));
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    };
+    put("\nab\tc\rX\bY\a\n");
+    EXPECT_TRUE(vga.text_written());
+    EXPECT_EQ(line(0), "");
+    EXPECT_EQ(line(1), "Yb      c");   // tab to column 8; CR, then back over nothing
+    EXPECT_EQ(vga.text_attribute(0, 1), pc::Vga::kTextAttribute);
+    EXPECT_EQ((std::pair{vga.cursor_col(), vga.cursor_row()}), (std::pair{0, 2}));
+    // A full line wraps; the bottom line scrolls everything up.
+    put(std::string(80, '='));
+    EXPECT_EQ(vga.cursor_row(), 3);
+    for (int i = 0; i < 22; ++i) put("fila\n");
+    EXPECT_EQ(line(0), "Yb      c") << "two lines scrolled away";
+    EXPECT_EQ(line(23), "fila");
+    EXPECT_EQ(line(24), "");
+    EXPECT_EQ(vga.cursor_row(), 24);
+    // Graphics modes ignore it; setting text mode clears the screen.
+    vga.set_mode(pc::VideoMode::Planar640x480);
+    put("zz");
+    vga.set_mode(pc::VideoMode::Text80x25);
+    EXPECT_EQ(line(0), "");
+    EXPECT_FALSE(vga.text_written());
 }

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dialogos.h"
 #include "platform/devices.h"
@@ -95,23 +97,49 @@ TEST_P(Ventana, MissingSaveFileRestoresNothing) {
     EXPECT_EQ(pantalla().pixels, con_ventana.pixels);
 }
 
-TEST_P(Ventana, ShortSaveFileRestoresWhatItHoldsAndKeepsTheRest) {
-    arranca(GetParam());
-    fondo_variado();
-    const pc::Frame fondo = pantalla();
-    ventanas v;
-    ventana_ventana(&v, 100, 100, 300, 200, "Corto", "corto.dat");
-    ventana_pon(v);
-    const pc::Frame con_ventana = pantalla();
-    // Only strip 0 survives: it comes back, the other strips stay drawn.
-    std::filesystem::resize_file(guardado("corto.dat"), imagesize(100, 100, 140, 200));
-    ventana_quita(v);
-    const pc::Frame ahora = pantalla();
-    for (int y = 100; y <= 200; ++y)
-        for (int x = 100; x <= 300; ++x) {
-            size_t i = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
-            ASSERT_EQ(ahora.pixels[i], x <= 140 ? fondo.pixels[i] : con_ventana.pixels[i]) << x << "," << y;
-        }
+// A save file damaged after the window was put: what its records hold
+// soundly comes back, the rest of the window stays drawn.
+TEST_P(Ventana, DamagedSaveFileRestoresOnlyItsSoundRecords) {
+    struct Caso {
+        const char* que;
+        void (*dana)(const char* fichero);
+        bool tira0, resto;   // restored: strip 0, the other strips
+    };
+    const Caso casos[] = {
+        // Only strip 0 survives.
+        {"short", [](const char* f) { std::filesystem::resize_file(f, imagesize(100, 100, 140, 200)); }, true, false},
+        // Record 0 starts with the sound header of a 200 x 300 block, far
+        // more than the record holds: it is not read past its end.
+        {"header claims more",
+         [](const char* f) {
+             std::vector<uint8_t> grande(imagesize(0, 0, 199, 299));
+             getimage(0, 0, 199, 299, grande.data());
+             std::FILE* h = std::fopen(f, "r+b");
+             ASSERT_NE(h, nullptr);
+             ASSERT_EQ(std::fwrite(grande.data(), 1, 8, h), 8u);
+             std::fclose(h);
+         },
+         false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        arranca(GetParam());
+        fondo_variado();
+        const pc::Frame fondo = pantalla();
+        ventanas v;
+        ventana_ventana(&v, 100, 100, 300, 200, "Dañado", "danado.dat");
+        ventana_pon(v);
+        const pc::Frame con_ventana = pantalla();
+        c.dana(guardado("danado.dat").c_str());
+        ventana_quita(v);
+        const pc::Frame ahora = pantalla();
+        for (int y = 100; y <= 200; ++y)
+            for (int x = 100; x <= 300; ++x) {
+                const size_t i = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
+                const bool vuelve = x <= 140 ? c.tira0 : c.resto;
+                ASSERT_EQ(ahora.pixels[i], vuelve ? fondo.pixels[i] : con_ventana.pixels[i]) << x << "," << y;
+            }
+    }
 }
 
 TEST_P(Ventana, WindowPartlyOffScreenRestoresItsVisiblePart) {
