@@ -302,25 +302,26 @@ void medias(const imagenes& i1, uint8_t* dst, const Segundo& g, bool barra) {
 }
 
 // Sums and sum of squares of the window at (x, y), values and squares as
-// floats.
+// floats (a float plus a float rounds once, as on the coprocessor).
 void sumas_ventana(const uint8_t* src, int x, int y, int r, float* S1, float* S2) {
     *S1 = 0.0f;
     *S2 = 0.0f;
     for (int dy = -r; dy <= r; ++dy)
         for (int dx = -r; dx <= r; ++dx) {
             const float v = static_cast<float>(get_xy(x + dx, y + dy, src));
-            *S1 = static_cast<float>(static_cast<long double>(*S1) + v);
-            *S2 = static_cast<float>(static_cast<long double>(*S2) + static_cast<float>(v * v));
+            *S1 += v;
+            *S2 += v * v;
         }
 }
 
 // The window one column on: squares as 32-bit ints, so that values of 182
-// and more do not overflow them.
+// and more do not overflow them. The whole numbers involved are exact in a
+// double: one rounding, to the float stored.
 void desliza(const uint8_t* src, int x, int y, int r, float* S1, float* S2) {
     for (int dy = -r; dy <= r; ++dy) {
         const int32_t a = get_xy(x - r - 1, y + dy, src), b = get_xy(x + r, y + dy, src);
-        *S1 = static_cast<float>(static_cast<long double>(*S1) + (b - a));
-        *S2 = static_cast<float>(static_cast<long double>(*S2) - a * a + b * b);
+        *S1 += static_cast<float>(b - a);
+        *S2 = static_cast<float>(static_cast<double>(*S2) - a * a + b * b);
     }
 }
 
@@ -362,12 +363,13 @@ void sigma(imagenes* ima1, imagenes* ima2, int tam_vent, bool lento) {
             for (int dx = -g.r; dx <= g.r; ++dx) {
                 const int w = get_xy(x + dx, y + dy, src);
                 const float d = static_cast<float>(w - c);
+                // Whole numbers below 2^24: exact in floats.
                 if (-e.sigma <= d && d <= e.sigma) {
-                    a = static_cast<float>(static_cast<long double>(a) + w);
-                    q = static_cast<float>(static_cast<long double>(q) + 1);
+                    a += static_cast<float>(w);
+                    q += 1;
                 }
             }
-        const int v = q >= 1 ? static_cast<int>(std::floor(static_cast<long double>(a) / q + 0.5L)) : c;
+        const int v = q >= 1 ? static_cast<int>(std::floor(static_cast<double>(a) / q + 0.5)) : c;
         push_xy(x, y, ima2->buffer, static_cast<uint8_t>(v));
     });
     quita_barra();

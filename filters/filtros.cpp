@@ -70,8 +70,9 @@ void tabla_desplazamientos(int16_t* t, int k) {
 namespace {
 
 // floor(s + 0.5) kept within 0..tope; a sum that is not a number gives 0.
+// s + 0.5 is exact in a double wherever the result is not clamped.
 uint8_t redondea(float s, int tope) {
-    const long double v = std::floor(static_cast<long double>(s) + 0.5L);
+    const double v = std::floor(static_cast<double>(s) + 0.5);
     if (!(v > 0)) return 0;
     if (v > tope) return static_cast<uint8_t>(tope);
     return static_cast<uint8_t>(static_cast<int>(v));
@@ -261,12 +262,16 @@ void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, cons
 
 namespace {
 
-// |trunc(v - s)|, the float difference truncated toward zero; beyond the
-// range of an int it is the largest int.
-int diferencia(int v, float s) {
-    const long double d = std::trunc(static_cast<long double>(v) - s);
-    if (!(std::fabs(d) < static_cast<long double>(INT_MAX))) return INT_MAX;
-    return std::abs(static_cast<int>(d));
+// Whether |trunc(v - s)|, the difference truncated toward zero, is above
+// umbral. The coprocessor's difference is exact unless s is tiny beside v,
+// and then it rounds as it did there. Exact, for a whole v it is v - ceil(s)
+// when s <= v, else floor(s) - v, both exact in doubles. A difference that
+// is not a number is not far (the coprocessor made it the lowest int).
+bool lejos(int v, float s, int umbral) {
+    const double f = s;
+    if (f != 0 && std::fabs(f) < 0x1p-32) return std::fabs(std::trunc(v - static_cast<long double>(s))) > umbral;
+    const double d = f <= v ? v - std::ceil(f) : std::floor(f) - v;
+    return d > umbral;
 }
 
 }  // namespace
@@ -296,9 +301,8 @@ void filtro_media_umbral(imagenes i1, imagenes* i2, int tipo, int umbral, const 
         for (int x = xa; x < xb; ++x) {
             const uint8_t v = i1.buffer[y * 320 + x];
             const float sx = s[x - xa];
-            const bool lejos = diferencia(v, sx) > umbral;
             // Noise (1): far pixels take the mean; edges (2): near ones do.
-            i2->buffer[y * 320 + x] = lejos == (tipo == 1) ? redondea(sx, tope) : v;
+            i2->buffer[y * 320 + x] = lejos(v, sx, umbral) == (tipo == 1) ? redondea(sx, tope) : v;
         }
     }
     quita_barra();
