@@ -1,7 +1,8 @@
 // The neighbourhood filters and noise as the menu calls them: the whole
 // picture selected, headless, the progress window included. BM_barra is
-// that window alone for the rows a 3 x 3 filter reports, so that the
-// filters' own time can be told apart.
+// that window alone for the rows a 3 x 3 filter reports (198; the separable
+// mean reports about twice as many), so that the filters' own time can be
+// told apart.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -50,14 +51,15 @@ struct Banco {
 };
 
 void BM_barra(benchmark::State& state) {
-    Banco banco(state.range(0) != 0);
+    Banco banco(state.range(1) != 0);
+    const int filas = static_cast<int>(state.range(0));
     for (auto _ : state) {
         pon_barra("Filtro de la Mediana");
-        for (int y = 0; y < 198; ++y) fija_barra(static_cast<float>(y) / 198);
+        for (int y = 0; y < filas; ++y) fija_barra(static_cast<float>(y) / static_cast<float>(filas));
         quita_barra();
     }
 }
-BENCHMARK(BM_barra)->ArgName("c256")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_barra)->ArgNames({"filas", "c256"})->ArgsProduct({{198, 390}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // Arguments: window size, 256-colour mode.
 void BM_filtro_mediana(benchmark::State& state) {

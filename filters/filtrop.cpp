@@ -68,15 +68,6 @@ const uint8_t* copia_de(const uint8_t* src) {
     return c;
 }
 
-// Bits needed for every value of the picture (and every distance between two).
-int bits_de(const uint8_t* src) {
-    unsigned o = 0;
-    for (int i = 0; i < 64000; ++i) o |= src[i];
-    int b = 0;
-    while (o >> b) ++b;
-    return b;
-}
-
 // One row of the first group: pixels p .. p + ancho - 1 of src into dst.
 struct Fila {
     const uint8_t* src;
@@ -132,12 +123,7 @@ void por_vectores(const Fila& f, const uint8_t* copia, Bucle bucle) {
 }  // namespace
 
 void filtro_mediana(imagenes i1, imagenes* i2, int k) {
-    const uint8_t* copia = nullptr;
-    int bits = 8;
-    if (vectores_para(k)) {
-        copia = copia_de(i1.buffer);
-        bits = bits_de(copia);
-    }
+    const uint8_t* copia = vectores_para(k) ? copia_de(i1.buffer) : nullptr;
     std::vector<uint8_t> w;
     primer_grupo(i1, i2, k, "Filtro de la Mediana", static_cast<unsigned long>(k) * k + 2,
                  "Error, No hay memoria al reservar filtro_media_separada", [&](const Fila& f) {
@@ -145,7 +131,7 @@ void filtro_mediana(imagenes i1, imagenes* i2, int k) {
                          return por_vectores(f, copia, [](const uint8_t* s, int a, uint8_t* o) { vectorial::mediana3(s, a, o); });
                      if (copia != nullptr)
                          return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {
-                             vectorial::mediana(s, a, f.desp, f.n, bits, o);
+                             vectorial::mediana(s, a, f.desp, f.n, o);
                          });
                      w.resize(static_cast<size_t>(f.n));
                      for (int j = 0; j < f.ancho; ++j) {
@@ -192,12 +178,7 @@ void filtro_k_vecinos(imagenes i1, imagenes* i2, int k, int num_vecinos) {
     const int num = static_cast<unsigned long long>(static_cast<unsigned>(num_vecinos)) > static_cast<unsigned long long>(ventana)
                         ? static_cast<int>(std::min<long long>(ventana, 1 << 30))
                         : num_vecinos;
-    const uint8_t* copia = nullptr;
-    int bits = 8;
-    if (vectores_para(k)) {
-        copia = copia_de(i1.buffer);
-        bits = bits_de(copia);
-    }
+    const uint8_t* copia = vectores_para(k) ? copia_de(i1.buffer) : nullptr;
     // Per distance, how many window values lie at it and their sum.
     int cuantos[256] = {}, suma[256] = {};
     primer_grupo(i1, i2, k, "Filtro de los k-vecinos",
@@ -205,7 +186,7 @@ void filtro_k_vecinos(imagenes i1, imagenes* i2, int k, int num_vecinos) {
                  "Error, No hay memoria al reservar filtro_k_vecinos", [&](const Fila& f) {
                      if (copia != nullptr)
                          return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {
-                             vectorial::k_vecinos(s, a, f.desp, f.n, num, bits, o);
+                             vectorial::k_vecinos(s, a, f.desp, f.n, num, o);
                          });
                      for (int j = 0; j < f.ancho; ++j) {
                          const uint8_t* q = f.src + f.p + j;
@@ -276,13 +257,16 @@ void medias(const imagenes& i1, uint8_t* dst, const Segundo& g, bool barra) {
         if (barra) avanza_barra(g, y);
         if (!g.calcula) continue;
         // Column sums over rows y - r .. y + r (up to 200 x 255, below 2^16).
+        auto suma = [&](const uint8_t* entra, const uint8_t* sale) {
+            if (filtros_vectoriales) return vectorial::columnas(cs, entra, sale, columnas);
+            for (int j = 0; j < columnas; ++j)
+                cs[j] = static_cast<uint16_t>(cs[j] + entra[j] - (sale != nullptr ? sale[j] : 0));
+        };
         if (y == g.y1) {
             std::fill(cs, cs + columnas, 0);
-            for (int dy = -r; dy <= r; ++dy)
-                for (int j = 0; j < columnas; ++j) cs[j] = static_cast<uint16_t>(cs[j] + src[(y + dy) * 320 + c0 + j]);
+            for (int dy = -r; dy <= r; ++dy) suma(src + (y + dy) * 320 + c0, nullptr);
         } else {
-            const uint8_t *entra = src + (y + r) * 320 + c0, *sale = src + (y - r - 1) * 320 + c0;
-            for (int j = 0; j < columnas; ++j) cs[j] = static_cast<uint16_t>(cs[j] + entra[j] - sale[j]);
+            suma(src + (y + r) * 320 + c0, src + (y - r - 1) * 320 + c0);
         }
         uint8_t* fila = dst + y * 320 + g.x1;
         if (vectores) {

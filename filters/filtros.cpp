@@ -87,6 +87,27 @@ float suma_pesada(const uint8_t* src, int p, const int* desp, const float* pesos
     return s;
 }
 
+// Working memory of the vector forms, kept from call to call: two pictures
+// of floats and two rows of sums, each with room past its end for the
+// pixels a step computes.
+struct Memoria {
+    static constexpr int kHolgura = 128;
+    std::vector<float> imagenes[2], sumas[2];
+    float* imagen[2];   // on 64-byte lines: loads down a column stay in one
+    Memoria() {
+        for (int i = 0; i < 2; ++i) {
+            imagenes[i].resize(64000 + kHolgura + 16);
+            const auto dir = reinterpret_cast<uintptr_t>(imagenes[i].data());
+            imagen[i] = imagenes[i].data() + (64 - dir % 64) % 64 / sizeof(float);
+        }
+        for (auto& s : sumas) s.resize(320 + kHolgura);
+    }
+};
+Memoria& memoria() {
+    static Memoria m;
+    return m;
+}
+
 // The rows of pixels a filter computes, with their offsets and weights, and
 // the pictures they read as floats for the vector form.
 struct Pasada {
@@ -95,17 +116,33 @@ struct Pasada {
     std::vector<int> desp;       // offsets, in kernel order
     const float* pesos;
     int xa, xb;                  // columns xa..xb-1
+    // The taps as a block of rows and columns (tap (0, 0) at desp[0]) for
+    // two rows at a time, and the end of the rows computed.
+    int filas = 1, columnas = 1, yb = 0;
+    int siguiente = -1;          // a row whose sums wait in sumas[1]
 };
 
-// The sums of row y, into s[0 .. xb - xa - 1] (the vector form writes up to
-// the next multiple of 32; s has room for it).
-void sumas_fila(const Pasada& p, int y, float* s) {
+// The sums of row y, pixels xa .. xb - 1.
+const float* sumas_fila(Pasada& p, int y) {
+    float* s = memoria().sumas[0].data();
+    float* s1 = memoria().sumas[1].data();
     const int base = y * 320 + p.xa, ancho = p.xb - p.xa, n = static_cast<int>(p.desp.size());
-    if (p.fsrc != nullptr) {
-        vectorial::sumas(p.fsrc + base, ancho, p.desp.data(), p.pesos, n, s);
-        return;
+    if (p.fsrc == nullptr) {
+        for (int j = 0; j < ancho; ++j) s[j] = suma_pesada(p.src, base + j, p.desp.data(), p.pesos, n);
+        return s;
     }
-    for (int j = 0; j < ancho; ++j) s[j] = suma_pesada(p.src, base + j, p.desp.data(), p.pesos, n);
+    if (p.siguiente == y) {
+        p.siguiente = -1;
+        return s1;
+    }
+    // Rows next to each other share all their input rows but one.
+    if (p.filas > 1 && p.columnas > 1 && y + 1 < p.yb) {
+        vectorial::sumas2(p.fsrc + base + p.desp[0], ancho, p.filas, p.columnas, p.pesos, s, s1);
+        p.siguiente = y + 1;
+        return s;
+    }
+    vectorial::sumas(p.fsrc + base, ancho, p.desp.data(), p.pesos, n, s);
+    return s;
 }
 
 void redondea_fila(const float* s, int ancho, int tope, uint8_t* dst, float* dstf) {
@@ -114,26 +151,10 @@ void redondea_fila(const float* s, int ancho, int tope, uint8_t* dst, float* dst
         return;
     }
     for (int j = 0; j < ancho; ++j) {
-        dst[j] = redondea(s[j], tope);
-        if (dstf != nullptr) dstf[j] = dst[j];
+        const uint8_t v = redondea(s[j], tope);
+        if (dst != nullptr) dst[j] = v;
+        if (dstf != nullptr) dstf[j] = v;
     }
-}
-
-// Working memory of the vector forms, kept from call to call: two pictures
-// of floats and a row of sums, each with room past its end for the 32
-// pixels a step computes.
-struct Memoria {
-    static constexpr int kHolgura = 128;
-    std::vector<float> imagen[2], sumas;
-    Memoria() {
-        imagen[0].resize(64000 + kHolgura);
-        imagen[1].resize(64000 + kHolgura);
-        sumas.resize(320 + kHolgura);
-    }
-};
-Memoria& memoria() {
-    static Memoria m;
-    return m;
 }
 
 // The vector form gives the float sums of the plain form when every exact
@@ -157,7 +178,7 @@ bool sumas_exactas(const float* pesos, int n) {
 bool usa_vectores(const float* pesos, int n) { return filtros_vectoriales && sumas_exactas(pesos, n); }
 
 const float* como_flotantes(const uint8_t* src, int cual) {
-    float* f = memoria().imagen[cual].data();
+    float* f = memoria().imagen[cual];
     vectorial::a_flotantes(src, f, 64000);
     return f;
 }
@@ -176,7 +197,7 @@ void filtro_media(imagenes i1, imagenes* i2, const float* kernel, int k) {
     const int ya = r.Y1 + h, yb = k >= 1 ? r.Y2 - h : ya, xa = r.X1 + h, xb = r.X2 - h;
     const bool calcula = yb > ya && xb > xa;
     int16_t* desplaz = nullptr;
-    Pasada p{i1.buffer, nullptr, {}, kernel, xa, xb};
+    Pasada p{i1.buffer, nullptr, {}, kernel, xa, xb, k, k, yb};
     if (calcula) {
         desplaz = static_cast<int16_t*>(reserva(static_cast<unsigned long>(k) * k * sizeof(int16_t),
                                               "Error, No hay memoria al reservar filtro_media"));
@@ -186,12 +207,10 @@ void filtro_media(imagenes i1, imagenes* i2, const float* kernel, int k) {
     }
     pon_barra("Pasando Kernel");
     const int tope = nivel_maximo();
-    float* s = memoria().sumas.data();
     for (int y = ya; y < yb; ++y) {
         fija_barra(fraccion(y - ya, yb - ya));
         if (!calcula) continue;
-        sumas_fila(p, y, s);
-        redondea_fila(s, xb - xa, tope, i2->buffer + y * 320 + xa, nullptr);
+        redondea_fila(sumas_fila(p, y), xb - xa, tope, i2->buffer + y * 320 + xa, nullptr);
     }
     quita_barra();
     farfree(desplaz);
@@ -211,8 +230,8 @@ void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, cons
     const char* sin = "Error, No hay memoria al reservar filtro_media_separada";
     int16_t *th = nullptr, *tv = nullptr;
     uint8_t* inter = nullptr;
-    Pasada ph{i1.buffer, nullptr, {}, kernelh, x1a, x1b};
-    Pasada pv{nullptr, nullptr, {}, kernelv, x2a, x2b};
+    Pasada ph{i1.buffer, nullptr, {}, kernelh, x1a, x1b, 1, k, y1b};
+    Pasada pv{nullptr, nullptr, {}, kernelv, x2a, x2b, k, 1, y2b};
     if (primera || segunda) {
         th = static_cast<int16_t*>(reserva(static_cast<unsigned long>(k) * sizeof(int16_t), sin));
         tv = static_cast<int16_t*>(reserva(static_cast<unsigned long>(k) * sizeof(int16_t), sin));
@@ -226,24 +245,33 @@ void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, cons
         pv.desp = desplazamientos(tv, k);
         pv.src = inter;
         // With vectors the second pass reads the first one's bytes as
-        // floats: CLARO where the first pass writes nothing.
+        // floats, CLARO where the first pass writes nothing; the byte
+        // picture is not needed then.
         if (usa_vectores(kernelh, k) && usa_vectores(kernelv, k)) {
             ph.fsrc = como_flotantes(i1.buffer, 0);
-            float* f = memoria().imagen[1].data();
-            for (int y = r.Y1; y < r.Y2; ++y) std::fill(f + y * 320 + r.X1, f + y * 320 + r.X2, CLARO);
+            float* f = memoria().imagen[1];
+            for (int y = r.Y1; y < r.Y2; ++y) {
+                float* fila = f + y * 320;
+                if (!primera) {
+                    std::fill(fila + r.X1, fila + r.X2, CLARO);
+                    continue;
+                }
+                std::fill(fila + r.X1, fila + x1a, CLARO);
+                std::fill(fila + x1b, fila + r.X2, CLARO);
+            }
             pv.fsrc = f;
         }
     }
     pon_barra("Pasando Kernel");
-    float* s = memoria().sumas.data();
     float* finter = const_cast<float*>(pv.fsrc);
     for (int y = y1a; y < y1b; ++y) {
         fija_barra(fraccion(static_cast<long double>(y - y1a) / (y1b - y1a), 2));
         if (!primera) continue;
-        sumas_fila(ph, y, s);
+        const float* s = sumas_fila(ph, y);
         const int p = y * 320 + x1a;
         // Whole bytes, kept within 0..255.
-        redondea_fila(s, x1b - x1a, 255, inter + p, finter != nullptr ? finter + p : nullptr);
+        if (finter != nullptr) redondea_fila(s, x1b - x1a, 255, nullptr, finter + p);
+        else redondea_fila(s, x1b - x1a, 255, inter + p, nullptr);
     }
     const int tope = nivel_maximo();
     for (int y = y2a; y < y2b; ++y) {
@@ -251,8 +279,7 @@ void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, cons
         const long double b = static_cast<long double>(r.Y2 - r.Y1 - h) / (2 * (r.Y2 - r.Y1 - 2 * h));
         fija_barra(static_cast<float>(b + static_cast<long double>(y - y2a) / (y2b - y2a) / 2));
         if (!segunda) continue;
-        sumas_fila(pv, y, s);
-        redondea_fila(s, x2b - x2a, tope, i2->buffer + y * 320 + x2a, nullptr);
+        redondea_fila(sumas_fila(pv, y), x2b - x2a, tope, i2->buffer + y * 320 + x2a, nullptr);
     }
     farfree(th);
     farfree(tv);
@@ -283,7 +310,7 @@ void filtro_media_umbral(imagenes i1, imagenes* i2, int tipo, int umbral, const 
     const int ya = r.Y1 + 1, yb = r.Y2 - 1, xa = r.X1 + 1, xb = r.X2 - 1;
     const bool calcula = yb > ya && xb > xa;
     int16_t* desplaz = nullptr;
-    Pasada p{i1.buffer, nullptr, {}, kernel, xa, xb};
+    Pasada p{i1.buffer, nullptr, {}, kernel, xa, xb, 3, 3, yb};
     if (calcula) {
         desplaz = static_cast<int16_t*>(
             reserva(9 * sizeof(int16_t), "Error, No hay memoria al reservar filtro_media_separada"));
@@ -293,11 +320,10 @@ void filtro_media_umbral(imagenes i1, imagenes* i2, int tipo, int umbral, const 
     }
     pon_barra("Filtro de la Media con umbral");
     const int tope = nivel_maximo();
-    float* s = memoria().sumas.data();
     for (int y = ya; y < yb; ++y) {
         fija_barra(fraccion(y - ya, yb - ya));
         if (!calcula || (tipo != 1 && tipo != 2)) continue;
-        sumas_fila(p, y, s);
+        const float* s = sumas_fila(p, y);
         for (int x = xa; x < xb; ++x) {
             const uint8_t v = i1.buffer[y * 320 + x];
             const float sx = s[x - xa];
