@@ -1,10 +1,12 @@
 // The neighbourhood filters and noise as the menu calls them: the whole
-// picture selected, headless, the progress window included. BM_barra is
-// that window alone for the rows a 3 x 3 filter reports (198; the separable
-// mean reports about twice as many), so that the filters' own time can be
-// told apart.
+// picture selected, headless, the progress window included (Time). The
+// counter `propio` is the filter's own time: each iteration also times a
+// progress window of as many rows by itself, and takes it off. BM_barra is
+// that window alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +52,28 @@ struct Banco {
     }
 };
 
+// Times `llamada` (manual time) and its own part: the median over the
+// iterations of the call less a progress window of `filas` rows timed
+// right after it (the median stands the window's noise).
+template <class Llamada>
+void mide(benchmark::State& state, int filas, Llamada llamada) {
+    using reloj_alto = std::chrono::steady_clock;
+    std::vector<double> propio;
+    for (auto _ : state) {
+        const auto t0 = reloj_alto::now();
+        llamada();
+        const auto t1 = reloj_alto::now();
+        pon_barra("Filtro de la Mediana");
+        for (int y = 0; y < filas; ++y) fija_barra(static_cast<float>(y) / static_cast<float>(filas));
+        quita_barra();
+        const auto t2 = reloj_alto::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        propio.push_back(std::chrono::duration<double>((t1 - t0) - (t2 - t1)).count() * 1e6);
+    }
+    std::nth_element(propio.begin(), propio.begin() + static_cast<long>(propio.size() / 2), propio.end());
+    state.counters["propio_us"] = propio.empty() ? 0 : propio[propio.size() / 2];
+}
+
 void BM_barra(benchmark::State& state) {
     Banco banco(state.range(1) != 0);
     const int filas = static_cast<int>(state.range(0));
@@ -64,70 +88,77 @@ BENCHMARK(BM_barra)->ArgNames({"filas", "c256"})->ArgsProduct({{198, 390}, {0, 1
 // Arguments: window size, 256-colour mode.
 void BM_filtro_mediana(benchmark::State& state) {
     Banco banco(state.range(1) != 0);
-    for (auto _ : state) filtro_mediana(banco.i1, &banco.i2, static_cast<int>(state.range(0)));
+    const int k = static_cast<int>(state.range(0));
+    mide(state, 200 - 2 * (k / 2), [&] { filtro_mediana(banco.i1, &banco.i2, k); });
 }
-BENCHMARK(BM_filtro_mediana)->ArgNames({"k", "c256"})->ArgsProduct({{3, 5, 11}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filtro_mediana)->ArgNames({"k", "c256"})->ArgsProduct({{3, 5, 11}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_filtro_moda(benchmark::State& state) {
     Banco banco(state.range(1) != 0);
-    for (auto _ : state) filtro_moda(banco.i1, &banco.i2, static_cast<int>(state.range(0)));
+    const int k = static_cast<int>(state.range(0));
+    mide(state, 200 - 2 * (k / 2), [&] { filtro_moda(banco.i1, &banco.i2, k); });
 }
-BENCHMARK(BM_filtro_moda)->ArgNames({"k", "c256"})->ArgsProduct({{3, 5, 11}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filtro_moda)->ArgNames({"k", "c256"})->ArgsProduct({{3, 5, 11}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Arguments: window size, neighbours, 256-colour mode.
 void BM_filtro_k_vecinos(benchmark::State& state) {
     Banco banco(state.range(2) != 0);
-    for (auto _ : state)
-        filtro_k_vecinos(banco.i1, &banco.i2, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const int k = static_cast<int>(state.range(0)), num = static_cast<int>(state.range(1));
+    mide(state, 200 - 2 * (k / 2), [&] { filtro_k_vecinos(banco.i1, &banco.i2, k, num); });
 }
 BENCHMARK(BM_filtro_k_vecinos)
     ->ArgNames({"k", "num", "c256"})
     ->ArgsProduct({{3}, {5}, {0, 1}})
     ->Args({5, 12, 0})
     ->Args({11, 60, 0})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 void BM_filtro_media2(benchmark::State& state) {
     Banco banco(state.range(1) != 0);
-    for (auto _ : state) filtro_media2(&banco.i1, &banco.i2, static_cast<int>(state.range(0)));
+    const int k = static_cast<int>(state.range(0));
+    mide(state, 200 - 2 * (k / 2), [&] { filtro_media2(&banco.i1, &banco.i2, k); });
 }
-BENCHMARK(BM_filtro_media2)->ArgNames({"k", "c256"})->ArgsProduct({{3, 5, 11}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filtro_media2)->ArgNames({"k", "c256"})->ArgsProduct({{3, 5, 11}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The kernel mean with the dialog's starting weights.
 void BM_filtro_media_kernel(benchmark::State& state) {
     Banco banco(state.range(1) != 0);
     const int k = static_cast<int>(state.range(0));
     const std::vector<float> kernel(static_cast<size_t>(k) * k, 1.0f / static_cast<float>(k * k));
-    for (auto _ : state) filtro_media(banco.i1, &banco.i2, kernel.data(), k);
+    mide(state, 200 - 2 * (k / 2), [&] { filtro_media(banco.i1, &banco.i2, kernel.data(), k); });
 }
-BENCHMARK(BM_filtro_media_kernel)->ArgNames({"k", "c256"})->ArgsProduct({{3, 11}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filtro_media_kernel)->ArgNames({"k", "c256"})->ArgsProduct({{3, 11}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_filtro_media_separada(benchmark::State& state) {
     Banco banco(state.range(1) != 0);
     const int k = static_cast<int>(state.range(0));
     const std::vector<float> kernel(static_cast<size_t>(k), 1.0f / static_cast<float>(k));
-    for (auto _ : state) filtro_media_separada(banco.i1, &banco.i2, kernel.data(), kernel.data(), k);
+    // Both passes report progress: 200 rows, then 200 - 2 h.
+    mide(state, 400 - 2 * (k / 2), [&] { filtro_media_separada(banco.i1, &banco.i2, kernel.data(), kernel.data(), k); });
 }
-BENCHMARK(BM_filtro_media_separada)->ArgNames({"k", "c256"})->ArgsProduct({{11}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filtro_media_separada)->ArgNames({"k", "c256"})->ArgsProduct({{11}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_filtro_media_umbral(benchmark::State& state) {
     Banco banco(state.range(0) != 0);
     const std::vector<float> kernel(9, 1.0f / 9);
-    for (auto _ : state) filtro_media_umbral(banco.i1, &banco.i2, 1, 2, kernel.data(), 3);
+    mide(state, 198, [&] { filtro_media_umbral(banco.i1, &banco.i2, 1, 2, kernel.data(), 3); });
 }
-BENCHMARK(BM_filtro_media_umbral)->ArgName("c256")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filtro_media_umbral)->ArgName("c256")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_filtro_dif_est(benchmark::State& state) {
     Banco banco(false);
-    for (auto _ : state) filtro_dif_est(&banco.i1, &banco.i2, static_cast<int>(state.range(0)), 2.0f);
+    const int k = static_cast<int>(state.range(0));
+    mide(state, 200 - 2 * (k / 2), [&] { filtro_dif_est(&banco.i1, &banco.i2, k, 2.0f); });
 }
-BENCHMARK(BM_filtro_dif_est)->ArgName("k")->Arg(3)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filtro_dif_est)->ArgName("k")->Arg(3)->Arg(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_filtro_sigma(benchmark::State& state) {
     Banco banco(false);
-    for (auto _ : state) filtro_sigma(&banco.i1, &banco.i2, static_cast<int>(state.range(0)));
+    const int k = static_cast<int>(state.range(0));
+    mide(state, 200 - 2 * (k / 2), [&] { filtro_sigma(&banco.i1, &banco.i2, k); });
 }
-BENCHMARK(BM_filtro_sigma)->ArgName("k")->Arg(3)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filtro_sigma)->ArgName("k")->Arg(3)->Arg(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Noise of the workbench's usual amounts: 10 per cent, n = 4 (sigma 1.5),
 // a fresh picture every time.

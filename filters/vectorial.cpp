@@ -22,20 +22,20 @@ AVX2 inline __m256i carga(const uint8_t* p) { return _mm256_loadu_si256(reinterp
 AVX2 inline void guarda(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 AVX2 inline __m256i constante(int v) { return _mm256_set1_epi8(static_cast<char>(v)); }
 
-// Bytes of the rounded, clamped sums of 32 pixels, and the same as floats.
-// Clamped first: max returns its second operand, 0, for not a number. In
-// 0..tope, c + 0.5 is exact or rounds to no other whole part, but for c
-// just below 0.5, whose result is 0 anyway.
-AVX2 inline __m256i redondea32(const float* s, __m256 tope, __m256* f) {
-    const __m256 medio = _mm256_set1_ps(0.5f), cero = _mm256_setzero_ps();
-    __m256i e[4];
-    for (int i = 0; i < 4; ++i) {
-        const __m256 c = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(s + 8 * i), cero), tope);
-        const __m256 r = _mm256_and_ps(_mm256_floor_ps(_mm256_add_ps(c, medio)), _mm256_cmp_ps(c, medio, _CMP_GE_OQ));
-        f[i] = r;
-        e[i] = _mm256_cvttps_epi32(r);
-    }
-    const __m256i a = _mm256_packus_epi32(e[0], e[1]), b = _mm256_packus_epi32(e[2], e[3]);
+// One rounded, clamped sum of eight pixels, as floats. Clamped first: max
+// returns its second operand, 0, for not a number. In 0..tope, c + 0.5 is
+// exact or rounds to no other whole part, but for c just below 0.5, whose
+// result is 0 anyway.
+AVX2 inline __m256 redondea8(const float* s, __m256 tope) {
+    const __m256 medio = _mm256_set1_ps(0.5f);
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(s), _mm256_setzero_ps()), tope);
+    return _mm256_and_ps(_mm256_floor_ps(_mm256_add_ps(c, medio)), _mm256_cmp_ps(c, medio, _CMP_GE_OQ));
+}
+
+// Thirty-two of them as bytes.
+AVX2 inline __m256i bytes32(__m256 f0, __m256 f1, __m256 f2, __m256 f3) {
+    const __m256i a = _mm256_packus_epi32(_mm256_cvttps_epi32(f0), _mm256_cvttps_epi32(f1));
+    const __m256i b = _mm256_packus_epi32(_mm256_cvttps_epi32(f2), _mm256_cvttps_epi32(f3));
     return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
@@ -131,20 +131,27 @@ AVX2 void sumas2(const float* f, int ancho, int filas, int columnas, const float
 AVX2 void redondea(const float* s, int ancho, int tope, uint8_t* dst, float* dstf) {
     const __m256 t = _mm256_set1_ps(static_cast<float>(tope));
     for (int j = 0; j < ancho; j += 32) {
-        __m256 f[4];
-        const __m256i b = redondea32(s + j, t, f);
+        const __m256 f0 = redondea8(s + j, t), f1 = redondea8(s + j + 8, t), f2 = redondea8(s + j + 16, t),
+                     f3 = redondea8(s + j + 24, t);
         if (j + 32 <= ancho) {
-            if (dst != nullptr) guarda(dst + j, b);
-            if (dstf != nullptr)
-                for (int i = 0; i < 4; ++i) _mm256_storeu_ps(dstf + j + 8 * i, f[i]);
+            if (dst != nullptr) guarda(dst + j, bytes32(f0, f1, f2, f3));
+            if (dstf != nullptr) {
+                _mm256_storeu_ps(dstf + j, f0);
+                _mm256_storeu_ps(dstf + j + 8, f1);
+                _mm256_storeu_ps(dstf + j + 16, f2);
+                _mm256_storeu_ps(dstf + j + 24, f3);
+            }
             continue;
         }
         // The last pixels of the row, through a copy.
         const size_t n = static_cast<size_t>(ancho - j);
         uint8_t bytes[32];
         float fl[32];
-        guarda(bytes, b);
-        for (int i = 0; i < 4; ++i) _mm256_storeu_ps(fl + 8 * i, f[i]);
+        guarda(bytes, bytes32(f0, f1, f2, f3));
+        _mm256_storeu_ps(fl, f0);
+        _mm256_storeu_ps(fl + 8, f1);
+        _mm256_storeu_ps(fl + 16, f2);
+        _mm256_storeu_ps(fl + 24, f3);
         if (dst != nullptr) std::memcpy(dst + j, bytes, n);
         if (dstf != nullptr) std::memcpy(dstf + j, fl, sizeof(float) * n);
     }
