@@ -80,13 +80,8 @@ struct Fila {
 template <class Paso>
 void primer_grupo(const imagenes& i1, imagenes* i2, int k, const char* titulo, unsigned long bytes_buffer,
                   const char* sin, Paso paso) {
-    limpiar(i2->buffer, 64000, CLARO);
-    i2->activa = 1;
-    const rectangulo r = rectangulo_trabajo(i1);
-    const int h = k / 2;
-    const int ya = r.Y1 + h, yb = k >= 1 ? r.Y2 - h : ya, xa = r.X1 + h, xb = r.X2 - h;
     // A window that does not fit computes nothing and needs no memory.
-    const bool calcula = yb > ya && xb > xa;
+    const auto [ya, yb, xa, xb, calcula] = prepara(i1, i2, k);
     int16_t* desplaz = nullptr;
     void* buffer = nullptr;
     std::vector<int> desp;

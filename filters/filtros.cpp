@@ -48,8 +48,6 @@ void* reserva(unsigned long bytes, const char* texto) {
 
 }  // namespace filtros_comun
 
-using namespace filtros_comun;
-
 rectangulo rectangulo_trabajo(const imagenes& i) {
     rectangulo r{i.x11 - i.x1, i.y11 - i.y1, i.x22 - i.x1, i.y22 - i.y1};
     r.X1 = std::clamp(r.X1, 0, 320);
@@ -58,6 +56,22 @@ rectangulo rectangulo_trabajo(const imagenes& i) {
     r.Y2 = std::clamp(r.Y2, r.Y1, 200);
     return r;
 }
+
+namespace filtros_comun {
+
+Marco prepara(const imagenes& i1, imagenes* i2, int k) {
+    limpiar(i2->buffer, 64000, CLARO);
+    i2->activa = 1;
+    const rectangulo r = rectangulo_trabajo(i1);
+    const int h = k / 2;
+    Marco m{r.Y1 + h, k >= 1 ? r.Y2 - h : r.Y1 + h, r.X1 + h, r.X2 - h, false};
+    m.calcula = m.yb > m.ya && m.xb > m.xa;
+    return m;
+}
+
+}  // namespace filtros_comun
+
+using namespace filtros_comun;
 
 void tabla_desplazamientos(int16_t* t, int k) {
     const int h = k / 2;
@@ -188,14 +202,7 @@ std::vector<int> desplazamientos(const int16_t* t, int n) { return std::vector<i
 }  // namespace
 
 void filtro_media(imagenes i1, imagenes* i2, const float* kernel, int k) {
-    limpiar(i2->buffer, 64000, CLARO);
-    i2->activa = 1;
-    const rectangulo r = rectangulo_trabajo(i1);
-    const int h = k / 2;
-    // Rows and columns whose whole window lies inside the rectangle; a size
-    // below 1 has no window at all.
-    const int ya = r.Y1 + h, yb = k >= 1 ? r.Y2 - h : ya, xa = r.X1 + h, xb = r.X2 - h;
-    const bool calcula = yb > ya && xb > xa;
+    const auto [ya, yb, xa, xb, calcula] = prepara(i1, i2, k);
     int16_t* desplaz = nullptr;
     Pasada p{i1.buffer, nullptr, {}, kernel, xa, xb, k, k, yb};
     if (calcula) {
@@ -304,11 +311,7 @@ bool lejos(int v, float s, int umbral) {
 }  // namespace
 
 void filtro_media_umbral(imagenes i1, imagenes* i2, int tipo, int umbral, const float* kernel, int /*k*/) {
-    limpiar(i2->buffer, 64000, CLARO);
-    i2->activa = 1;
-    const rectangulo r = rectangulo_trabajo(i1);
-    const int ya = r.Y1 + 1, yb = r.Y2 - 1, xa = r.X1 + 1, xb = r.X2 - 1;
-    const bool calcula = yb > ya && xb > xa;
+    const auto [ya, yb, xa, xb, calcula] = prepara(i1, i2, 3);
     int16_t* desplaz = nullptr;
     Pasada p{i1.buffer, nullptr, {}, kernel, xa, xb, 3, 3, yb};
     if (calcula) {

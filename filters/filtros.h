@@ -71,4 +71,14 @@ float fraccion(long double hecho, long double total);
 // farmalloc, fatal with `texto` on failure.
 void* reserva(unsigned long bytes, const char* texto);
 
+// What a filter through a k x k window starts with: the destination
+// cleared to CLARO and marked active, and the pixels whose whole window
+// lies inside the working rectangle, rows ya..yb-1 and columns xa..xb-1 (a
+// size below 1 has no window at all).
+struct Marco {
+    int ya, yb, xa, xb;
+    bool calcula;   // some pixel to compute
+};
+Marco prepara(const imagenes& i1, imagenes* i2, int k);
+
 }  // namespace filtros_comun

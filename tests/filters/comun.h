@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -65,6 +67,19 @@ void con_heap(unsigned long heap, Llamada llamada) {
     Imagen dst(64000);
     imagenes i2 = registro(dst);
     llamada(registro(src), &i2);
+}
+
+// Runs prueba(g, modo, i) for `pruebas` random cases in each mode with the
+// vector forms on or off, stopping at the first fatal failure.
+template <class Prueba>
+void en_modos(int pruebas, bool vectores, unsigned semilla, Prueba prueba) {
+    for (Modo modo : {Modo::C16, Modo::C256}) {
+        arranca(modo);
+        filtros_vectoriales = vectores;
+        std::mt19937 g(semilla + (modo == Modo::C16 ? 1 : 2));
+        for (int i = 0; i < pruebas && !::testing::Test::HasFatalFailure(); ++i) prueba(g, modo, i);
+    }
+    filtros_vectoriales = true;
 }
 
 inline int tope() { return COLORES == 16 ? 15 : 255; }

@@ -205,45 +205,38 @@ protected:
     void compara(int pruebas, bool vectores) {
         const Forma f = GetParam();
         const std::string nombre = f.filtro;
-        for (Modo modo : kModos) {
-            arranca(modo);
-            filtros_vectoriales = vectores;
-            std::mt19937 g(static_cast<unsigned>(f.k * 71 + (modo == Modo::C16 ? 5 : 6)));
-            for (int prueba = 0; prueba < pruebas; ++prueba) {
-                Imagen src = aleatoria(g, COLORES), dst(64000, 1);
-                const Rect r = seleccion(g);
-                imagenes i1 = registro(src, r), i2 = registro(dst);
-                Imagen esperada;
-                if (nombre == "mediana") {
-                    filtro_mediana(i1, &i2, f.k);
-                    esperada = literal::mediana(src, r, f.k, CLARO);
-                } else if (nombre == "moda") {
-                    filtro_moda(i1, &i2, f.k);
-                    esperada = literal::moda(src, r, f.k, COLORES, CLARO);
-                } else if (nombre == "k-vecinos") {
-                    const int num = 1 + static_cast<int>(g() % static_cast<unsigned>(f.k * f.k + 2));
-                    filtro_k_vecinos(i1, &i2, f.k, num);
-                    esperada = literal::k_vecinos(src, r, f.k, num, CLARO);
-                } else if (nombre == "media") {
-                    filtro_media(&i1, &i2, f.k);
-                    esperada = literal::media_plana(src, r, f.k);
-                } else if (nombre == "media2") {
-                    filtro_media2(&i1, &i2, f.k);
-                    esperada = literal::media_corrida(src, Imagen(64000, 1), r, f.k);
-                } else if (nombre == "dif-est") {
-                    const float nueva = static_cast<float>(g() % 100) / 10.0f;
-                    filtro_dif_est(&i1, &i2, f.k, nueva);
-                    esperada = literal::dif_est(src, Imagen(64000, 1), r, f.k, nueva);
-                } else {
-                    filtro_sigma(&i1, &i2, f.k);
-                    esperada = literal::sigma(src, Imagen(64000, 1), r, f.k);
-                }
-                ASSERT_EQ(dst, esperada) << nombre << " " << f.k << " in " << maquina_test::nombre(modo) << ", picture "
-                                         << prueba << ", selection " << r.X1 << "," << r.Y1 << "-" << r.X2 << ","
-                                         << r.Y2;
+        en_modos(pruebas, vectores, static_cast<unsigned>(f.k * 71 + 4), [&](std::mt19937& g, Modo modo, int prueba) {
+            Imagen src = aleatoria(g, COLORES), dst(64000, 1);
+            const Rect r = seleccion(g);
+            imagenes i1 = registro(src, r), i2 = registro(dst);
+            Imagen esperada;
+            if (nombre == "mediana") {
+                filtro_mediana(i1, &i2, f.k);
+                esperada = literal::mediana(src, r, f.k, CLARO);
+            } else if (nombre == "moda") {
+                filtro_moda(i1, &i2, f.k);
+                esperada = literal::moda(src, r, f.k, COLORES, CLARO);
+            } else if (nombre == "k-vecinos") {
+                const int num = 1 + static_cast<int>(g() % static_cast<unsigned>(f.k * f.k + 2));
+                filtro_k_vecinos(i1, &i2, f.k, num);
+                esperada = literal::k_vecinos(src, r, f.k, num, CLARO);
+            } else if (nombre == "media") {
+                filtro_media(&i1, &i2, f.k);
+                esperada = literal::media_plana(src, r, f.k);
+            } else if (nombre == "media2") {
+                filtro_media2(&i1, &i2, f.k);
+                esperada = literal::media_corrida(src, Imagen(64000, 1), r, f.k);
+            } else if (nombre == "dif-est") {
+                const float nueva = static_cast<float>(g() % 100) / 10.0f;
+                filtro_dif_est(&i1, &i2, f.k, nueva);
+                esperada = literal::dif_est(src, Imagen(64000, 1), r, f.k, nueva);
+            } else {
+                filtro_sigma(&i1, &i2, f.k);
+                esperada = literal::sigma(src, Imagen(64000, 1), r, f.k);
             }
-        }
-        filtros_vectoriales = true;
+            ASSERT_EQ(dst, esperada) << nombre << " " << f.k << " in " << maquina_test::nombre(modo) << ", picture "
+                                     << prueba << ", selection " << r.X1 << "," << r.Y1 << "-" << r.X2 << "," << r.Y2;
+        });
     }
 };
 

@@ -284,35 +284,29 @@ protected:
     // `pruebas` pictures and selections a mode, vectors on or off.
     void compara(int pruebas, bool vectores) {
         const Forma f = GetParam();
-        for (Modo modo : kModos) {
-            arranca(modo);
-            filtros_vectoriales = vectores;
-            std::mt19937 g(static_cast<unsigned>(f.k * 131 + (modo == Modo::C16 ? 1 : 2)));
-            for (int prueba = 0; prueba < pruebas; ++prueba) {
-                Imagen src = aleatoria(g, COLORES), dst(64000, 1);
-                const Rect r = seleccion(g);
-                imagenes i1 = registro(src, r), i2 = registro(dst);
-                const std::string f_ = f.filtro;
-                Imagen esperada;
-                if (f_ == "media") {
-                    const auto k = kernel_aleatorio(g, f.k * f.k);
-                    filtro_media(i1, &i2, k.data(), f.k);
-                    esperada = literal::media(src, r, k.data(), f.k, tope(), CLARO);
-                } else if (f_ == "separada") {
-                    const auto kh = kernel_aleatorio(g, f.k), kv = kernel_aleatorio(g, f.k);
-                    filtro_media_separada(i1, &i2, kh.data(), kv.data(), f.k);
-                    esperada = literal::separada(src, r, kh.data(), kv.data(), f.k, tope(), CLARO);
-                } else {
-                    const auto k = kernel_aleatorio(g, 9);
-                    const int tipo = 1 + static_cast<int>(g() % 2), u = static_cast<int>(g() % 20);
-                    filtro_media_umbral(i1, &i2, tipo, u, k.data(), f.k);
-                    esperada = literal::umbral(src, r, tipo, u, k.data(), tope(), CLARO);
-                }
-                ASSERT_EQ(dst, esperada) << f.filtro << " " << f.k << " in " << maquina_test::nombre(modo)
-                                         << ", picture " << prueba;
+        const std::string nombre = f.filtro;
+        en_modos(pruebas, vectores, static_cast<unsigned>(f.k * 131), [&](std::mt19937& g, Modo modo, int prueba) {
+            Imagen src = aleatoria(g, COLORES), dst(64000, 1);
+            const Rect r = seleccion(g);
+            imagenes i1 = registro(src, r), i2 = registro(dst);
+            Imagen esperada;
+            if (nombre == "media") {
+                const auto k = kernel_aleatorio(g, f.k * f.k);
+                filtro_media(i1, &i2, k.data(), f.k);
+                esperada = literal::media(src, r, k.data(), f.k, tope(), CLARO);
+            } else if (nombre == "separada") {
+                const auto kh = kernel_aleatorio(g, f.k), kv = kernel_aleatorio(g, f.k);
+                filtro_media_separada(i1, &i2, kh.data(), kv.data(), f.k);
+                esperada = literal::separada(src, r, kh.data(), kv.data(), f.k, tope(), CLARO);
+            } else {
+                const auto k = kernel_aleatorio(g, 9);
+                const int tipo = 1 + static_cast<int>(g() % 2), u = static_cast<int>(g() % 20);
+                filtro_media_umbral(i1, &i2, tipo, u, k.data(), f.k);
+                esperada = literal::umbral(src, r, tipo, u, k.data(), tope(), CLARO);
             }
-        }
-        filtros_vectoriales = true;
+            ASSERT_EQ(dst, esperada) << nombre << " " << f.k << " in " << maquina_test::nombre(modo) << ", picture "
+                                     << prueba;
+        });
     }
 };
 
