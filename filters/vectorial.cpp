@@ -14,7 +14,10 @@ namespace vectorial {
 
 #define AVX2 __attribute__((target("avx2,fma")))
 
-bool disponible() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
+bool disponible() {
+    __builtin_cpu_init();   // this may run before the constructors that set it up
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
 
 namespace {
 

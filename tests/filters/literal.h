@@ -1,6 +1,6 @@
-// The filters in their plain per-pixel form, step by step as they are
-// described, with the fixes the system makes (results kept within the
-// levels, wide sums and squares). The fast forms must give these pixels.
+// The filters in their plain per-pixel form, step by step, with the
+// system's safeguards (results kept within the levels, wide sums and
+// squares). The fast forms must give these pixels.
 #pragma once
 
 #include <cmath>
