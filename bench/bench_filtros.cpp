@@ -180,7 +180,7 @@ void BM_ruido(benchmark::State& state) {
 BENCHMARK(BM_ruido)
     ->ArgNames({"clase", "c256", "cantidad"})
     ->ArgsProduct({{0, 1, 2}, {0, 1}, {10}})
-    ->ArgsProduct({{0, 1, 2}, {0}, {50}})
+    ->ArgsProduct({{0, 1, 2}, {0}, {50, 100}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -47,6 +47,11 @@ struct Contaminacion {
     uint8_t* usado;
     long libres;
     int tope;
+    // The seed of the last level. A level seeded again with it draws the
+    // same positions as that level first, all used by now: the generator,
+    // left where that level left it, is where those redraws would take it.
+    bool sembrado = false;
+    unsigned semilla = 0;
 
     Contaminacion(imagenes* ima1, int f)
         : pic(ima1->buffer), forma(f), usado(static_cast<uint8_t*>(reserva(64000))), libres(64000),
@@ -74,7 +79,10 @@ struct Contaminacion {
 
     // `cuenta` pixels of level L, as many as there are free positions.
     void nivel(int L, long long cuenta) {
-        dos::srand(static_cast<unsigned>(dos::time(nullptr)));
+        const auto s = static_cast<unsigned>(dos::time(nullptr));
+        if (!sembrado || s != semilla) dos::srand(s);
+        sembrado = true;
+        semilla = s;
         for (long long i = 0, n = std::min<long long>(cuenta, libres); i < n; ++i) {
             const int p = posicion_libre();
             usado[p] = 1;
