@@ -104,8 +104,8 @@ void primer_grupo(const imagenes& i1, imagenes* i2, int k, const char* titulo, u
     farfree(buffer);
 }
 
-// The vector forms hold a window count in a signed byte.
-bool vectores_para(int k) { return filtros_vectoriales && k >= 1 && k * k < 128; }
+// The vector forms hold a window count (up to 121) in a signed byte.
+bool vectores_para(int k) { return filtros_vectoriales && k >= 1 && k <= 11; }
 
 // A row through a vector loop over the copy with room, then into place.
 template <class Bucle>

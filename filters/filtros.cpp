@@ -46,19 +46,6 @@ void* reserva(unsigned long bytes, const char* texto) {
     return p;
 }
 
-}  // namespace filtros_comun
-
-rectangulo rectangulo_trabajo(const imagenes& i) {
-    rectangulo r{i.x11 - i.x1, i.y11 - i.y1, i.x22 - i.x1, i.y22 - i.y1};
-    r.X1 = std::clamp(r.X1, 0, 320);
-    r.X2 = std::clamp(r.X2, r.X1, 320);
-    r.Y1 = std::clamp(r.Y1, 0, 200);
-    r.Y2 = std::clamp(r.Y2, r.Y1, 200);
-    return r;
-}
-
-namespace filtros_comun {
-
 Marco prepara(const imagenes& i1, imagenes* i2, int k) {
     limpiar(i2->buffer, 64000, CLARO);
     i2->activa = 1;
@@ -70,6 +57,15 @@ Marco prepara(const imagenes& i1, imagenes* i2, int k) {
 }
 
 }  // namespace filtros_comun
+
+rectangulo rectangulo_trabajo(const imagenes& i) {
+    rectangulo r{i.x11 - i.x1, i.y11 - i.y1, i.x22 - i.x1, i.y22 - i.y1};
+    r.X1 = std::clamp(r.X1, 0, 320);
+    r.X2 = std::clamp(r.X2, r.X1, 320);
+    r.Y1 = std::clamp(r.Y1, 0, 200);
+    r.Y2 = std::clamp(r.Y2, r.Y1, 200);
+    return r;
+}
 
 using namespace filtros_comun;
 
