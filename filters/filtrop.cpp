@@ -226,7 +226,7 @@ struct Segundo {
 };
 
 Segundo segundo_grupo(const imagenes& i, int tam) {
-    const rectangulo w = rectangulo_trabajo(i);
+    const Zona w = zona_trabajo(i);
     Segundo g{tam, tam / 2, 0, 0, 0, 0, static_cast<float>(tam) * static_cast<float>(tam), false};
     g.x1 = w.X1 + g.r;
     g.y1 = w.Y1 + g.r;

@@ -46,10 +46,19 @@ void* reserva(unsigned long bytes, const char* texto) {
     return p;
 }
 
+Zona zona_trabajo(const imagenes& i) {
+    Zona r{i.x11 - i.x1, i.y11 - i.y1, i.x22 - i.x1, i.y22 - i.y1};
+    r.X1 = std::clamp(r.X1, 0, 320);
+    r.X2 = std::clamp(r.X2, r.X1, 320);
+    r.Y1 = std::clamp(r.Y1, 0, 200);
+    r.Y2 = std::clamp(r.Y2, r.Y1, 200);
+    return r;
+}
+
 Marco prepara(const imagenes& i1, imagenes* i2, int k) {
     limpiar(i2->buffer, 64000, CLARO);
     i2->activa = 1;
-    const rectangulo r = rectangulo_trabajo(i1);
+    const Zona r = zona_trabajo(i1);
     const int h = k / 2;
     Marco m{r.Y1 + h, k >= 1 ? r.Y2 - h : r.Y1 + h, r.X1 + h, r.X2 - h, false};
     m.calcula = m.yb > m.ya && m.xb > m.xa;
@@ -57,15 +66,6 @@ Marco prepara(const imagenes& i1, imagenes* i2, int k) {
 }
 
 }  // namespace filtros_comun
-
-rectangulo rectangulo_trabajo(const imagenes& i) {
-    rectangulo r{i.x11 - i.x1, i.y11 - i.y1, i.x22 - i.x1, i.y22 - i.y1};
-    r.X1 = std::clamp(r.X1, 0, 320);
-    r.X2 = std::clamp(r.X2, r.X1, 320);
-    r.Y1 = std::clamp(r.Y1, 0, 200);
-    r.Y2 = std::clamp(r.Y2, r.Y1, 200);
-    return r;
-}
 
 using namespace filtros_comun;
 
@@ -222,7 +222,7 @@ void filtro_media(imagenes i1, imagenes* i2, const float* kernel, int k) {
 void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, const float* kernelv, int k) {
     limpiar(i2->buffer, 64000, CLARO);
     i2->activa = 1;
-    const rectangulo r = rectangulo_trabajo(i1);
+    const Zona r = zona_trabajo(i1);
     const int h = k / 2;
     const bool hay_ventana = k >= 1;
     // First pass: rows Y1..Y2-1, columns X1+h..X2-h-1; second: rows

@@ -15,13 +15,6 @@
 inline int get_xy(int x, int y, const uint8_t* buff) { return buff[y * 320 + x]; }
 inline void push_xy(int x, int y, uint8_t* buff, uint8_t val) { buff[y * 320 + x] = val; }
 
-// The working rectangle in buffer coordinates: columns X1..X2-1, rows
-// Y1..Y2-1, kept inside the picture (an inverted one is empty).
-struct rectangulo {
-    int X1, Y1, X2, Y2;
-};
-rectangulo rectangulo_trabajo(const imagenes& i);
-
 // Offset table of a k x k window: entry r*k + c = (r - h)*320 + (c - h),
 // h = k / 2, rows first.
 void tabla_desplazamientos(int16_t* tabla, int k);
@@ -61,6 +54,13 @@ extern bool filtros_vectoriales;
 // [SECTION] shared by the filters of this folder
 
 namespace filtros_comun {
+
+// The working rectangle in buffer coordinates: columns X1..X2-1, rows
+// Y1..Y2-1, kept inside the picture (an inverted one is empty).
+struct Zona {
+    int X1, Y1, X2, Y2;
+};
+Zona zona_trabajo(const imagenes& i);
 
 // The highest level of the current mode: 15 in 16 colours, else 255.
 int nivel_maximo();

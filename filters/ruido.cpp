@@ -30,7 +30,7 @@ int aleatorio(int m) { return static_cast<int>(static_cast<int32_t>(dos::rand())
 
 // Pixels to contaminate: cantidad per cent of the working rectangle's area.
 long long total_de(const imagenes& i, int cantidad) {
-    const rectangulo r = rectangulo_trabajo(i);
+    const filtros_comun::Zona r = filtros_comun::zona_trabajo(i);
     const long long area = static_cast<long long>(r.X2 - r.X1) * (r.Y2 - r.Y1);
     return area * cantidad / 100;
 }
