@@ -1,0 +1,388 @@
+#include "filters/filtrop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "filters/filtros.h"
+#include "filters/vectorial.h"
+#include "palette/colores.h"
+#include "platform/dos.h"
+#include "screen/disco.h"
+#include "ui/barra.h"
+#include "ui/ventana.h"
+
+using namespace filtros_comun;
+
+// [SECTION] insertion into the sorted buffers
+
+uint8_t insertmediana(uint8_t* buffer, uint8_t dato, int* cuantos) {
+    if (*cuantos == 0) {
+        buffer[0] = dato;
+        *cuantos = 1;
+        return dato;
+    }
+    int i = *cuantos / 2;
+    if (buffer[i] > dato) i = 0;
+    while (i < *cuantos && buffer[i] <= dato) ++i;
+    if (i < *cuantos) std::memmove(buffer + i + 1, buffer + i, static_cast<size_t>(*cuantos - i));
+    buffer[i] = dato;
+    ++*cuantos;
+    return buffer[*cuantos / 2];
+}
+
+void insert_k_vecinos(datkvecinos* buffer, uint8_t dato, int rep, int* cuantos) {
+    int i = 0;
+    if (*cuantos > 0) {
+        i = *cuantos / 2;
+        if (buffer[i].proximidad > rep) i = 0;
+        while (i < *cuantos && buffer[i].proximidad <= rep) ++i;
+        if (i < *cuantos) std::memmove(buffer + i + 1, buffer + i, sizeof(datkvecinos) * static_cast<size_t>(*cuantos - i));
+    }
+    buffer[i].color = dato;
+    buffer[i].proximidad = static_cast<int16_t>(rep);
+    ++*cuantos;
+}
+
+// [SECTION] first group: median, mode, k nearest
+
+namespace {
+
+// Working memory kept from call to call: a copy of the source with room
+// after it for the 32 pixels a vector step reads, a row of results and
+// the column sums of the mean.
+struct Memoria {
+    std::vector<uint8_t> copia = std::vector<uint8_t>(64000 + 512);
+    std::vector<uint8_t> fila = std::vector<uint8_t>(320 + 64);
+    std::vector<uint16_t> columnas = std::vector<uint16_t>(320 + 64);
+};
+Memoria& memoria() {
+    static Memoria m;
+    return m;
+}
+
+const uint8_t* copia_de(const uint8_t* src) {
+    uint8_t* c = memoria().copia.data();
+    std::memcpy(c, src, 64000);
+    return c;
+}
+
+// One row of the first group: pixels p .. p + ancho - 1 of src into dst.
+struct Fila {
+    const uint8_t* src;
+    int p, ancho;
+    const int* desp;
+    int n;
+    uint8_t* dst;
+};
+
+template <class Paso>
+void primer_grupo(const imagenes& i1, imagenes* i2, int k, const char* titulo, unsigned long bytes_buffer,
+                  const char* sin, Paso paso) {
+    // A window that does not fit computes nothing and needs no memory.
+    const auto [ya, yb, xa, xb, calcula] = prepara(i1, i2, k);
+    int16_t* desplaz = nullptr;
+    void* buffer = nullptr;
+    std::vector<int> desp;
+    if (calcula) {
+        const unsigned long n = static_cast<unsigned long>(k) * static_cast<unsigned long>(k);
+        desplaz = static_cast<int16_t*>(reserva((n + 2) * sizeof(int16_t), sin));
+        buffer = reserva(bytes_buffer, sin);
+        tabla_desplazamientos(desplaz, k);
+        desp.assign(desplaz, desplaz + n);
+    }
+    pon_barra(titulo);
+    for (int y = ya; y < yb; ++y) {
+        fija_barra(fraccion(y - ya, yb - ya));
+        if (calcula)
+            paso(Fila{i1.buffer, y * 320 + xa, xb - xa, desp.data(), static_cast<int>(desp.size()),
+                      i2->buffer + y * 320 + xa});
+    }
+    quita_barra();
+    farfree(desplaz);
+    farfree(buffer);
+}
+
+// The vector forms hold a window count (up to 121) in a signed byte.
+bool vectores_para(int k) { return filtros_vectoriales && k >= 1 && k <= 11; }
+
+// A row through a vector loop over the copy with room, then into place.
+template <class Bucle>
+void por_vectores(const Fila& f, const uint8_t* copia, Bucle bucle) {
+    uint8_t* fila = memoria().fila.data();
+    bucle(copia + f.p, f.ancho, fila);
+    std::memcpy(f.dst, fila, static_cast<size_t>(f.ancho));
+}
+
+}  // namespace
+
+void filtro_mediana(imagenes i1, imagenes* i2, int k) {
+    const uint8_t* copia = vectores_para(k) ? copia_de(i1.buffer) : nullptr;
+    std::vector<uint8_t> w;
+    primer_grupo(i1, i2, k, "Filtro de la Mediana", static_cast<unsigned long>(k) * k + 2,
+                 "Error, No hay memoria al reservar filtro_media_separada", [&](const Fila& f) {
+                     if (copia != nullptr && k == 3)
+                         return por_vectores(f, copia, [](const uint8_t* s, int a, uint8_t* o) { vectorial::mediana3(s, a, o); });
+                     if (copia != nullptr)
+                         return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {
+                             vectorial::mediana(s, a, f.desp, f.n, o);
+                         });
+                     w.resize(static_cast<size_t>(f.n));
+                     for (int j = 0; j < f.ancho; ++j) {
+                         for (int i = 0; i < f.n; ++i) w[i] = f.src[f.p + j + f.desp[i]];
+                         std::nth_element(w.begin(), w.begin() + f.n / 2, w.end());
+                         f.dst[j] = w[f.n / 2];
+                     }
+                 });
+}
+
+void filtro_moda(imagenes i1, imagenes* i2, int k) {
+    const uint8_t* copia = vectores_para(k) ? copia_de(i1.buffer) : nullptr;
+    int cuenta[256] = {};
+    primer_grupo(i1, i2, k, "Filtro de la Moda", sizeof(datmoda) * static_cast<unsigned long>(std::max<int>(COLORES, 1)),
+                 "Error, No hay memoria al reservar filtro_media_separada", [&](const Fila& f) {
+                     if (copia != nullptr)
+                         return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {
+                             vectorial::moda(s, a, f.desp, f.n, o);
+                         });
+                     // Every byte has a count, not only the mode's levels.
+                     for (int j = 0; j < f.ancho; ++j) {
+                         const uint8_t* q = f.src + f.p + j;
+                         int mejor = 0, veces = 0;
+                         for (int i = 0; i < f.n; ++i) {
+                             const uint8_t v = q[f.desp[i]];
+                             if (++cuenta[v] > veces) {
+                                 veces = cuenta[v];
+                                 mejor = v;
+                             }
+                         }
+                         for (int i = 0; i < f.n; ++i) cuenta[q[f.desp[i]]] = 0;
+                         f.dst[j] = static_cast<uint8_t>(mejor);
+                     }
+                 });
+}
+
+void filtro_k_vecinos(imagenes i1, imagenes* i2, int k, int num_vecinos) {
+    if (num_vecinos == 0) {
+        mensaje("Número de vecinos erroneo", 0);
+        return;
+    }
+    // Compared as unsigned numbers: a negative count takes the whole window.
+    const long long ventana = static_cast<long long>(k) * k;
+    const int num = static_cast<unsigned long long>(static_cast<unsigned>(num_vecinos)) > static_cast<unsigned long long>(ventana)
+                        ? static_cast<int>(std::min<long long>(ventana, 1 << 30))
+                        : num_vecinos;
+    const uint8_t* copia = vectores_para(k) ? copia_de(i1.buffer) : nullptr;
+    // Per distance, how many window values lie at it and their sum.
+    int cuantos[256] = {}, suma[256] = {};
+    primer_grupo(i1, i2, k, "Filtro de los k-vecinos",
+                 sizeof(datkvecinos) * (static_cast<unsigned long>(k) * k + 2),
+                 "Error, No hay memoria al reservar filtro_k_vecinos", [&](const Fila& f) {
+                     if (copia != nullptr)
+                         return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {
+                             vectorial::k_vecinos(s, a, f.desp, f.n, num, o);
+                         });
+                     for (int j = 0; j < f.ancho; ++j) {
+                         const uint8_t* q = f.src + f.p + j;
+                         const int c = q[0];
+                         for (int i = 0; i < f.n; ++i) {
+                             const int v = q[f.desp[i]], d = std::abs(c - v);
+                             ++cuantos[d];
+                             suma[d] += v;
+                         }
+                         // Every value nearer than D, then the first ones at D.
+                         int D = 0, antes = 0, s = 0;
+                         while (antes + cuantos[D] < num) {
+                             antes += cuantos[D];
+                             s += suma[D];
+                             ++D;
+                         }
+                         for (int i = 0, faltan = num - antes; i < f.n && faltan > 0; ++i) {
+                             const int v = q[f.desp[i]];
+                             if (std::abs(c - v) != D) continue;
+                             s += v;
+                             --faltan;
+                         }
+                         for (int i = 0; i < f.n; ++i) {
+                             const int d = std::abs(c - q[f.desp[i]]);
+                             cuantos[d] = suma[d] = 0;
+                         }
+                         f.dst[j] = static_cast<uint8_t>(s / num);
+                     }
+                 });
+}
+
+// [SECTION] second group: mean, statistical difference, sigma
+
+namespace {
+
+// The working rectangle shrunk by r = tam / 2: rows y1..y2-1, columns
+// x1..x2-1. A size below 1 has no rows.
+struct Segundo {
+    int tam, r, x1, y1, x2, y2;
+    long double n;   // tam * tam, as the float the sums are divided by
+    bool calcula;
+};
+
+Segundo segundo_grupo(const imagenes& i, int tam) {
+    const Zona w = zona_trabajo(i);
+    Segundo g{tam, tam / 2, 0, 0, 0, 0, static_cast<float>(tam) * static_cast<float>(tam), false};
+    g.x1 = w.X1 + g.r;
+    g.y1 = w.Y1 + g.r;
+    g.x2 = w.X2 - g.r;
+    g.y2 = tam >= 1 ? w.Y2 - g.r : g.y1;
+    g.calcula = g.y2 > g.y1 && g.x2 > g.x1;
+    return g;
+}
+
+void avanza_barra(const Segundo& g, int y) { fija_barra(fraccion(y - g.y1, g.y2 - g.y1)); }
+
+// The plain mean of the window: the byte of trunc(sum / n). Sums are held
+// wide enough for any window (a 16-bit sum holds up to 11 x 11), and since
+// sum and n are whole, the integer quotient is that of the float division.
+void medias(const imagenes& i1, uint8_t* dst, const Segundo& g, bool barra) {
+    const uint8_t* src = i1.buffer;
+    const int r = g.r, c0 = g.x1 - r, ancho = g.x2 - g.x1, columnas = ancho + 2 * r;
+    const int n = g.tam * g.tam;
+    const bool vectores = filtros_vectoriales && g.tam % 2 == 1 && n >= 2 && 255 * n < 32768;
+    uint16_t* cs = memoria().columnas.data();
+    std::fill(cs + columnas, cs + columnas + 64, 0);
+    for (int y = g.y1; y < g.y2; ++y) {
+        if (barra) avanza_barra(g, y);
+        if (!g.calcula) continue;
+        // Column sums over rows y - r .. y + r (up to 200 x 255, below 2^16).
+        auto suma = [&](const uint8_t* entra, const uint8_t* sale) {
+            if (filtros_vectoriales) return vectorial::columnas(cs, entra, sale, columnas);
+            for (int j = 0; j < columnas; ++j)
+                cs[j] = static_cast<uint16_t>(cs[j] + entra[j] - (sale != nullptr ? sale[j] : 0));
+        };
+        if (y == g.y1) {
+            std::fill(cs, cs + columnas, 0);
+            for (int dy = -r; dy <= r; ++dy) suma(src + (y + dy) * 320 + c0, nullptr);
+        } else {
+            suma(src + (y + r) * 320 + c0, src + (y - r - 1) * 320 + c0);
+        }
+        uint8_t* fila = dst + y * 320 + g.x1;
+        if (vectores) {
+            uint8_t* tmp = memoria().fila.data();
+            vectorial::media_caja(cs, ancho, 2 * r + 1, n, tmp);
+            std::memcpy(fila, tmp, static_cast<size_t>(ancho));
+            continue;
+        }
+        long s = 0;
+        for (int t = 0; t < 2 * r + 1; ++t) s += cs[t];
+        for (int j = 0;; ++j) {
+            fila[j] = static_cast<uint8_t>(s / n);
+            if (j + 1 == ancho) break;
+            s += cs[j + 2 * r + 1] - cs[j];
+        }
+    }
+}
+
+// Sums and sum of squares of the window at (x, y), values and squares as
+// floats (a float plus a float rounds once, as on the coprocessor).
+void sumas_ventana(const uint8_t* src, int x, int y, int r, float* S1, float* S2) {
+    *S1 = 0.0f;
+    *S2 = 0.0f;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            const float v = static_cast<float>(get_xy(x + dx, y + dy, src));
+            *S1 += v;
+            *S2 += v * v;
+        }
+}
+
+// The window one column on: squares as 32-bit ints, so that values of 182
+// and more do not overflow them. The whole numbers involved are exact in a
+// double: one rounding, to the float stored.
+void desliza(const uint8_t* src, int x, int y, int r, float* S1, float* S2) {
+    for (int dy = -r; dy <= r; ++dy) {
+        const int32_t a = get_xy(x - r - 1, y + dy, src), b = get_xy(x + r, y + dy, src);
+        *S1 += static_cast<float>(b - a);
+        *S2 = static_cast<float>(static_cast<double>(*S2) - a * a + b * b);
+    }
+}
+
+struct Estadistica {
+    float m, sigma;
+};
+
+Estadistica estadistica(float S1, float S2, long double n) {
+    using L = long double;
+    const float m = static_cast<float>(static_cast<L>(S1) / n);
+    const float v = static_cast<float>((static_cast<L>(S2) - 2.0L * m * S1 + n * m * m) / n);
+    return {m, static_cast<float>(std::sqrt(static_cast<double>(v)))};
+}
+
+// Walks the rows and columns of the second group with the window sums kept
+// up to date (or recomputed at each pixel when `lento`).
+template <class Pixel>
+void recorre(imagenes* ima1, const Segundo& g, bool lento, Pixel pixel) {
+    const uint8_t* src = ima1->buffer;
+    for (int y = g.y1; y < g.y2; ++y) {
+        avanza_barra(g, y);
+        float S1 = 0.0f, S2 = 0.0f;
+        for (int x = g.x1; x < g.x2; ++x) {
+            if (lento || x == g.x1) sumas_ventana(src, x, y, g.r, &S1, &S2);
+            else desliza(src, x, y, g.r, &S1, &S2);
+            pixel(x, y, estadistica(S1, S2, g.n));
+        }
+    }
+}
+
+void sigma(imagenes* ima1, imagenes* ima2, int tam_vent, bool lento) {
+    const Segundo g = segundo_grupo(*ima1, tam_vent);
+    const uint8_t* src = ima1->buffer;
+    pon_barra("Filtro Sigma");
+    recorre(ima1, g, lento, [&](int x, int y, Estadistica e) {
+        const int c = get_xy(x, y, src);
+        float a = 0.0f, q = 0.0f;
+        for (int dy = -g.r; dy <= g.r; ++dy)
+            for (int dx = -g.r; dx <= g.r; ++dx) {
+                const int w = get_xy(x + dx, y + dy, src);
+                const float d = static_cast<float>(w - c);
+                // Whole numbers below 2^24: exact in floats.
+                if (-e.sigma <= d && d <= e.sigma) {
+                    a += static_cast<float>(w);
+                    q += 1;
+                }
+            }
+        const int v = q >= 1 ? static_cast<int>(std::floor(static_cast<double>(a) / q + 0.5)) : c;
+        push_xy(x, y, ima2->buffer, static_cast<uint8_t>(v));
+    });
+    quita_barra();
+}
+
+}  // namespace
+
+void filtro_media(imagenes* ima1, imagenes* ima2, int tam_vent) {
+    std::memcpy(ima2->buffer, ima1->buffer, 64000);
+    medias(*ima1, ima2->buffer, segundo_grupo(*ima1, tam_vent), false);
+}
+
+void filtro_media2(imagenes* ima1, imagenes* ima2, int tam_vent) {
+    pon_barra("Filtro de la Media Optimizada sin Kernel");
+    medias(*ima1, ima2->buffer, segundo_grupo(*ima1, tam_vent), true);
+    quita_barra();
+}
+
+void filtro_dif_est(imagenes* ima1, imagenes* ima2, int tam_vent, float nueva) {
+    const Segundo g = segundo_grupo(*ima1, tam_vent);
+    const uint8_t* src = ima1->buffer;
+    pon_barra("Filtro de la Diferencia Estadística");
+    recorre(ima1, g, false, [&](int x, int y, Estadistica e) {
+        using L = long double;
+        const int v = get_xy(x, y, src);
+        float t = e.sigma > 0 ? static_cast<float>((v - static_cast<L>(e.m)) * (static_cast<L>(nueva) / e.sigma) + e.m)
+                              : static_cast<float>(v);
+        if (t > 15) t = 15;
+        if (!(t >= 0)) t = 0;
+        push_xy(x, y, ima2->buffer, static_cast<uint8_t>(static_cast<int>(t)));
+    });
+    quita_barra();
+}
+
+void filtro_sigma(imagenes* ima1, imagenes* ima2, int tam_vent) { sigma(ima1, ima2, tam_vent, false); }
+
+void filtro_sigma_lento(imagenes* ima1, imagenes* ima2, int tam_vent) { sigma(ima1, ima2, tam_vent, true); }

@@ -1,0 +1,427 @@
+#include "filters/vectorial.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VECTORIAL_X86 1
+#endif
+
+namespace vectorial {
+
+#if VECTORIAL_X86
+
+#define AVX2 __attribute__((target("avx2,fma")))
+
+bool disponible() {
+    __builtin_cpu_init();   // this may run before the constructors that set it up
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+namespace {
+
+AVX2 inline __m256i carga(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+AVX2 inline void guarda(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+AVX2 inline __m256i constante(int v) { return _mm256_set1_epi8(static_cast<char>(v)); }
+
+// One rounded, clamped sum of eight pixels, as floats. Clamped first: max
+// returns its second operand, 0, for not a number. In 0..tope, c + 0.5 is
+// exact or rounds to no other whole part, but for c just below 0.5, whose
+// result is 0 anyway.
+AVX2 inline __m256 redondea8(const float* s, __m256 tope) {
+    const __m256 medio = _mm256_set1_ps(0.5f);
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(s), _mm256_setzero_ps()), tope);
+    return _mm256_and_ps(_mm256_floor_ps(_mm256_add_ps(c, medio)), _mm256_cmp_ps(c, medio, _CMP_GE_OQ));
+}
+
+// Thirty-two of them as bytes.
+AVX2 inline __m256i bytes32(__m256 f0, __m256 f1, __m256 f2, __m256 f3) {
+    const __m256i a = _mm256_packus_epi32(_mm256_cvttps_epi32(f0), _mm256_cvttps_epi32(f1));
+    const __m256i b = _mm256_packus_epi32(_mm256_cvttps_epi32(f2), _mm256_cvttps_epi32(f3));
+    return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+// s div n for sixteen-bit s below 32768 and 2 <= n < 32768: the high half
+// of s * m, m = 65536 div n + 1, is one too many at most.
+struct Divisor {
+    __m256i m, n;
+};
+AVX2 inline Divisor divisor(int n) {
+    return {_mm256_set1_epi16(static_cast<short>(65536 / n + 1)), _mm256_set1_epi16(static_cast<short>(n))};
+}
+AVX2 inline __m256i divide(__m256i s, const Divisor& d) {
+    const __m256i q = _mm256_mulhi_epu16(s, d.m);
+    return _mm256_add_epi16(q, _mm256_cmpgt_epi16(_mm256_mullo_epi16(q, d.n), s));
+}
+
+}  // namespace
+
+AVX2 void a_flotantes(const uint8_t* src, float* dst, int n) {
+    for (int i = 0; i < n; i += 8) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
+        _mm256_storeu_ps(dst + i, _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(b)));
+    }
+}
+
+AVX2 void sumas(const float* f, int ancho, const int* desp, const float* pesos, int n, float* s) {
+    // Eight sums in flight: the multiply-adds of one sum wait on each other.
+    for (int j = 0; j < ancho; j += 64) {
+        __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+        for (int i = 0; i < n; ++i) {
+            const float* q = f + j + desp[i];
+            const __m256 w = _mm256_broadcast_ss(pesos + i);
+            a0 = _mm256_fmadd_ps(_mm256_loadu_ps(q), w, a0);
+            a1 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 8), w, a1);
+            a2 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 16), w, a2);
+            a3 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 24), w, a3);
+            a4 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 32), w, a4);
+            a5 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 40), w, a5);
+            a6 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 48), w, a6);
+            a7 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 56), w, a7);
+        }
+        _mm256_storeu_ps(s + j, a0);
+        _mm256_storeu_ps(s + j + 8, a1);
+        _mm256_storeu_ps(s + j + 16, a2);
+        _mm256_storeu_ps(s + j + 24, a3);
+        _mm256_storeu_ps(s + j + 32, a4);
+        _mm256_storeu_ps(s + j + 40, a5);
+        _mm256_storeu_ps(s + j + 48, a6);
+        _mm256_storeu_ps(s + j + 56, a7);
+    }
+}
+
+AVX2 void sumas2(const float* f, int ancho, int filas, int columnas, const float* pesos, float* s0, float* s1) {
+    // Input row rho is kernel row rho for the upper output row and row
+    // rho - 1 for the lower one: one load feeds both sums.
+    for (int j = 0; j < ancho; j += 32) {
+        __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, b0 = a0, b1 = a0, b2 = a0, b3 = a0;
+        for (int rho = 0; rho <= filas; ++rho) {
+            const float* fila = f + j + rho * 320;
+            const float* wa = pesos + rho * columnas;
+            const float* wb = wa - columnas;
+            for (int c = 0; c < columnas; ++c) {
+                const float* q = fila + c;
+                const __m256 x0 = _mm256_loadu_ps(q), x1 = _mm256_loadu_ps(q + 8), x2 = _mm256_loadu_ps(q + 16),
+                             x3 = _mm256_loadu_ps(q + 24);
+                if (rho < filas) {
+                    const __m256 w = _mm256_broadcast_ss(wa + c);
+                    a0 = _mm256_fmadd_ps(x0, w, a0);
+                    a1 = _mm256_fmadd_ps(x1, w, a1);
+                    a2 = _mm256_fmadd_ps(x2, w, a2);
+                    a3 = _mm256_fmadd_ps(x3, w, a3);
+                }
+                if (rho > 0) {
+                    const __m256 w = _mm256_broadcast_ss(wb + c);
+                    b0 = _mm256_fmadd_ps(x0, w, b0);
+                    b1 = _mm256_fmadd_ps(x1, w, b1);
+                    b2 = _mm256_fmadd_ps(x2, w, b2);
+                    b3 = _mm256_fmadd_ps(x3, w, b3);
+                }
+            }
+        }
+        _mm256_storeu_ps(s0 + j, a0);
+        _mm256_storeu_ps(s0 + j + 8, a1);
+        _mm256_storeu_ps(s0 + j + 16, a2);
+        _mm256_storeu_ps(s0 + j + 24, a3);
+        _mm256_storeu_ps(s1 + j, b0);
+        _mm256_storeu_ps(s1 + j + 8, b1);
+        _mm256_storeu_ps(s1 + j + 16, b2);
+        _mm256_storeu_ps(s1 + j + 24, b3);
+    }
+}
+
+AVX2 void redondea(const float* s, int ancho, int tope, uint8_t* dst, float* dstf) {
+    const __m256 t = _mm256_set1_ps(static_cast<float>(tope));
+    for (int j = 0; j < ancho; j += 32) {
+        const __m256 f0 = redondea8(s + j, t), f1 = redondea8(s + j + 8, t), f2 = redondea8(s + j + 16, t),
+                     f3 = redondea8(s + j + 24, t);
+        if (j + 32 <= ancho) {
+            if (dst != nullptr) guarda(dst + j, bytes32(f0, f1, f2, f3));
+            if (dstf != nullptr) {
+                _mm256_storeu_ps(dstf + j, f0);
+                _mm256_storeu_ps(dstf + j + 8, f1);
+                _mm256_storeu_ps(dstf + j + 16, f2);
+                _mm256_storeu_ps(dstf + j + 24, f3);
+            }
+            continue;
+        }
+        // The last pixels of the row, through a copy.
+        const size_t n = static_cast<size_t>(ancho - j);
+        uint8_t bytes[32];
+        float fl[32];
+        guarda(bytes, bytes32(f0, f1, f2, f3));
+        _mm256_storeu_ps(fl, f0);
+        _mm256_storeu_ps(fl + 8, f1);
+        _mm256_storeu_ps(fl + 16, f2);
+        _mm256_storeu_ps(fl + 24, f3);
+        if (dst != nullptr) std::memcpy(dst + j, bytes, n);
+        if (dstf != nullptr) std::memcpy(dstf + j, fl, sizeof(float) * n);
+    }
+}
+
+namespace {
+
+AVX2 inline void ordena2(__m256i& a, __m256i& b) {
+    const __m256i t = _mm256_min_epu8(a, b);
+    b = _mm256_max_epu8(a, b);
+    a = t;
+}
+AVX2 inline __m256i med3(__m256i a, __m256i b, __m256i c) {
+    return _mm256_max_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(_mm256_max_epu8(a, b), c));
+}
+
+}  // namespace
+
+AVX2 void mediana3(const uint8_t* src, int ancho, uint8_t* out) {
+    for (int j = 0; j < ancho; j += 32) {
+        // Each column of three sorted; the median of the nine is the median
+        // of the largest low, the middle middle and the smallest high.
+        __m256i bajo[3], medio[3], alto[3];
+        for (int c = 0; c < 3; ++c) {
+            const uint8_t* q = src + j + c - 1;
+            __m256i a = carga(q - 320), b = carga(q), d = carga(q + 320);
+            ordena2(a, b);
+            ordena2(b, d);
+            ordena2(a, b);
+            bajo[c] = a;
+            medio[c] = b;
+            alto[c] = d;
+        }
+        const __m256i b = _mm256_max_epu8(bajo[0], _mm256_max_epu8(bajo[1], bajo[2]));
+        const __m256i a = _mm256_min_epu8(alto[0], _mm256_min_epu8(alto[1], alto[2]));
+        guarda(out + j, med3(b, med3(medio[0], medio[1], medio[2]), a));
+    }
+}
+
+namespace {
+
+// Bytes as signed numbers in the same order, for the signed comparison.
+AVX2 inline __m256i con_signo(__m256i v) { return _mm256_xor_si256(v, constante(0x80)); }
+
+// Number of bits in which the 32 lanes' values between mn and mx may
+// differ: above them all values between the two agree.
+AVX2 inline int bits_variables(__m256i mn, __m256i mx) {
+    alignas(32) uint8_t d[32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d), _mm256_xor_si256(mn, mx));
+    unsigned o = 0;
+    for (uint8_t b : d) o |= b;
+    int r = 0;
+    while (o >> r) ++r;
+    return r;
+}
+
+// How many of the n values vs[] are above t, per lane (four counts in
+// flight).
+AVX2 inline __m256i cuenta_encima(const __m256i* vs, int n, __m256i t) {
+    __m256i c0 = _mm256_setzero_si256(), c1 = c0, c2 = c0, c3 = c0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        c0 = _mm256_sub_epi8(c0, _mm256_cmpgt_epi8(vs[i], t));
+        c1 = _mm256_sub_epi8(c1, _mm256_cmpgt_epi8(vs[i + 1], t));
+        c2 = _mm256_sub_epi8(c2, _mm256_cmpgt_epi8(vs[i + 2], t));
+        c3 = _mm256_sub_epi8(c3, _mm256_cmpgt_epi8(vs[i + 3], t));
+    }
+    for (; i < n; ++i) c0 = _mm256_sub_epi8(c0, _mm256_cmpgt_epi8(vs[i], t));
+    return _mm256_add_epi8(_mm256_add_epi8(c0, c1), _mm256_add_epi8(c2, c3));
+}
+
+// Per pixel, the value at index `rango` of the sorted window: the largest
+// t with at most `rango` of the n window values below it, built bit by bit
+// from the top. vs[] holds the values con_signo, mn and mx bound them.
+AVX2 inline __m256i selecciona(const __m256i* vs, int n, int rango, __m256i mn, __m256i mx) {
+    const int r = bits_variables(mn, mx);
+    const __m256i limite = constante(n - rango - 1);
+    __m256i prefijo = _mm256_andnot_si256(constante((1 << r) - 1), mn);
+    for (int b = r - 1; b >= 0; --b) {
+        // Values above t = prefijo | (2^b - 1): more than n - rango - 1 of
+        // them leave at most rango at or below t, so the bit is set.
+        const __m256i t = con_signo(_mm256_or_si256(prefijo, constante((1 << b) - 1)));
+        const __m256i pon = _mm256_cmpgt_epi8(cuenta_encima(vs, n, t), limite);
+        prefijo = _mm256_or_si256(prefijo, _mm256_and_si256(pon, constante(1 << b)));
+    }
+    return prefijo;
+}
+
+}  // namespace
+
+AVX2 void mediana(const uint8_t* src, int ancho, const int* desp, int n, uint8_t* out) {
+    __m256i v[128];
+    for (int j = 0; j < ancho; j += 32) {
+        __m256i mn = constante(-1), mx = _mm256_setzero_si256();
+        for (int i = 0; i < n; ++i) {
+            const __m256i x = carga(src + j + desp[i]);
+            mn = _mm256_min_epu8(mn, x);
+            mx = _mm256_max_epu8(mx, x);
+            v[i] = con_signo(x);
+        }
+        guarda(out + j, selecciona(v, n, n / 2, mn, mx));
+    }
+}
+
+namespace {
+
+// How many times v[i] has been seen once it is counted, against the best
+// count so far: the first value to reach a count takes the lead.
+AVX2 inline void cuenta_moda(const __m256i* v, int i, __m256i* mejor, __m256i* cuenta_mejor) {
+    __m256i c = constante(1);
+    for (int a = 0; a < i; ++a) c = _mm256_sub_epi8(c, _mm256_cmpeq_epi8(v[a], v[i]));
+    *mejor = _mm256_blendv_epi8(*mejor, v[i], _mm256_cmpgt_epi8(c, *cuenta_mejor));
+    *cuenta_mejor = _mm256_max_epi8(*cuenta_mejor, c);
+}
+
+AVX2 void moda9(const uint8_t* src, int ancho, const int* desp, uint8_t* out) {
+    for (int j = 0; j < ancho; j += 32) {
+        __m256i v[9];
+#pragma GCC unroll 9
+        for (int i = 0; i < 9; ++i) v[i] = carga(src + j + desp[i]);
+        __m256i mejor = v[0], cuenta_mejor = constante(1);
+#pragma GCC unroll 9
+        for (int i = 1; i < 9; ++i) cuenta_moda(v, i, &mejor, &cuenta_mejor);
+        guarda(out + j, mejor);
+    }
+}
+
+}  // namespace
+
+AVX2 void moda(const uint8_t* src, int ancho, const int* desp, int n, uint8_t* out) {
+    if (n < 1) return;
+    if (n == 9) return moda9(src, ancho, desp, out);
+    __m256i v[128];
+    for (int j = 0; j < ancho; j += 32) {
+        for (int i = 0; i < n; ++i) v[i] = carga(src + j + desp[i]);
+        __m256i mejor = v[0], cuenta_mejor = constante(1);
+        for (int i = 1; i < n; ++i) cuenta_moda(v, i, &mejor, &cuenta_mejor);
+        guarda(out + j, mejor);
+    }
+}
+
+namespace {
+
+// Sums of the values taken (all-ones bytes in toma) into 16-bit lanes.
+AVX2 inline void suma_tomados(__m256i toma, __m256i v, __m256i* bajo, __m256i* alto) {
+    const __m256i x = _mm256_and_si256(toma, v), cero = _mm256_setzero_si256();
+    *bajo = _mm256_add_epi16(*bajo, _mm256_unpacklo_epi8(x, cero));
+    *alto = _mm256_add_epi16(*alto, _mm256_unpackhi_epi8(x, cero));
+}
+
+}  // namespace
+
+namespace {
+
+// Sixteen-bit sums of the values taken to their truncated mean, as bytes.
+AVX2 inline __m256i media_de(__m256i bajo, __m256i alto, int num, const Divisor& div) {
+    if (num > 1) {
+        bajo = divide(bajo, div);
+        alto = divide(alto, div);
+    }
+    return _mm256_packus_epi16(bajo, alto);
+}
+
+// The 3 x 3 window: the place of each value in the order by distance
+// (equal ones in window order) from its comparisons with the others; the
+// first num are taken.
+AVX2 void vecinos9(const uint8_t* src, int ancho, const int* desp, int num, uint8_t* out) {
+    const Divisor div = divisor(num > 1 ? num : 2);
+    const __m256i cero = _mm256_setzero_si256(), limite = constante(num);
+    for (int j = 0; j < ancho; j += 32) {
+        const uint8_t* q = src + j;
+        const __m256i c = carga(q);
+        __m256i v[9], d[9], puesto[9];
+#pragma GCC unroll 9
+        for (int i = 0; i < 9; ++i) {
+            v[i] = carga(q + desp[i]);
+            d[i] = con_signo(_mm256_or_si256(_mm256_subs_epu8(v[i], c), _mm256_subs_epu8(c, v[i])));
+            puesto[i] = constante(i);
+        }
+#pragma GCC unroll 9
+        for (int i = 1; i < 9; ++i)
+#pragma GCC unroll 9
+            for (int a = 0; a < i; ++a) {
+                const __m256i antes_lejos = _mm256_cmpgt_epi8(d[a], d[i]);
+                puesto[i] = _mm256_add_epi8(puesto[i], antes_lejos);
+                puesto[a] = _mm256_sub_epi8(puesto[a], antes_lejos);
+            }
+        __m256i s_bajo = cero, s_alto = cero;
+#pragma GCC unroll 9
+        for (int i = 0; i < 9; ++i) suma_tomados(_mm256_cmpgt_epi8(limite, puesto[i]), v[i], &s_bajo, &s_alto);
+        guarda(out + j, media_de(s_bajo, s_alto, num, div));
+    }
+}
+
+}  // namespace
+
+AVX2 void k_vecinos(const uint8_t* src, int ancho, const int* desp, int n, int num, uint8_t* out) {
+    if (n == 9) return vecinos9(src, ancho, desp, num, out);
+    __m256i v[128], d[128];
+    const Divisor div = divisor(num > 1 ? num : 2);
+    const __m256i cero = _mm256_setzero_si256();
+    for (int j = 0; j < ancho; j += 32) {
+        const uint8_t* q = src + j;
+        const __m256i c = carga(q);
+        __m256i mx = cero;
+        for (int i = 0; i < n; ++i) {
+            v[i] = carga(q + desp[i]);
+            const __m256i e = _mm256_or_si256(_mm256_subs_epu8(v[i], c), _mm256_subs_epu8(c, v[i]));
+            mx = _mm256_max_epu8(mx, e);
+            d[i] = con_signo(e);
+        }
+        // D, the distance of the last value taken: all nearer ones are
+        // taken, and the first ones at D in window order make up num.
+        const __m256i D = con_signo(selecciona(d, n, num - 1, cero, mx));
+        __m256i faltan = constante(num), tomados = cero, s_bajo = cero, s_alto = cero;
+        for (int i = 0; i < n; ++i) faltan = _mm256_add_epi8(faltan, _mm256_cmpgt_epi8(D, d[i]));
+        for (int i = 0; i < n; ++i) {
+            const __m256i igual = _mm256_cmpeq_epi8(d[i], D);
+            const __m256i toma = _mm256_or_si256(_mm256_cmpgt_epi8(D, d[i]),
+                                                 _mm256_and_si256(igual, _mm256_cmpgt_epi8(faltan, tomados)));
+            tomados = _mm256_sub_epi8(tomados, igual);
+            suma_tomados(toma, v[i], &s_bajo, &s_alto);
+        }
+        guarda(out + j, media_de(s_bajo, s_alto, num, div));
+    }
+}
+
+AVX2 void columnas(uint16_t* cs, const uint8_t* entra, const uint8_t* sale, int n) {
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entra + j));
+        __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cs + j));
+        c = _mm256_add_epi16(c, _mm256_cvtepu8_epi16(e));
+        if (sale != nullptr)
+            c = _mm256_sub_epi16(c, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sale + j))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cs + j), c);
+    }
+    for (; j < n; ++j) cs[j] = static_cast<uint16_t>(cs[j] + entra[j] - (sale != nullptr ? sale[j] : 0));
+}
+
+AVX2 void media_caja(const uint16_t* cs, int ancho, int ventana, int n, uint8_t* out) {
+    const Divisor div = divisor(n);
+    for (int j = 0; j < ancho; j += 32) {
+        __m256i a = _mm256_setzero_si256(), b = a;
+        for (int t = 0; t < ventana; ++t) {
+            a = _mm256_add_epi16(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cs + j + t)));
+            b = _mm256_add_epi16(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cs + j + t + 16)));
+        }
+        const __m256i p = _mm256_packus_epi16(divide(a, div), divide(b, div));
+        guarda(out + j, _mm256_permute4x64_epi64(p, 0xD8));
+    }
+}
+
+#else
+
+bool disponible() { return false; }
+void a_flotantes(const uint8_t*, float*, int) { std::abort(); }
+void sumas(const float*, int, const int*, const float*, int, float*) { std::abort(); }
+void sumas2(const float*, int, int, int, const float*, float*, float*) { std::abort(); }
+void redondea(const float*, int, int, uint8_t*, float*) { std::abort(); }
+void mediana3(const uint8_t*, int, uint8_t*) { std::abort(); }
+void mediana(const uint8_t*, int, const int*, int, uint8_t*) { std::abort(); }
+void moda(const uint8_t*, int, const int*, int, uint8_t*) { std::abort(); }
+void k_vecinos(const uint8_t*, int, const int*, int, int, uint8_t*) { std::abort(); }
+void columnas(uint16_t*, const uint8_t*, const uint8_t*, int) { std::abort(); }
+void media_caja(const uint16_t*, int, int, int, uint8_t*) { std::abort(); }
+
+#endif
+
+}  // namespace vectorial
