@@ -1,20 +1,15 @@
 // The menus "Filtros" and "Media": neighbourhood filters from the clicked
 // slot into the other one, with the numbers each asks and their checks.
 #include <algorithm>
-#include <functional>
 #include <vector>
 
+#include "filters/filtrop.h"
+#include "filters/filtros.h"
 #include "input/graton.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
-#include "workbench/pendiente.h"
 #include "workbench/transformar.h"
-
-#if HAY_FILTROS
-#include "filters/filtrop.h"
-#include "filters/filtros.h"
-#endif
 
 namespace {
 
@@ -35,20 +30,18 @@ bool kernel_personalizado() {
     return menu_pon(&m) == 1;
 }
 
-// "Mediana", "Moda", "Sigma        ": one odd size. Without a filter (not
-// yet wired) the branch ends after the checks.
-using Filtro = std::function<void(int)>;
-void por_tamano(imagenes* i1, imagenes* i2, const Filtro& filtro) {
+// "Mediana", "Moda", "Sigma        ": one odd size.
+template <typename Filtro>
+void por_tamano(imagenes* i1, imagenes* i2, Filtro filtro) {
     int tamano = 0;
     if (!pide_entero(puntero_actual(), "Tamaño", &tamano)) return;
     if (!tamano_impar(tamano, kImpar)) return;
-    if (!filtro) return;
     limpia_destino(i2);
     filtro(tamano);
     guarda_resultado(i1, i2);
 }
 
-void k_vecinos([[maybe_unused]] imagenes* i1, [[maybe_unused]] imagenes* i2) {
+void k_vecinos(imagenes* i1, imagenes* i2) {
     const Puntero p = puntero_actual();
     int tamano = 0, k = 0;
     if (!pide_entero(p, "Tamaño", &tamano)) return;
@@ -58,14 +51,12 @@ void k_vecinos([[maybe_unused]] imagenes* i1, [[maybe_unused]] imagenes* i2) {
         mensaje("Número de vecinos erroneo", 0);
         return;
     }
-#if HAY_FILTROS
     limpia_destino(i2);
     filtro_k_vecinos(*i1, i2, tamano, k);
     guarda_resultado(i1, i2);
-#endif
 }
 
-void dif_estadistica([[maybe_unused]] imagenes* i1, [[maybe_unused]] imagenes* i2) {
+void dif_estadistica(imagenes* i1, imagenes* i2) {
     if (!filtro_disponible()) return;
     const Puntero p = puntero_actual();
     int tamano = 0;
@@ -73,13 +64,9 @@ void dif_estadistica([[maybe_unused]] imagenes* i1, [[maybe_unused]] imagenes* i
     if (!pide_entero(p, "Tamaño", &tamano)) return;
     if (!tamano_impar(tamano, kImpar)) return;
     if (!pide_real(p, "Nueva Desviación", &nueva)) return;
-#if HAY_FILTROS
     limpia_destino(i2);
     filtro_dif_est(i1, i2, tamano, nueva);
     guarda_resultado(i1, i2);
-#else
-    (void)nueva;
-#endif
 }
 
 // "Gaussiana 2d " (tipo 2, a square kernel) and "Gaussiana Sep" (tipo 1,
@@ -87,7 +74,6 @@ void dif_estadistica([[maybe_unused]] imagenes* i1, [[maybe_unused]] imagenes* i
 void gaussiana(imagenes* i1, imagenes* i2, int tipo) {
     float desviacion = 0.0f;
     if (!pide_real(puntero_actual(), "Desviación", &desviacion)) return;
-#if HAY_FILTROS
     const int lado = tam_gauss(desviacion, tipo);
     std::vector<float> gauss(static_cast<size_t>(std::max(300, tipo == 2 ? lado * lado : lado)));
     int tamano = 0;
@@ -97,12 +83,9 @@ void gaussiana(imagenes* i1, imagenes* i2, int tipo) {
     if (tipo == 2) filtro_media(*i1, i2, gauss.data(), tamano);
     else filtro_media_separada(*i1, i2, gauss.data(), gauss.data(), tamano);
     guarda_resultado(i1, i2);
-#else
-    (void)i1, (void)i2, (void)tipo;   // not yet wired
-#endif
 }
 
-void media_menu([[maybe_unused]] imagenes* i1, [[maybe_unused]] imagenes* i2, Kernels* k) {
+void media_menu(imagenes* i1, imagenes* i2, Kernels* k) {
     menus m;
     menu_cambia(&m, raton_posx, raton_posy, "Media", 5, "Normal             ", "Optimizada         ",
                 "Separada           ", "Umbralizado Bordes ", "Umbralizado Ruido  ");
@@ -112,11 +95,9 @@ void media_menu([[maybe_unused]] imagenes* i1, [[maybe_unused]] imagenes* i2, Ke
         int tamano = 0;
         if (!pide_entero(puntero_actual(), "Tamaño", &tamano)) return;
         if (!tamano_impar(tamano, "El Tamaño del Kernel ha de ser impar")) return;
-#if HAY_FILTROS
         limpia_destino(i2);
         filtro_media2(i1, i2, tamano);
         guarda_resultado(i1, i2);
-#endif
         return;
     }
     if (!kernel_personalizado()) return;
@@ -127,7 +108,6 @@ void media_menu([[maybe_unused]] imagenes* i1, [[maybe_unused]] imagenes* i2, Ke
     pide_entero(p, "Tamaño", &tamano, false);
     if (opcion == 4) pide_entero(p, "Umbral", &umbral, false);
     if (!tamano_kernel(tamano)) return;
-#if HAY_FILTROS
     if (opcion == 3) pideKernel_sep(k->filas, k->columnas, &tamano);
     else pideKernel(k->kernel, &tamano);
     if (opcion == 5) pide_entero(p, "Umbral", &umbral, false);
@@ -139,9 +119,6 @@ void media_menu([[maybe_unused]] imagenes* i1, [[maybe_unused]] imagenes* i2, Ke
         default: filtro_media_umbral(*i1, i2, 1, umbral, k->kernel, tamano); break;
     }
     guarda_resultado(i1, i2);
-#else
-    (void)k;   // not yet wired
-#endif
 }
 
 }  // namespace
@@ -153,20 +130,12 @@ void filtros_menu(imagenes* i1, imagenes* i2) {
     Kernels k{};
     switch (menu_pon(&m)) {
         case 1: media_menu(i1, i2, &k); break;
-#if HAY_FILTROS
         case 2: por_tamano(i1, i2, [i1, i2](int t) { filtro_mediana(*i1, i2, t); }); break;
         case 3: por_tamano(i1, i2, [i1, i2](int t) { filtro_moda(*i1, i2, t); }); break;
+        case 4: k_vecinos(i1, i2); break;
         case 5:
             if (filtro_disponible()) por_tamano(i1, i2, [i1, i2](int t) { filtro_sigma(i1, i2, t); });
             break;
-#else
-        case 2:
-        case 3: por_tamano(i1, i2, nullptr); break;
-        case 5:
-            if (filtro_disponible()) por_tamano(i1, i2, nullptr);
-            break;
-#endif
-        case 4: k_vecinos(i1, i2); break;
         case 6: gaussiana(i1, i2, 2); break;
         case 7: gaussiana(i1, i2, 1); break;
         case 8: dif_estadistica(i1, i2); break;

@@ -11,7 +11,6 @@
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
-#include "workbench/pendiente.h"
 
 namespace {
 

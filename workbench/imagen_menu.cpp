@@ -16,7 +16,6 @@
 #include "ui/ventana.h"
 #include "workbench/comun.h"
 #include "workbench/histograma_menu.h"
-#include "workbench/pendiente.h"
 #include "workbench/transformar.h"
 
 namespace {

@@ -20,7 +20,6 @@
 #include "workbench/comun.h"
 #include "workbench/exporta.h"
 #include "workbench/imagen_menu.h"
-#include "workbench/pendiente.h"
 
 namespace {
 

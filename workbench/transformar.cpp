@@ -2,6 +2,7 @@
 // one, and noise, which changes the clicked one itself.
 #include "workbench/transformar.h"
 
+#include "filters/ruido.h"
 #include "geometry/rota.h"
 #include "geometry/zoom.h"
 #include "input/graton.h"
@@ -10,11 +11,6 @@
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
-#include "workbench/pendiente.h"
-
-#if HAY_RUIDO
-#include "filters/ruido.h"
-#endif
 
 namespace {
 
@@ -81,15 +77,10 @@ void ruido_menu(imagenes* i1) {
     if (opcion >= 5 && !pide_real(p, "Desviación de la Gaussiana", &desviacion)) return;
     // Substitutive kinds replace pixels (0), additive ones add to them (1).
     const int forma = (opcion - 1) % 2;
-#if HAY_RUIDO
     if (opcion <= 2) ruido_unif_0n(i1, n, forma, porcentaje);
     else if (opcion <= 4) ruido_unif_nn(i1, n, forma, porcentaje);
     else ruido_gaussiano(i1, n, forma, porcentaje, desviacion);
     muestra_con_histograma(i1);
-#else
-    (void)i1;   // not yet wired
-    (void)forma;
-#endif
 }
 
 void zoom_menu(imagenes* i1, imagenes* i2) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#if __has_include("filters/filtrop.h")
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -87,4 +86,3 @@ TEST_P(FiltrosMenu, AGaussianKernelOfAnyDeviationFits) {
 INSTANTIATE_TEST_SUITE_P(Modos, FiltrosMenu, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
 
 }  // namespace
-#endif
