@@ -107,9 +107,11 @@ void media_menu(imagenes* i1, imagenes* i2, Kernels* k) {
     int tamano = 0, umbral = 0;
     pide_entero(p, "Tamaño", &tamano, false);
     if (opcion == 4) pide_entero(p, "Umbral", &umbral, false);
-    if (!tamano_kernel(tamano)) return;
     if (opcion == 3) pideKernel_sep(k->filas, k->columnas, &tamano);
     else pideKernel(k->kernel, &tamano);
+    // A size the dialogs refuse (outside 3 to 11, on the message line) has
+    // no coefficients to filter with.
+    if (tamano < 3 || tamano > 11) return;
     if (opcion == 5) pide_entero(p, "Umbral", &umbral, false);
     limpia_destino(i2);
     switch (opcion) {

@@ -16,9 +16,6 @@ namespace {
 
 // The filters have no use for a window wider than the picture is high.
 constexpr int kTamanoMaximo = 199;
-// The kernel dialogs step the size between 3 and 11, and the kernel
-// arrays hold 11 x 11 coefficients.
-constexpr int kTamanoMaximoKernel = 11;
 
 const char* const kFueraDeLimites = "Tamaño del kernel fuera de límites";
 
@@ -34,12 +31,6 @@ bool tamano_impar(int tamano, const char* mensaje_impar) {
         return false;
     }
     return true;
-}
-
-bool tamano_kernel(int tamano) {
-    if (tamano >= 0 && tamano <= kTamanoMaximoKernel) return true;
-    mensaje(kFueraDeLimites, 0);
-    return false;
 }
 
 bool filtro_disponible() {

@@ -16,8 +16,5 @@ void rotaciones_menu(imagenes* i1, imagenes* i2);
 // line (waiting for a key), for an even size or one the filters cannot
 // take. `mensaje_impar` is the text of the even-size refusal.
 bool tamano_impar(int tamano, const char* mensaje_impar);
-// Sizes the kernel dialogs take as they come (even ones included); false,
-// after the refusal, for one the kernel arrays cannot hold.
-bool tamano_kernel(int tamano);
 // In 256 colours the statistical filters are refused at once, without a wait.
 bool filtro_disponible();

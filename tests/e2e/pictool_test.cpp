@@ -113,6 +113,12 @@ TEST(Pictool, EachBranchWithTypicalValues) {
     const std::string rectangulo = "click 40 280\nmove 250 420\npress left\n";   // drawn in the lower slot
     auto igual = [](const std::string& g) { return std::pair{g, g}; };
     std::vector<std::pair<const char*, std::pair<std::string, std::string>>> casos = {
+        // A 3 x 3 kernel accepted as the kernel dialog offers it (OK).
+        {"kernel_media", igual(imagen + camino(100, 100, {3, 1, 1, 1, 1}) + "text 3\nkey enter\nwait 50\nclick 330 307\n")},
+        {"mediana", igual(imagen + camino(100, 100, {3, 1, 2}) + "text 3\nkey enter\n")},
+        {"gaussiana", igual(imagen + camino(100, 100, {3, 1, 6}) + "text 1\nkey enter\n")},
+        {"ruido_gaussiano", igual(imagen + camino(100, 100, {3, 2, 6}) + "text 3\nkey enter\ntext 20\nkey enter\n" +
+                                  "text 1.5\nkey enter\n")},
         {"zoom_vecino", igual(imagen + camino(100, 100, {3, 3, 1}) + rectangulo)},
         {"zoom_bilineal", igual(imagen + camino(100, 100, {3, 3, 2}) + rectangulo)},
         {"zoom_raro", igual(imagen + camino(100, 100, {3, 3, 3}) + rectangulo)},

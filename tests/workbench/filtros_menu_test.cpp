@@ -76,6 +76,23 @@ TEST_P(FiltrosMenu, NoiseChangesTheSourceAndNeverTheDestination) {
     }
 }
 
+TEST_P(FiltrosMenu, ACancelledSizeGoesToTheKernelDialogAsZero) {
+    // "Normal             ", "Personalizado ", the size cancelled: the
+    // dialog is asked for a 0 x 0 kernel, refuses it, and nothing is filtered.
+    corre(camino({3, 1, 1, 1, 1}) + "press right\nkey x\n");
+    EXPECT_EQ(pixeles(inf()), destino_);
+    const std::vector<unsigned> visto = linea_mensaje();
+    EXPECT_EQ(visto, linea_con("El tamaño del kernel ha de estar entre 3 y 11"));
+}
+
+TEST_P(FiltrosMenu, AKernelTypedInTheKernelDialog) {
+    // Size 3; the dialog's OK with its nine weights of 1/9.
+    corre(camino({3, 1, 1, 1, 1}) + numero("3") + "wait 50\nclick 330 307\n");
+    EXPECT_NE(pixeles(inf()), destino_);
+    EXPECT_EQ(inf()->buffer[0], CLARO) << "the border the kernel does not reach";
+    EXPECT_STREQ(inf()->file, "FOTO.VEV");
+}
+
 TEST_P(FiltrosMenu, AGaussianKernelOfAnyDeviationFits) {
     // Deviation 5: a 21 x 21 kernel, more than the 300 coefficients of old.
     corre(camino({3, 1, 6}) + numero("5"));

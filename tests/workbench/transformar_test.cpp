@@ -65,6 +65,7 @@ TEST_P(Transformar, RefusedSizesAndNeighbourCounts) {
     };
     const char* impar = "El tamaño del kernel ha de ser impar";
     const char* limites = "Tamaño del kernel fuera de límites";
+    const char* dialogo = "El tamaño del kernel ha de estar entre 3 y 11";
     const Caso casos[] = {
         {{3, 1, 2}, "4\n", impar},                              // "Mediana      "
         {{3, 1, 3}, "\n", impar},                               // "Moda         ", size 0
@@ -72,8 +73,10 @@ TEST_P(Transformar, RefusedSizesAndNeighbourCounts) {
         {{3, 1, 4}, "3\n10\n", "Número de vecinos erroneo"},   // "k-vecinos    "
         {{3, 1, 4}, "6\n", impar},                              // the check comes before k
         {{3, 1, 1, 2}, "8\n", "El Tamaño del Kernel ha de ser impar"},   // "Optimizada         "
-        {{3, 1, 1, 1, 1}, "13\n", limites},                     // "Normal             ", "Personalizado "
-        {{3, 1, 1, 3, 1}, "12\n", limites},                     // "Separada           "
+        // "Normal             ", "Personalizado ": the kernel dialog refuses
+        // the size itself; "Separada           " likewise.
+        {{3, 1, 1, 1, 1}, "13\n", dialogo},
+        {{3, 1, 1, 3, 1}, "2\n", dialogo},
     };
     for (const Caso& c : casos) {
         std::string guion;
