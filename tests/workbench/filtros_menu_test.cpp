@@ -15,26 +15,10 @@ using dialogos_test::cambios;
 
 namespace {
 
-std::string camino(std::initializer_list<int> opciones) {
-    std::string g;
-    for (int o : opciones) g += opcion(100, 100, o);
-    return g;
-}
-std::string numero(const std::string& texto) { return dialogos_test::teclas(texto) + "key enter\n"; }
+std::string camino(std::initializer_list<int> opciones) { return mesa_test::camino(100, 100, opciones); }
 
 class FiltrosMenu : public MesaPorModo {
 protected:
-    void corre(const std::string& guion) {
-        arranca(guion);
-        con_imagen(sup());
-        con_imagen(inf(), 7, "OTRA.VEV");
-        fuente_ = pixeles(sup());
-        destino_ = pixeles(inf());
-        raton_boton = 1;
-        raton_posx = 100;
-        raton_posy = 100;
-        imagen_menu(sup(), inf());
-    }
     // The same filter called directly on copies, as the menu should have.
     std::vector<uint8_t> esperado(void (*filtro)(imagenes, imagenes*, int), int k) {
         imagenes a = *sup(), b = *inf();
@@ -45,7 +29,6 @@ protected:
         filtro(a, &b, k);
         return fb;
     }
-    std::vector<uint8_t> fuente_, destino_;
 };
 
 TEST_P(FiltrosMenu, TheMedianOfAnOddSizeIsStoredInTheOtherSlot) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,22 +17,20 @@ using dialogos_test::cambios;
 
 namespace {
 
+// A 10 x 10 selection at (40, 30) of the upper picture.
+void diez_por_diez(imagenes* i) {
+    i->x11 = 16 + 40;
+    i->y11 = 26 + 30;
+    i->x22 = 16 + 50;
+    i->y22 = 26 + 40;
+}
+
+// The menus of the upper histogram panel, clicked at (400, 100).
 class HistogramaMenu : public MesaPorModo {
 protected:
-    // Both slots hold a picture; a left click on the upper panel at
-    // (400, 100) runs `guion`.
-    void corre(const std::string& guion) {
-        arranca(guion);
-        con_imagen(sup());
-        con_imagen(inf(), 7, "OTRA.VEV");
-        fuente_ = pixeles(sup());
-        destino_ = pixeles(inf());
-        raton_boton = 1;
-        raton_posx = 400;
-        raton_posy = 100;
-        imagen_menu(sup(), inf());
+    void en_panel(const std::string& guion, const std::function<void()>& prepara = {}) {
+        corre(guion, 400, 100, prepara);
     }
-    std::vector<uint8_t> fuente_, destino_;
 };
 
 TEST_P(HistogramaMenu, ChartChoicesRedrawOnlyTheClickedPanel) {
@@ -41,7 +40,7 @@ TEST_P(HistogramaMenu, ChartChoicesRedrawOnlyTheClickedPanel) {
     // "Normal         " and "Acumulado      ", each of their kinds.
     const Caso casos[] = {{1, 1, 0}, {1, 2, 1}, {1, 3, 2}, {1, 4, 3}, {2, 1, 4}, {2, 2, 5}};
     for (const Caso& c : casos) {
-        corre(opcion(400, 100, c.menu) + opcion(400, 100, c.opcion));
+        en_panel(opcion(400, 100, c.menu) + opcion(400, 100, c.opcion));
         const pc::Frame visto = pantalla();
         EXPECT_EQ(pixeles(sup()), fuente_);
         EXPECT_EQ(pixeles(inf()), destino_);
@@ -58,11 +57,7 @@ TEST_P(HistogramaMenu, TheTableMapsOnlyTheSelectionIntoLightGrey) {
     arranca();
     con_imagen(sup());
     con_imagen(inf(), 7, "OTRA.VEV");
-    // A 10 x 10 selection at (40, 30) of the picture.
-    sup()->x11 = 16 + 40;
-    sup()->y11 = 26 + 30;
-    sup()->x22 = 16 + 50;
-    sup()->y22 = 26 + 40;
+    diez_por_diez(sup());
     for (int v = 0; v < 256; ++v) tabla[v] = static_cast<int8_t>(COLORES - 1 - v);
     aplica_tabla(sup(), inf());
     for (int y = 0; y < 200; ++y)
@@ -81,17 +76,7 @@ TEST_P(HistogramaMenu, TheTableMapsOnlyTheSelectionIntoLightGrey) {
 
 TEST_P(HistogramaMenu, TheNegativeCurveMapsATenByTenSelection) {
     // "Niveles de gris", then "Graf. Two" in the chooser.
-    arranca(opcion(400, 100, 3) + "wait 50\nclick 260 127\n");
-    con_imagen(sup());
-    con_imagen(inf(), 7, "OTRA.VEV");
-    sup()->x11 = 16 + 40;
-    sup()->y11 = 26 + 30;
-    sup()->x22 = 16 + 50;
-    sup()->y22 = 26 + 40;
-    raton_boton = 1;
-    raton_posx = 400;
-    raton_posy = 100;
-    imagen_menu(sup(), inf());
+    en_panel(opcion(400, 100, 3) + "wait 50\nclick 260 127\n", [this] { diez_por_diez(sup()); });
     EXPECT_EQ(inf()->buffer[30 * 320 + 40], COLORES - 1 - sup()->buffer[30 * 320 + 40]);
     EXPECT_EQ(inf()->buffer[39 * 320 + 49], COLORES - 1 - sup()->buffer[39 * 320 + 49]);
     EXPECT_EQ(inf()->buffer[40 * 320 + 49], CLARO);
@@ -101,7 +86,7 @@ TEST_P(HistogramaMenu, TheNegativeCurveMapsATenByTenSelection) {
 }
 
 TEST_P(HistogramaMenu, TheExponentialFitIsRefusedIn256Colours) {
-    corre(opcion(400, 100, 8));
+    en_panel(opcion(400, 100, 8));
     if (COLORES != 256) GTEST_SKIP() << "runs in 16 colours";
     EXPECT_EQ(pixeles(inf()), destino_);
     EXPECT_STREQ(inf()->file, "OTRA.VEV");
@@ -110,7 +95,7 @@ TEST_P(HistogramaMenu, TheExponentialFitIsRefusedIn256Colours) {
 }
 
 TEST_P(HistogramaMenu, CancelledNormalisationShowsTheCursorAgain) {
-    corre(opcion(400, 100, 5) + "wait 50\npress right\n");
+    en_panel(opcion(400, 100, 5) + "wait 50\npress right\n");
     EXPECT_EQ(pixeles(inf()), destino_);
     EXPECT_STREQ(inf()->file, "OTRA.VEV");
     EXPECT_TRUE(pc::machine().mouse().visible());

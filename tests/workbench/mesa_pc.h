@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "ui/boton.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
+#include "workbench/imagen_menu.h"
 #include "workbench/mesa.h"
 
 namespace mesa_test {
@@ -40,6 +43,20 @@ inline const std::filesystem::path& datos() {
 // of a menu that did not have to move.
 inline std::string opcion(int x, int y, int i) {
     return "click " + std::to_string(x + 20) + " " + std::to_string(y + 5 + 20 * i) + "\n";
+}
+
+// The options of a chain of menus that all open where the first did.
+inline std::string camino(int x, int y, std::initializer_list<int> opciones) {
+    std::string g;
+    for (int o : opciones) g += opcion(x, y, o);
+    return g;
+}
+
+// A number typed on the keypad, then Enter.
+inline std::string numero(const std::string& texto) {
+    std::string g;
+    for (char c : texto) g += std::string("key ") + c + "\n";
+    return g + "key enter\n";
 }
 
 // A picture that uses every level of the mode, in bands and diagonals.
@@ -75,6 +92,23 @@ protected:
         muestra_con_histograma(i);
     }
 
+    // Both slots hold a picture (the upper FOTO.VEV, the lower OTRA.VEV),
+    // `prepara` may change them, then a left click at (x, y) of the upper
+    // slot runs `guion`. What the screen and both pictures were before is kept.
+    void corre(const std::string& guion, int x = 100, int y = 100, const std::function<void()>& prepara = {}) {
+        arranca(guion);
+        con_imagen(sup());
+        con_imagen(inf(), 7, "OTRA.VEV");
+        if (prepara) prepara();
+        antes_ = pantalla();
+        fuente_ = pixeles(sup());
+        destino_ = pixeles(inf());
+        raton_boton = 1;
+        raton_posx = static_cast<int16_t>(x);
+        raton_posy = static_cast<int16_t>(y);
+        imagen_menu(sup(), inf());
+    }
+
     imagenes* sup() { return &mesa_.superior; }
     imagenes* inf() { return &mesa_.inferior; }
 
@@ -94,6 +128,8 @@ protected:
 
     maquina_test::Carpeta carpeta_;
     Mesa mesa_;
+    pc::Frame antes_;
+    std::vector<uint8_t> fuente_, destino_;
 
 private:
     void libera() {

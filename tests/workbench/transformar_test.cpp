@@ -18,33 +18,14 @@ using dialogos_test::cambios;
 namespace {
 
 // Menus of the chain all open where the first one did, at (100, 100).
-std::string camino(std::initializer_list<int> opciones) {
-    std::string g;
-    for (int o : opciones) g += opcion(100, 100, o);
-    return g;
-}
+std::string camino(std::initializer_list<int> opciones) { return mesa_test::camino(100, 100, opciones); }
 
 std::string teclas(const std::string& texto) { return dialogos_test::teclas(texto); }
-
 size_t lineas(const std::string& guion) { return static_cast<size_t>(std::count(guion.begin(), guion.end(), '\n')); }
 size_t leidas() { return pc::machine().input().line_number(); }
 
 class Transformar : public MesaPorModo {
 protected:
-    // The upper slot holds a picture, the lower one another; a left click
-    // on the upper picture at (100, 100) runs `guion`.
-    void corre(const std::string& guion) {
-        arranca(guion);
-        con_imagen(sup());
-        con_imagen(inf(), 7, "OTRA.VEV");
-        antes_ = pantalla();
-        fuente_ = pixeles(sup());
-        destino_ = pixeles(inf());
-        raton_boton = 1;
-        raton_posx = 100;
-        raton_posy = 100;
-        imagen_menu(sup(), inf());
-    }
     void ambas_intactas(const std::string& caso) {
         EXPECT_EQ(pixeles(sup()), fuente_) << caso;
         EXPECT_EQ(pixeles(inf()), destino_) << caso;
@@ -52,9 +33,6 @@ protected:
         const Caja c = cambios(antes_, pantalla());
         EXPECT_TRUE(c.x2 < 0 || c.y1 >= 464) << caso << ": only the message line may change, not " << c;
     }
-
-    pc::Frame antes_;
-    std::vector<uint8_t> fuente_, destino_;
 };
 
 TEST_P(Transformar, RefusedSizesAndNeighbourCounts) {
@@ -127,18 +105,14 @@ TEST_P(Transformar, ACancelledZoomMarksTheDestinationWithoutDrawingIt) {
 
 TEST_P(Transformar, CancelledRotationsAndSamplingRedrawTheDestination) {
     for (int menu : {4, 5}) {   // "Tipo de Malla", "Rotaciones"
-        arranca(camino({3, menu}) + "press right\n");
-        con_imagen(sup());
-        con_imagen(inf(), 7, "OTRA.VEV");
-        const pc::Frame antes = pantalla();
-        setfillstyle(SOLID_FILL, NEGRO);
-        bar(16, 253, 335, 452);   // the destination picture and chart scribbled over
-        bar(350, 253, 579, 452);
-        raton_boton = 1;
-        raton_posx = 100;
-        raton_posy = 100;
-        imagen_menu(sup(), inf());
-        EXPECT_EQ(cambios(antes, pantalla()), Caja{}) << menu;
+        pc::Frame limpia;
+        corre(camino({3, menu}) + "press right\n", 100, 100, [&] {
+            limpia = pantalla();
+            setfillstyle(SOLID_FILL, NEGRO);
+            bar(16, 253, 335, 452);   // the destination picture and chart scribbled over
+            bar(350, 253, 579, 452);
+        });
+        EXPECT_EQ(cambios(limpia, pantalla()), Caja{}) << menu;
         EXPECT_STREQ(inf()->file, "OTRA.VEV");
     }
 }
