@@ -109,6 +109,8 @@ const std::vector<Caso>& casos() {
         {"rotaciones_cancelado", 100, 100, camino(100, 100, {3, 5}) + "press right\n"},
         {"mediana_tamano_par", 100, 100, camino(100, 100, {3, 1, 2}) + numero("4") + "key x\n"},
         {"leer_tga", 100, 100, camino(100, 100, {1, 2}) + "click 200 172\nclick 200 172\n"},
+        // "Grabar a Fichero", "New File", a name, Enter: the picture written.
+        {"grabar", 100, 100, camino(100, 100, {2}) + "click 400 167\ntext B.VEV\nkey enter\n"},
         {"leer_cancelado", 100, 100, camino(100, 100, {1, 2}) + "press right\n"},
         {"media_kernel_3x3", 100, 100, camino(100, 100, {3, 1, 1, 1, 1}) + numero("3") + "click 330 307\n"},
         {"media_optimizada_3", 100, 100, camino(100, 100, {3, 1, 1, 2}) + numero("3")},
