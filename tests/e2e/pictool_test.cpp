@@ -194,6 +194,15 @@ TEST(Pictool, TheIntroductionIsSkippedByTheVariable) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out.find("Inicializando Pantalla") == std::string::npos, std::string(zepho) == "g&i_ksiu") << r.out;
     }
+    // With its pictures it plays until a key, then the prompt comes.
+    Sesion s("pictool_intro");
+    for (const char* f : {"Call.tga", "fondo.tga"}) fs::copy_file(kData + f, s / f);
+    auto r = s.corre("wait 2000\nsnap intro.png\nkey x\nkey 1\nwait 100\nkey esc\nclick 240 237\n", {});
+    EXPECT_EQ(r.status, 0) << r.err;
+    pc::Frame f;
+    ASSERT_TRUE(pc::read_png(s / "intro.png", &f));
+    EXPECT_EQ(f.width, 320) << "the introduction's 320 x 200 mode";
+    EXPECT_NE(r.out.find("Elegir la opci"), std::string::npos);
 }
 
 TEST(Pictool, ANameThatCannotBeReadEndsBeforeTheScreenChanges) {
