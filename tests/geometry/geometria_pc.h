@@ -26,15 +26,8 @@ namespace geo_test {
 
 using maquina_test::Modo;
 
-// Starts graphics as the programs do, the grey palette active, driven by
-// `guion`.
-inline void arranca(Modo modo, const std::string& guion = "") {
-    maquina_test::arranca(modo, maquina_test::config(guion));
-    reloj = 0;
-    guardarPaletas();
-    Grises();
-    putpaleta(paletaactiva);
-}
+// Starts graphics as the programs do, the grey palette shown.
+inline void arranca(Modo modo, const std::string& guion = "") { maquina_test::arranca_en_grises(modo, guion); }
 
 // A slot record (1 upper, 2 lower) that owns its buffer for the test.
 class Registro {

@@ -22,15 +22,8 @@ namespace histo_test {
 using maquina_test::Modo;
 using maquina_test::nombre;
 
-// Starts graphics as the programs do (mode, stock palettes, grey palette
-// shown). `guion` is the event script.
-inline void arranca(Modo modo, const std::string& guion = "") {
-    maquina_test::arranca(modo, maquina_test::config(guion));
-    reloj = 0;
-    guardarPaletas();
-    Grises();
-    putpaleta(paletaactiva);
-}
+// Starts graphics as the programs do, the grey palette shown.
+inline void arranca(Modo modo, const std::string& guion = "") { maquina_test::arranca_en_grises(modo, guion); }
 
 // An upper-slot record over a picture of the caller's.
 inline imagenes registro(std::vector<uint8_t>& pic) {

@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "input/reloj.h"
+#include "palette/colores.h"
+#include "palette/fadeing.h"
 #include "platform/machine.h"
 #include "screen/disco.h"
 
@@ -58,6 +61,16 @@ inline pc::Machine& arranca(Modo modo, const pc::Config& cfg) {
         COLORES = 256;
     }
     return m;
+}
+
+// Starts graphics as the programs do (mode, stock palettes, the grey
+// palette shown, the clock flag down), driven by `guion`.
+inline void arranca_en_grises(Modo modo, const std::string& guion = "") {
+    arranca(modo, config(guion));
+    reloj = 0;
+    guardarPaletas();
+    Grises();
+    putpaleta(paletaactiva);
 }
 
 // A scratch folder that is the current directory while the object lives,
