@@ -81,7 +81,8 @@ private:
 
 // Names accepted by "key NAME" in scripts and their codes: "enter", "esc",
 // "backspace", "tab", "space", "f1".."f12", "up", "down", "left", "right",
-// "pgup", "pgdn", "home", "end", "ins", "del". Returns false for unknown.
+// "pgup", "pgdn", "home", "end", "ins", "del", "ctrl-a".."ctrl-z" (codes
+// 1..26). Returns false for unknown.
 bool key_by_name(const std::string& name, Keyboard& kb);
 
 // [SECTION] mouse driver (interrupt 33h)

@@ -195,6 +195,9 @@ void Input::load_script(const std::string& text, const std::string& origin) {
         } else if (kind == "wait") {
             line.kind = Line::Wait;
             if (w.size() != 2 || !parse_int(w[1], 0, 86400000L, &line.x)) fail("expected wait MILLISECONDS");
+        } else if (kind == "close") {
+            line.kind = Line::Close;
+            if (w.size() != 1) fail("expected close");
         } else if (kind == "snap") {
             line.kind = Line::Snap;
             if (w.size() != 2) fail("expected snap FILE.png");
@@ -224,6 +227,7 @@ void Input::apply(Machine& m, const Line& line) {
             m.mouse().host_button(line.button, false);
             break;
         case Line::Wait: wait_until_ms_ = m.clock().now_ms() + static_cast<uint64_t>(line.x); break;
+        case Line::Close: m.request_close(); break;
         case Line::Snap: {
             const Frame f = m.frame();
             if (f.width == 0) std::fprintf(stderr, "pictool: line %zu: snap in text mode, nothing written\n", line.number);
@@ -359,10 +363,7 @@ bool Input::pump(Machine& m) {
     const HostEvents ev = scripted ? m.display().pump(scratch_keys_, scratch_mouse_) : m.display().pump(m.keyboard(), m.mouse());
     if (scripted) scratch_keys_.clear();
     if (ev.ctrl_break) m.request_break();
-    if (ev.quit) {
-        restore_terminal();
-        std::exit(m.close_status());
-    }
+    if (ev.quit) m.request_close();
     if (!ev.any_input || scripted) return false;
     idle_run_ = 0;
     return true;

@@ -9,6 +9,7 @@
 //   click X Y [left|right|middle]    move, then press
 //   wait MS                 MS milliseconds pass with no input
 //   snap FILE.png           write the current frame
+//   close                   the window's close button
 //   # comment, blank lines
 //
 // A line is taken only when the program polls a device and finds nothing
@@ -69,7 +70,7 @@ public:
 
 private:
     struct Line {
-        enum Kind { Key, Text, Move, Press, Click, Wait, Snap } kind;
+        enum Kind { Key, Text, Move, Press, Click, Wait, Snap, Close } kind;
         std::string text;
         int x = 0, y = 0;
         MouseButton button = MouseButton::Left;

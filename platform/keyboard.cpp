@@ -29,6 +29,11 @@ bool key_by_name(const std::string& name, Keyboard& kb) {
     std::string lower = name;
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // ctrl-a .. ctrl-z: the control codes 1 .. 26.
+    if (lower.size() == 6 && lower.rfind("ctrl-", 0) == 0 && lower[5] >= 'a' && lower[5] <= 'z') {
+        kb.push_char(static_cast<uint8_t>(lower[5] - 'a' + 1));
+        return true;
+    }
     for (const Named& n : kNames) {
         if (lower != n.name) continue;
         if (n.extended) kb.push_extended(n.code);

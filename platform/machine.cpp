@@ -243,6 +243,27 @@ void Machine::idle_poll(bool blocking) {
 
 void Machine::request_break() { break_pending_ = true; }
 
+void Machine::request_close() {
+    if (close_asks_ && !close_pending_) {
+        close_pending_ = true;
+        return;
+    }
+    Input::restore_terminal();
+    std::exit(close_status_);
+}
+
+bool Machine::take_close_request() {
+    const bool pending = close_pending_;
+    close_pending_ = false;
+    return pending;
+}
+
+void Machine::set_title(const std::string& title) {
+    if (title == title_) return;
+    title_ = title;
+    display_->set_title(title.c_str());
+}
+
 void Machine::handle_break() {
     break_pending_ = false;
     if (int (*h)() = timer_->ctrlbreak_handler) {

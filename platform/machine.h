@@ -130,6 +130,17 @@ public:
     // Ctrl-Break seen (terminal or window): handled at the next service().
     void request_break();
 
+    // The window's close button (or a "close" script line): ends the
+    // program, unless the program asks the user first; then the request
+    // waits for it (take_close_request) and a second one ends the program.
+    void request_close();
+    void set_close_asks(bool asks) { close_asks_ = asks; }
+    bool take_close_request();
+
+    // The window's title (kept headless too, for tests).
+    void set_title(const std::string& title);
+    const std::string& title() const { return title_; }
+
     // Process exit with `status`: snapshot of a screen still in graphics,
     // terminal back. A snapshot that cannot be written turns status 0 into
     // kExitSnapshotFailed.
@@ -156,6 +167,9 @@ private:
     Config config_;
     bool headless_ = true;
     bool break_pending_ = false;
+    bool close_asks_ = false;
+    bool close_pending_ = false;
+    std::string title_ = "pictool";
     int close_status_ = 0;
     bool have_last_frame_ = false;
     Frame last_frame_;

@@ -42,9 +42,12 @@ const char kEstados[] =
 
 [[noreturn]] void ayuda(const programa& p)
 {
-    std::printf("%s\n\nUsage: %s [--colores 16|256] [--] %s", p.que_hace, p.nombre, p.forma);
+    std::printf("%s\n\nUsage: %s [--colores 16|256]%s%s%s [--] %s", p.que_hace, p.nombre, p.propia ? " [" : "",
+                p.propia ? p.propia : "", p.propia ? "]" : "", p.forma);
     std::printf("\n       %s --help | --version\n\n", p.nombre);
     std::printf("%s", p.argumentos);
+    if (p.propia_ayuda != nullptr)
+        std::printf("%s", p.propia_ayuda);
     std::printf("  --colores N   answer the display prompt: 16 (VGA) or 256 (SuperVGA);\n"
                 "                without it the program asks (256 colours take a second\n"
                 "                key after the prompt)\n"
@@ -67,8 +70,10 @@ int16_t colores_de(const char* texto)
 
 }  // namespace
 
-void lee_argumentos(const programa& p, int argc, char* argv[], const char* ficheros[])
+int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficheros[], bool* propia)
 {
+    if (propia != nullptr)
+        *propia = false;
     int16_t colores = 0;
     if (const char* e = std::getenv("PIC_COLORES"); e != nullptr && *e != '\0') {
         colores = colores_de(e);
@@ -88,6 +93,9 @@ void lee_argumentos(const programa& p, int argc, char* argv[], const char* fiche
                 opciones = false;
             } else if (std::strcmp(a, "--help") == 0) {
                 ayuda(p);
+            } else if (p.propia != nullptr && std::strcmp(a, p.propia) == 0) {
+                if (propia != nullptr)
+                    *propia = true;
             } else if (std::strcmp(a, "--version") == 0) {
                 std::printf("%s %s\n", p.nombre, PIC_VERSION);
                 std::exit(kSalidaBien);
@@ -107,7 +115,8 @@ void lee_argumentos(const programa& p, int argc, char* argv[], const char* fiche
             ficheros[n] = a;
         ++n;
     }
-    if (n != p.ficheros)
+    if (n > p.ficheros || n < p.ficheros - p.opcionales)
         uso(p, nullptr);
     colores_pedidos = colores;
+    return n;
 }

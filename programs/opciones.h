@@ -10,6 +10,9 @@ struct programa {
     const char* forma;        // the file arguments, "file.tga file.vev"
     const char* argumentos;   // one "  NAME  meaning" line each, for --help
     int ficheros;             // how many file arguments it takes
+    int opcionales = 0;       // of those, how many (the last ones) may be left out
+    const char* propia = nullptr;         // an option of the program's own ("--no-intro")
+    const char* propia_ayuda = nullptr;   // its --help line
 };
 
 // Exit statuses of the programs.
@@ -19,8 +22,9 @@ constexpr int kSalidaUso = 2;     // a wrong command line
 
 // Reads the command line. --help and --version print their text and end
 // the program (status 0); an unknown option, a bad --colores or
-// PIC_COLORES value, or a number of files other than p.ficheros prints the
-// usage lines and ends it with status 2. --colores (or PIC_COLORES)
-// answers the display prompt. Fills `ficheros` with the p.ficheros file
-// arguments, in order.
-void lee_argumentos(const programa& p, int argc, char* argv[], const char* ficheros[]);
+// PIC_COLORES value, or a number of files outside p.ficheros - p.opcionales
+// .. p.ficheros prints the usage lines and ends it with status 2.
+// --colores (or PIC_COLORES) answers the display prompt. Fills `ficheros`
+// with the file arguments, in order, and returns how many there are;
+// *propia tells whether the program's own option was given.
+int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficheros[], bool* propia = nullptr);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the two programs (nothing else), converts
-# a bundled TGA sample to VEV and shows it.
+# Installs what is missing, builds the three programs (nothing else),
+# converts a bundled TGA sample to VEV and shows it, then opens the
+# workbench on two bundled samples.
 #
 # On a desktop the programs open a window; the display mode is asked once
 # (here, in the terminal, or by the converter in its window when there is
@@ -10,12 +11,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target picconv picview
+cmake --build "$root/build" -j "$(nproc)" --target picconv picview pictool_program
 
 run=$root/build/run
 mkdir -p "$run"
 sample=${1:-$root/data/samples/paisaje.tga}
 cp "$sample" "$run/sample.tga"
+# The workbench's samples, and the pictures of its introduction and frame
+# playback, which it reads from the folder it runs in.
+cp "$root/data/samples/paisaje.tga" "$run/PAISAJE.TGA"
+cp "$root/data/samples/carta.tga" "$run/CARTA.TGA"
+cp "$root/data/Call.tga" "$root/data/fondo.tga" "$root/data/__temp__.E__" "$run/"
 cd "$run"
 
 colores=${PIC_COLORES:-}
@@ -28,14 +34,21 @@ if [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} && ${PIC_DISPLAY:-} != none ]]; then
     if [[ -n $colores ]]; then
         ../picconv --colores "$colores" sample.tga sample.vev
         ../picview --colores "$colores" sample.vev
+        ../pictool --colores "$colores" PAISAJE.TGA CARTA.TGA
     else
         # No terminal to ask in: the converter asks in its window.
         ../picconv sample.tga sample.vev
+        ../pictool PAISAJE.TGA CARTA.TGA
     fi
 else
     colores=${colores:-16}
     printf ' ' | PIC_DISPLAY=none PIC_SNAPSHOT=picconv.png ../picconv --colores "$colores" sample.tga sample.vev
     printf ' ' | PIC_DISPLAY=none PIC_SNAPSHOT=picview.png ../picview --colores "$colores" sample.vev
+    # The workbench: its screen, the filter menu open, then Esc and "Yes".
+    printf '%s\n' 'wait 1500' 'snap pictool.png' 'click 150 90 left' 'click 170 155' 'click 170 115' \
+        'wait 300' 'snap pictool_menu.png' 'press right' 'wait 100' 'key esc' 'click 240 237' > pictool.txt
+    PIC_DISPLAY=none PIC_INPUT=pictool.txt ../pictool --colores "$colores" --no-intro PAISAJE.TGA CARTA.TGA
     echo
-    echo "Headless run ($colores colours): screens written to $run/picconv.png and $run/picview.png"
+    echo "Headless run ($colores colours): screens written to $run/picconv.png, $run/picview.png,"
+    echo "$run/pictool.png and $run/pictool_menu.png"
 fi

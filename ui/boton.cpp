@@ -24,13 +24,20 @@ void pon_texto(botones b1) {
 
 }  // namespace
 
+int caracteres(const char* texto) {
+    int n = 0;
+    for (const char* c = texto; *c != '\0'; ++c)
+        if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 void boton_boton(botones* b1, int x1, int y1, const char* cadena) {
     // texto holds 49 characters; a longer caption would run past the record.
     size_t largo = std::strlen(cadena);
     if (largo >= sizeof b1->texto) error("Texto de botón demasiado largo", 0);
     b1->xini = static_cast<int16_t>(x1);
     b1->yini = static_cast<int16_t>(y1);
-    b1->xfin = static_cast<int16_t>(x1 + (static_cast<int>(largo) + 1) * ancho_caracter());
+    b1->xfin = static_cast<int16_t>(x1 + (caracteres(cadena) + 1) * ancho_caracter());
     b1->yfin = static_cast<int16_t>(y1 + 15);
     std::memcpy(b1->texto, cadena, largo + 1);
     boton_dibuja(*b1);

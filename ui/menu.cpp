@@ -56,7 +56,10 @@ int menu_pon(menus* m1) {
     uint8_t reloj_antes = reloj;
     reloj = 0;
     const int n = m1->num_opciones;
-    const int L = static_cast<int>(strnlen(m1->opciones[0], sizeof m1->opciones[0]));
+    char primera[sizeof m1->opciones[0]];
+    std::memcpy(primera, m1->opciones[0], sizeof primera);
+    primera[sizeof primera - 1] = '\0';
+    const int L = caracteres(primera);
 
     int x2 = m1->posx + 20 + 10 * L;
     if (getmaxx() < x2) m1->posx = static_cast<int16_t>(m1->posx - (x2 - getmaxx()) - 10);

@@ -16,6 +16,8 @@
 #include "screen/disco.h"
 #include "screen/outtext.h"
 
+ventana_vigia_t ventana_vigia = nullptr;
+
 void ventana_tiras(int x1, int x2, ventana_tira tiras[5]) {
     int a = (x2 - x1) / 5;
     tiras[0] = {x1, x1 + a};
@@ -76,6 +78,7 @@ void ventana_ventana(ventanas* v, int _x1, int _y1, int _x2, int _y2, const char
 
 void ventana_pon(ventanas v) {
     RelojGuard guarda;
+    if (ventana_vigia != nullptr) ventana_vigia(v, true);
     Area a = area_en_pantalla(v);
     char ruta[PATH_MAX];
     if (!a.vacia && guardado(v, ruta, sizeof ruta)) {
@@ -130,6 +133,7 @@ void ventana_quita(ventanas v) {
         putimage(tiras[k].x1, a.y1, buffer, COPY_PUT, imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2));
     }
     farfree(buffer);
+    if (ventana_vigia != nullptr) ventana_vigia(v, false);
 }
 
 void mensaje(const char* texto, int para) {

@@ -20,6 +20,11 @@ struct ventana_tira {
 // is a + 1 wide, strips 1 to 3 are a wide, the last takes the remainder.
 void ventana_tiras(int x1, int x2, ventana_tira tiras[5]);
 
+// Watches windows (tests): called as a window is about to save the screen
+// under it (abre true) and once it has put it back (false).
+using ventana_vigia_t = void (*)(const ventanas& v, bool abre);
+extern ventana_vigia_t ventana_vigia;
+
 void ventana_ventana(ventanas* v, int _x1, int _y1, int _x2, int _y2, const char* cad, const char* cad2);
 void ventana_pon(ventanas v);
 void ventana_quita(ventanas v);

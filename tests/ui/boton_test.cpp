@@ -25,6 +25,8 @@ TEST_P(Boton, SizeFollowsCaptionAndFont) {
     };
     const Caso casos[] = {
         {"", 0, 10}, {"", 3, 7}, {"0123456789", 0, 110}, {"0123456789", 3, 77}, {"  Ok  ", 3, 49},
+        // An accented letter is one character of the screen font.
+        {"Entropía        ", 0, 170}, {"Cíclica", 3, 56},
     };
     for (const Caso& c : casos) {
         desfaseY = c.desfase;

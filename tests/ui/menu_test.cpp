@@ -88,6 +88,16 @@ TEST_P(Menu, OccupiesItsWindowAndLeavesTheScreenAsItWas) {
     EXPECT_EQ(cambios(antes, abierto), (Caja{100, 100, 280, 260}));
 }
 
+TEST_P(Menu, AccentedFirstOptionSizesTheWindowByItsCharacters) {
+    arranca(GetParam(), "snap abierto.png\npress right\n");
+    fondo_variado();
+    const pc::Frame antes = pantalla();
+    menus m;
+    menu_cambia(&m, 100, 100, "Animación", 2, "      Cíclica    ", "     Un ciclo.   ");
+    menu_pon(&m);
+    EXPECT_EQ(cambios(antes, lee_snap("abierto.png")), (Caja{100, 100, 290, 160}));   // 17 characters
+}
+
 TEST_P(Menu, MovesToFitTheScreen) {
     arranca(GetParam(), "press right\npress right\n");
     menus m = siete(600, 100);

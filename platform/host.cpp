@@ -1,0 +1,19 @@
+#include "platform/host.h"
+
+#include "platform/machine.h"
+
+namespace pc {
+
+bool window_shown() { return !machine().headless(); }
+
+void set_window_title(const char* title) { machine().set_title(title); }
+
+void ask_before_close() { machine().set_close_asks(true); }
+
+bool close_requested() {
+    Machine& m = machine();
+    m.service();   // a close seen by the window since the last platform call
+    return m.take_close_request();
+}
+
+}  // namespace pc

@@ -1,0 +1,16 @@
+// What a program of ours asks of the host beyond the emulated PC: the
+// window's title and what the window's close button does.
+#pragma once
+
+namespace pc {
+
+// A window shows the screen (false headless).
+bool window_shown();
+void set_window_title(const char* title);
+// From now on closing the window is only a request the program takes
+// (close_requested) and answers; a second close ends the program.
+void ask_before_close();
+// A close is waiting for an answer; taking it clears it.
+bool close_requested();
+
+}  // namespace pc

@@ -1,0 +1,88 @@
+// pictool: the workbench. Two picture slots, each with its histogram; a
+// click on a slot opens the menus of every operation.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "image/imagen.h"
+#include "image/leerform.h"
+#include "input/graton.h"
+#include "input/timer.h"
+#include "intro/present.h"
+#include "palette/colores.h"
+#include "palette/fadeing.h"
+#include "programs/globales.h"
+#include "programs/opciones.h"
+#include "programs/salida.h"
+#include "screen/disco.h"
+#include "workbench/mesa.h"
+
+namespace {
+
+const programa kPictool = {
+    "pictool",
+    "Realizar la llamada :> pictool  [superior [inferior]]",
+    "pictool is the workbench: two picture slots, each with its histogram, and\n"
+    "every operation reached with the mouse. The left button on a picture or its\n"
+    "histogram opens the menus, the right one marks a rectangle; u undoes, p\n"
+    "writes the picture under the pointer as a PNG, F1 lists the keys, Esc quits.\n"
+    "The introduction plays first unless ZEPHO is G&I_KSIU or --no-intro is given.",
+    "[upper [lower]]",
+    "  upper, lower  pictures for the two slots: VEV, TGA, LBM or PNG, told\n"
+    "                apart by their content\n",
+    2,
+    2,
+    "--no-intro",
+    "  --no-intro    start on the workbench, without the introduction\n",
+};
+
+// Why a picture cannot be loaded, read as the slot will read it; null when
+// it can.
+const char* por_que_no(const char* fichero)
+{
+    const int tipo = tipo_imagen(fichero);
+    std::vector<uint8_t> buffer(64000);
+    DACcolor paleta[256];
+    Lectura r = Lectura::leida;
+    switch (tipo) {
+        case 1: r = leerTGA(fichero, buffer.data(), paleta); break;
+        case 2: r = leerLBM(fichero, buffer.data(), paleta); break;
+        case 3: r = leerPNG(fichero, buffer.data(), paleta); break;
+        default: r = leerVEV(fichero, buffer.data()); break;   // any file is a VEV picture
+    }
+    return r == Lectura::leida ? nullptr : lectura_texto(r);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    const char* ficheros[2] = {};
+    bool sin_presentacion = false;
+    const int n = lee_argumentos(kPictool, argc, argv, ficheros, &sin_presentacion);
+    // A picture that cannot be read is reported before the screen changes.
+    for (int i = 0; i < n; ++i)
+        if (const char* motivo = por_que_no(ficheros[i]))
+            return fallo("No se puede leer el fichero", ficheros[i], motivo);
+
+    std::memset(tabla, 0, sizeof tabla);
+    if (!sin_presentacion)
+        pres();
+    inicializa_graficos();
+    if (COLORES == 0)
+        return kSalidaBien;   // no graphics mode was chosen: nothing to work on
+    Mesa mesa;
+    mesa_inicia(&mesa);
+    if (n > 0)
+        mesa_carga(&mesa.superior, ficheros[0]);
+    if (n > 1)
+        mesa_carga(&mesa.inferior, ficheros[1]);
+    intercepta();
+    mesa_bucle(&mesa);
+
+    restaura();
+    GRaton::OcultaCursor();
+    fadeout(paletaactiva, 5);
+    modo_texto();
+    return kSalidaBien;
+}

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../ui/dialogos.h"
+#include "filters/filtrop.h"
+#include "mesa_pc.h"
+#include "workbench/imagen_menu.h"
+
+using namespace mesa_test;
+using dialogos_test::Caja;
+using dialogos_test::cambios;
+
+namespace {
+
+std::string camino(std::initializer_list<int> opciones) { return mesa_test::camino(100, 100, opciones); }
+
+class FiltrosMenu : public MesaPorModo {
+protected:
+    // The same filter called directly on copies, as the menu should have.
+    std::vector<uint8_t> esperado(void (*filtro)(imagenes, imagenes*, int), int k) {
+        imagenes a = *sup(), b = *inf();
+        std::vector<uint8_t> fa = fuente_, fb(64000);
+        a.buffer = fa.data();
+        b.buffer = fb.data();
+        std::fill(fb.begin(), fb.end(), CLARO);
+        filtro(a, &b, k);
+        return fb;
+    }
+};
+
+TEST_P(FiltrosMenu, TheMedianOfAnOddSizeIsStoredInTheOtherSlot) {
+    corre(camino({3, 1, 2}) + numero("3"));
+    EXPECT_EQ(pixeles(sup()), fuente_);
+    EXPECT_EQ(pixeles(inf()), esperado(filtro_mediana, 3));
+    EXPECT_STREQ(inf()->file, "FOTO.VEV");
+    EXPECT_EQ(inf()->activa, 1);
+    EXPECT_EQ(getpixel(16 + 50, 253 + 50), inf()->buffer[50 * 320 + 50]) << "shown";
+}
+
+TEST_P(FiltrosMenu, KNearestRunsWhenTheCountFitsTheWindow) {
+    corre(camino({3, 1, 4}) + numero("3") + numero("9"));
+    EXPECT_NE(pixeles(inf()), destino_);
+    EXPECT_EQ(inf()->buffer[0], CLARO) << "the border the window does not reach";
+    EXPECT_STREQ(inf()->file, "FOTO.VEV");
+}
+
+TEST_P(FiltrosMenu, NoiseChangesTheSourceAndNeverTheDestination) {
+    for (int tipo = 1; tipo <= 6; ++tipo) {
+        std::string g = camino({3, 2, tipo}) + numero("3") + numero("50");
+        if (tipo >= 5) g += numero("1.5");
+        corre(g);
+        EXPECT_EQ(pixeles(inf()), destino_) << tipo;
+        EXPECT_STREQ(inf()->file, "OTRA.VEV");
+        EXPECT_NE(pixeles(sup()), fuente_) << tipo;
+        EXPECT_EQ(getpixel(16 + 10, 26 + 10), sup()->buffer[10 * 320 + 10]) << "the source shown again";
+    }
+}
+
+TEST_P(FiltrosMenu, ACancelledSizeGoesToTheKernelDialogAsZero) {
+    // "Normal             ", "Personalizado ", the size cancelled: the
+    // dialog is asked for a 0 x 0 kernel, refuses it, and nothing is filtered.
+    corre(camino({3, 1, 1, 1, 1}) + "press right\nkey x\n");
+    EXPECT_EQ(pixeles(inf()), destino_);
+    const std::vector<unsigned> visto = linea_mensaje();
+    EXPECT_EQ(visto, linea_con("El tamaño del kernel ha de estar entre 3 y 11"));
+}
+
+TEST_P(FiltrosMenu, AKernelTypedInTheKernelDialog) {
+    // Size 3; the dialog's OK with its nine weights of 1/9.
+    corre(camino({3, 1, 1, 1, 1}) + numero("3") + "wait 50\nclick 330 307\n");
+    EXPECT_NE(pixeles(inf()), destino_);
+    EXPECT_EQ(inf()->buffer[0], CLARO) << "the border the kernel does not reach";
+    EXPECT_STREQ(inf()->file, "FOTO.VEV");
+}
+
+TEST_P(FiltrosMenu, AGaussianKernelOfAnyDeviationFits) {
+    // Deviation 5: a 21 x 21 kernel, more than the 300 coefficients of old.
+    corre(camino({3, 1, 6}) + numero("5"));
+    EXPECT_NE(pixeles(inf()), destino_);
+    EXPECT_STREQ(inf()->file, "FOTO.VEV");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, FiltrosMenu, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
+
+}  // namespace

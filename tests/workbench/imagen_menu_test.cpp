@@ -1,0 +1,190 @@
+#include "workbench/imagen_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../ui/dialogos.h"
+#include "image/leerform.h"
+#include "levels/histogr.h"
+#include "mesa_pc.h"
+
+using namespace mesa_test;
+using dialogos_test::Caja;
+using dialogos_test::cambios;
+using dialogos_test::lee_snap;
+
+namespace {
+
+class ImagenMenu : public MesaPorModo {};
+
+// What one click opens, by where it falls and what the slot holds: the
+// box of the screen that the open menu covers (none: nothing opened).
+TEST_P(ImagenMenu, TheClickDecidesWhatOpens) {
+    struct Caso {
+        bool activa;
+        int x, y, boton;
+        Caja abierto;   // x2 < 0: nothing opens
+    };
+    const Caso casos[] = {
+        {true, 330, 100, 1, {}},                       // on the dividing column
+        {true, 329, 100, 1, {329, 100, 509, 260}},     // picture: "Imagen", 7 options of 16
+        {true, 331, 100, 1, {331, 100, 501, 280}},     // panel: "Histograma", 8 of 15
+        {true, 100, 26, 1, {}},                        // the band's top row is outside it
+        {true, 100, 225, 1, {100, 225, 280, 385}},
+        {false, 100, 100, 1, {100, 100, 280, 140}},    // empty slot: one option
+        {false, 400, 100, 1, {}},                      // empty slot's panel
+        {false, 100, 100, 0, {}},                      // no selection in an empty slot
+    };
+    for (const Caso& c : casos) {
+        arranca("snap abierto.png\npress right\n");
+        if (c.activa) con_imagen(sup());
+        const pc::Frame antes = pantalla();
+        raton_boton = static_cast<int16_t>(c.boton);
+        raton_posx = static_cast<int16_t>(c.x);
+        raton_posy = static_cast<int16_t>(c.y);
+        imagen_menu(sup(), inf());
+        const bool abrio = std::filesystem::exists("abierto.png");
+        EXPECT_EQ(abrio, c.abierto.x2 >= 0) << c.x << "," << c.y;
+        if (abrio) {
+            EXPECT_EQ(cambios(antes, lee_snap("abierto.png")), c.abierto) << c.x << "," << c.y;
+        }
+        EXPECT_EQ(pantalla().pixels, antes.pixels) << "a cancelled menu leaves the screen as it was";
+        std::filesystem::remove("abierto.png");
+    }
+}
+
+TEST_P(ImagenMenu, ATgaLoadedIntoTheLowerSlot) {
+    // The list holds "." and the file: its row is clicked twice.
+    const std::string guion = opcion(100, 300, 1) + opcion(100, 300, 2) + "click 200 172\nclick 200 172\n";
+    arranca(guion);
+    std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta("CARTA.TGA"));
+    con_imagen(sup());
+    const pc::Frame antes = pantalla();
+    raton_boton = 1;
+    raton_posx = 100;
+    raton_posy = 300;
+    imagen_menu(inf(), sup());
+
+    std::vector<uint8_t> esperado(64000);
+    DACcolor paleta[256];
+    leerTGA("CARTA.TGA", esperado.data(), paleta);
+    convertColores(esperado.data());
+    EXPECT_EQ(pixeles(inf()), esperado);
+    EXPECT_EQ(inf()->tipo, 1);
+    EXPECT_EQ(inf()->activa, 1);
+    EXPECT_STREQ(inf()->file, "C:\\CARTA.TGA");
+    EXPECT_STREQ(nombre2.texto, inf()->file) << "the label shows the new name";
+    EXPECT_STREQ(nombre1.texto, "FOTO.VEV");
+    EXPECT_EQ(inf()->x11, inf()->x1);
+    EXPECT_EQ(inf()->y11, inf()->y1);
+    EXPECT_EQ(inf()->x22, inf()->x2);
+    EXPECT_EQ(inf()->y22, inf()->y2);
+
+    // The busy pointer stays.
+    std::vector<uint8_t> ocupado(1024);
+    lee_de_disco("icons.zph", ocupado.data(), 1024, 3);
+    EXPECT_EQ(std::memcmp(buff_raton, ocupado.data(), 1024), 0);
+
+    // Shown with its histogram; the upper slot is untouched.
+    const pc::Frame despues = pantalla();
+    EXPECT_EQ(getpixel(16 + 40, 253 + 70), esperado[70 * 320 + 40]);
+    const Caja caja = cambios(antes, despues);
+    EXPECT_GE(caja.y1, 232) << "the label and the lower slot change, nothing above";
+    EXPECT_GT(caja.x2, 342) << "the panel got the histogram";
+}
+
+TEST_P(ImagenMenu, GivingUpTheLoadRedrawsOnlyTheHistogram) {
+    // "Leer de Fichero ", "Leer *.VEV      ", then Cancel in the file manager.
+    arranca(opcion(100, 100, 1) + opcion(100, 100, 1) + "press right\n");
+    con_imagen(sup());
+    const pc::Frame antes = pantalla();
+    const imagenes registro = *sup();
+    const std::vector<uint8_t> imagen = pixeles(sup());
+    setfillstyle(SOLID_FILL, NEGRO);
+    bar(350, 30, 579, 220);   // the chart scribbled over
+    raton_boton = 1;
+    raton_posx = 100;
+    raton_posy = 100;
+    imagen_menu(sup(), inf());
+    EXPECT_EQ(cambios(antes, pantalla()), Caja{});
+    EXPECT_EQ(pixeles(sup()), imagen);
+    EXPECT_STREQ(sup()->file, registro.file);
+    EXPECT_EQ(sup()->activa, 1);
+}
+
+TEST_P(ImagenMenu, EachPaletteAndTheFlagForLoads) {
+    struct Caso {
+        int opcion;
+        const DACcolor* paleta;
+        int tipo, flag;
+    };
+    const Caso casos[] = {{1, paletagris, 0, 0}, {2, paletacolor, 1, 0}, {3, paletaimagen, 2, 1}, {4, paletagradac, 3, 0}};
+    for (const Caso& c : casos) {
+        // "Paleta          " of the picture menu, then the palette.
+        arranca(opcion(100, 100, 4) + opcion(100, 100, c.opcion));
+        con_imagen(sup());
+        con_imagen(inf(), 3);
+        activa_paleta_imagen = static_cast<int8_t>(1 - c.flag);
+        raton_boton = 1;
+        raton_posx = 100;
+        raton_posy = 100;
+        imagen_menu(sup(), inf());
+        EXPECT_EQ(TIPOPALETA, c.tipo) << c.opcion;
+        EXPECT_EQ(activa_paleta_imagen, c.flag) << c.opcion;
+        DACcolor dac[256];
+        getpaleta(dac);
+        for (int e = 0; e < 256; ++e)   // a fade in ends at 31/32
+            ASSERT_EQ(dac[e].G, paletaactiva[e].G * 31 / 32) << c.opcion << " entry " << e;
+        // Both pictures shown again in the new colours, over a fresh background.
+        EXPECT_EQ(getpixel(20, 30), sup()->buffer[4 * 320 + 4]);
+        EXPECT_EQ(getpixel(20, 257), inf()->buffer[4 * 320 + 4]);
+        EXPECT_EQ(getpixel(12, 22), NEGRO);
+    }
+}
+
+TEST_P(ImagenMenu, CancellingTheSubmenusChangesNothing) {
+    // "Paleta", "Animar Registros", "Efectos" and "Leer de Fichero " each
+    // leave when their menu is cancelled.
+    for (int op : {1, 4, 5, 6}) {
+        arranca(opcion(100, 100, op) + "press right\n");
+        con_imagen(sup());
+        con_imagen(inf(), 5, "OTRA.VEV");
+        const pc::Frame antes = pantalla();
+        const std::vector<uint8_t> a = pixeles(sup()), b = pixeles(inf());
+        raton_boton = 1;
+        raton_posx = 100;
+        raton_posy = 100;
+        imagen_menu(sup(), inf());
+        EXPECT_EQ(pantalla().pixels, antes.pixels) << op;
+        EXPECT_EQ(pixeles(sup()), a);
+        EXPECT_EQ(pixeles(inf()), b);
+        EXPECT_STREQ(inf()->file, "OTRA.VEV") << op;
+    }
+}
+
+TEST_P(ImagenMenu, ARightClickSelectsInAPictureOnly) {
+    arranca("move 150 120\npress left\n");
+    con_imagen(sup());
+    raton_boton = 0;
+    raton_posx = 100;
+    raton_posy = 100;
+    pc::machine().mouse().host_move(100, 100);
+    imagen_menu(sup(), inf());
+    EXPECT_EQ(sup()->x11, 100);
+    EXPECT_EQ(sup()->y11, 100);
+    EXPECT_EQ(sup()->x22, 150);
+    EXPECT_EQ(sup()->y22, 120);
+
+    // On the panel, a right click does nothing.
+    raton_posx = 400;
+    imagen_menu(sup(), inf());
+    EXPECT_EQ(sup()->x22, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, ImagenMenu, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "workbench/mesa.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../ui/dialogos.h"
+#include "image/leerform.h"
+#include "mesa_pc.h"
+
+using namespace mesa_test;
+using dialogos_test::Caja;
+using dialogos_test::cambios;
+using dialogos_test::lee_snap;
+
+namespace {
+
+class Bucle : public MesaPorModo {
+protected:
+    // The loop until the script runs out.
+    void hasta_el_final() {
+        try {
+            mesa_bucle(&mesa_);
+            ADD_FAILURE() << "the loop ended";
+        } catch (const pc::InputExhausted&) {
+        }
+    }
+};
+
+TEST_P(Bucle, LeftButtonOpensTheMenusRightButtonSelects) {
+    arranca("click 100 100 left\nsnap menu.png\npress right\nclick 120 80 right\nmove 200 150\npress left\n");
+    con_imagen(sup());
+    const pc::Frame antes = pantalla();
+    hasta_el_final();
+    EXPECT_EQ(cambios(antes, lee_snap("menu.png")), (Caja{100, 100, 280, 260}));
+    EXPECT_EQ(sup()->x11, 120);
+    EXPECT_EQ(sup()->y11, 80);
+    EXPECT_EQ(sup()->x22, 200);
+    EXPECT_EQ(sup()->y22, 150);
+    EXPECT_EQ(raton_boton, 0);
+}
+
+TEST_P(Bucle, AClickOutsideBothBandsDoesNothing) {
+    arranca("click 100 10 left\nwait 50\nclick 100 238 left\nwait 50\nclick 600 470 right\n");
+    con_imagen(sup());
+    const pc::Frame antes = pantalla();
+    hasta_el_final();
+    EXPECT_EQ(cambios(antes, pantalla()), Caja{});
+}
+
+TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {
+    // A cancelled zoom marks the lower slot as holding the upper picture.
+    const std::string zoom = "click 100 100 left\n" + opcion(100, 100, 3) + opcion(100, 100, 3) + "press right\n";
+    arranca(zoom + "snap hecho.png\nkey u\nsnap deshecho.png\nkey ctrl-z\n");
+    con_imagen(sup());
+    const pc::Frame antes = pantalla();
+    hasta_el_final();
+    EXPECT_EQ(inf()->activa, 1) << "redone";
+    EXPECT_STREQ(inf()->file, "FOTO.VEV");
+    // Undone, the lower slot was empty again and drawn as such.
+    EXPECT_EQ(cambios(antes, lee_snap("deshecho.png")), Caja{});
+}
+
+TEST_P(Bucle, UndoPutsBackPictureSelectionAndLabel) {
+    arranca("key u\n");
+    con_imagen(sup());
+    const pc::Frame antes = pantalla();
+    const imagenes registro = *sup();
+    const std::vector<uint8_t> imagen = pixeles(sup());
+    mesa_.deshacer.antes(mesa_.superior, mesa_.inferior);
+    for (int p = 0; p < 64000; ++p) sup()->buffer[p] = static_cast<uint8_t>(p % 3);
+    sup()->x11 = 40;
+    imagen_cambia(sup(), "OTRO.TGA", 1);
+    sup()->activa = 1;
+    mesa_.deshacer.despues(mesa_.superior, mesa_.inferior);
+    hasta_el_final();
+    EXPECT_EQ(pixeles(sup()), imagen);
+    EXPECT_EQ(sup()->x11, registro.x11);
+    EXPECT_EQ(sup()->tipo, 0);
+    EXPECT_STREQ(sup()->file, "FOTO.VEV");
+    EXPECT_STREQ(nombre1.texto, "FOTO.VEV");
+    EXPECT_EQ(cambios(antes, pantalla()), Caja{});
+}
+
+TEST_P(Bucle, NothingToUndoSoundsTheTone) {
+    arranca("key u\n");
+    hasta_el_final();
+    EXPECT_EQ(dialogos_test::eventos_de_beep(), 1);
+}
+
+TEST_P(Bucle, HelpOpensOnF1AndLeavesTheScreenAsItWas) {
+    arranca("key f1\nsnap ayuda.png\nkey x\n");
+    con_imagen(sup());
+    const pc::Frame antes = pantalla();
+    hasta_el_final();
+    EXPECT_EQ(cambios(antes, lee_snap("ayuda.png")), (Caja{80, 110, 560, 330}));
+    EXPECT_EQ(cambios(antes, pantalla()), Caja{});
+}
+
+TEST_P(Bucle, PicturesNamedOnTheCommandLineByTheirContent) {
+    arranca();
+    std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta("carta.vev"));
+    std::vector<uint8_t> vev(64000);
+    for (int p = 0; p < 64000; ++p) vev[p] = static_cast<uint8_t>(p % COLORES);
+    escribe_en_disco("foto.tga", vev.data(), 64000, 0);
+    mesa_carga(sup(), "carta.vev");   // a TGA, whatever its name
+    mesa_carga(inf(), "foto.tga");    // a VEV
+    EXPECT_EQ(sup()->tipo, 1);
+    EXPECT_EQ(inf()->tipo, 0);
+    std::vector<uint8_t> esperado(64000);
+    DACcolor paleta[256];
+    leerTGA("carta.vev", esperado.data(), paleta);
+    convertColores(esperado.data());
+    EXPECT_EQ(pixeles(sup()), esperado);
+    EXPECT_EQ(pixeles(inf()), vev);
+    EXPECT_EQ(sup()->activa, 1);
+    EXPECT_STREQ(nombre2.texto, "foto.tga");
+    EXPECT_EQ(getpixel(16 + 7, 253), vev[7]);
+}
+
+TEST_P(Bucle, EscapeOrClosingTheWindowAsksBeforeQuitting) {
+    const char* si = "click 240 237\n";   // "Yes" of the question
+    const char* no = "click 350 237\n";
+    for (const char* pide : {"key esc\n", "close\n"}) {
+        arranca(std::string(pide) + no + pide + si);
+        con_imagen(sup());
+        const pc::Frame antes = pantalla();
+        mesa_bucle(&mesa_);   // returns on "Yes"
+        EXPECT_EQ(pc::machine().input().line_number(), 4u) << pide;
+        EXPECT_EQ(cambios(antes, pantalla()), Caja{}) << "the question leaves the screen as it was";
+    }
+}
+
+TEST_P(Bucle, PKeyWritesTheSlotUnderThePointerAsAPngNeverOverAnother) {
+    arranca("move 100 100\nkey p\nkey p\nmove 100 300\nkey p\n");
+    con_imagen(sup(), 0, "FOTO.VEV");
+    hasta_el_final();
+    EXPECT_TRUE(std::filesystem::exists("FOTO.png"));
+    EXPECT_TRUE(std::filesystem::exists("FOTO-1.png"));
+    EXPECT_EQ(dialogos_test::eventos_de_beep(), 1) << "the lower slot is empty";
+    std::vector<uint8_t> leida(64000);
+    DACcolor paleta[256];
+    ASSERT_EQ(leerPNG("FOTO-1.png", leida.data(), paleta), Lectura::leida);
+    EXPECT_EQ(leida, pixeles(sup()));
+    for (int v = 0; v < COLORES; ++v) {
+        const DACcolor esperado = COLORES == 256 ? paletaactiva[v] : paletaactiva[getregistro(static_cast<uint8_t>(v))];
+        ASSERT_EQ(paleta[v].G, esperado.G) << v;
+    }
+}
+
+TEST_P(Bucle, TheTitleTellsSlotPositionAndLevel) {
+    arranca();
+    con_imagen(sup());
+    struct Caso {
+        int x, y;
+        const char* titulo;
+    };
+    char nivel[80];
+    std::snprintf(nivel, sizeof nivel, "pictool - upper slot  x 4  y 10  level %d", sup()->buffer[10 * 320 + 4]);
+    const Caso casos[] = {
+        {20, 36, nivel},
+        {400, 100, "pictool"},   // the panel
+        {20, 300, "pictool - lower slot (empty)"},
+        {20, 5, "pictool"},
+    };
+    for (const Caso& c : casos) {
+        char t[100];
+        mesa_titulo(mesa_, c.x, c.y, t, sizeof t);
+        EXPECT_STREQ(t, c.titulo) << c.x << "," << c.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, Bucle, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
+
+}  // namespace

@@ -1,0 +1,36 @@
+// One level of undo for the workbench: before each action both slots are
+// copied; after it, the copy of each slot the action changed (its picture,
+// selection, flags or name) is kept. Undoing puts that slot back, and
+// undoing again puts the change back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "image/imagen.h"
+
+class Deshacer {
+public:
+    // Both slots as they are before an action.
+    void antes(const imagenes& superior, const imagenes& inferior);
+    // After it: keep the copies of the slots that changed (none changed:
+    // the undo kept from earlier stays).
+    void despues(const imagenes& superior, const imagenes& inferior);
+    bool disponible() const { return guardado_[0].valida || guardado_[1].valida; }
+    // Puts the kept slots back and shows them; false when there is nothing
+    // to undo.
+    bool deshaz(imagenes* superior, imagenes* inferior);
+
+private:
+    struct Copia {
+        bool valida = false;
+        imagenes registro{};
+        std::vector<uint8_t> pixeles;
+    };
+    static void toma(const imagenes& i, Copia* c);
+    static bool igual(const imagenes& i, const Copia& c);
+    static void devuelve(imagenes* i, Copia* c);
+
+    std::array<Copia, 2> previo_, guardado_;
+};

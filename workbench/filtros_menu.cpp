@@ -1,0 +1,146 @@
+// The menus "Filtros" and "Media": neighbourhood filters from the clicked
+// slot into the other one, with the numbers each asks and their checks.
+#include <algorithm>
+#include <vector>
+
+#include "filters/filtrop.h"
+#include "filters/filtros.h"
+#include "input/graton.h"
+#include "ui/menu.h"
+#include "ui/ventana.h"
+#include "workbench/comun.h"
+#include "workbench/transformar.h"
+
+namespace {
+
+const char* const kImpar = "El tamaño del kernel ha de ser impar";
+
+// Coefficient arrays of one call, as the kernel dialogs and filters take
+// them. The Gaussian kernel is sized by its deviation instead: 300
+// coefficients hold a 17 x 17 kernel, a deviation of 2 already asks more.
+struct Kernels {
+    float kernel[200];
+    float filas[30], columnas[30];
+};
+
+// The single kernel kind of the mean filters that take one.
+bool kernel_personalizado() {
+    menus m;
+    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Kernel", 1, "Personalizado ");
+    return menu_pon(&m) == 1;
+}
+
+// "Mediana", "Moda", "Sigma        ": one odd size.
+template <typename Filtro>
+void por_tamano(imagenes* i1, imagenes* i2, Filtro filtro) {
+    int tamano = 0;
+    if (!pide_entero(puntero_actual(), "Tamaño", &tamano)) return;
+    if (!tamano_impar(tamano, kImpar)) return;
+    limpia_destino(i2);
+    filtro(tamano);
+    guarda_resultado(i1, i2);
+}
+
+void k_vecinos(imagenes* i1, imagenes* i2) {
+    const Puntero p = puntero_actual();
+    int tamano = 0, k = 0;
+    if (!pide_entero(p, "Tamaño", &tamano)) return;
+    if (!tamano_impar(tamano, kImpar)) return;
+    if (!pide_entero(p, "Número vecinos", &k)) return;
+    if (tamano * tamano < k) {
+        mensaje("Número de vecinos erroneo", 0);
+        return;
+    }
+    limpia_destino(i2);
+    filtro_k_vecinos(*i1, i2, tamano, k);
+    guarda_resultado(i1, i2);
+}
+
+void dif_estadistica(imagenes* i1, imagenes* i2) {
+    if (!filtro_disponible()) return;
+    const Puntero p = puntero_actual();
+    int tamano = 0;
+    float nueva = 0.0f;
+    if (!pide_entero(p, "Tamaño", &tamano)) return;
+    if (!tamano_impar(tamano, kImpar)) return;
+    if (!pide_real(p, "Nueva Desviación", &nueva)) return;
+    limpia_destino(i2);
+    filtro_dif_est(i1, i2, tamano, nueva);
+    guarda_resultado(i1, i2);
+}
+
+// "Gaussiana 2d " (tipo 2, a square kernel) and "Gaussiana Sep" (tipo 1,
+// one row used for rows and columns).
+void gaussiana(imagenes* i1, imagenes* i2, int tipo) {
+    float desviacion = 0.0f;
+    if (!pide_real(puntero_actual(), "Desviación", &desviacion)) return;
+    const int lado = tam_gauss(desviacion, tipo);
+    std::vector<float> gauss(static_cast<size_t>(std::max(300, tipo == 2 ? lado * lado : lado)));
+    int tamano = 0;
+    rellena_gauss(gauss.data(), &tamano, desviacion, tipo);
+    if (lado == 0) return;   // refused, on the message line
+    limpia_destino(i2);
+    if (tipo == 2) filtro_media(*i1, i2, gauss.data(), tamano);
+    else filtro_media_separada(*i1, i2, gauss.data(), gauss.data(), tamano);
+    guarda_resultado(i1, i2);
+}
+
+void media_menu(imagenes* i1, imagenes* i2, Kernels* k) {
+    menus m;
+    menu_cambia(&m, raton_posx, raton_posy, "Media", 5, "Normal             ", "Optimizada         ",
+                "Separada           ", "Umbralizado Bordes ", "Umbralizado Ruido  ");
+    const int opcion = menu_pon(&m);
+    if (opcion < 1 || opcion > 5) return;
+    if (opcion == 2) {
+        int tamano = 0;
+        if (!pide_entero(puntero_actual(), "Tamaño", &tamano)) return;
+        if (!tamano_impar(tamano, "El Tamaño del Kernel ha de ser impar")) return;
+        limpia_destino(i2);
+        filtro_media2(i1, i2, tamano);
+        guarda_resultado(i1, i2);
+        return;
+    }
+    if (!kernel_personalizado()) return;
+    // The kernel dialog decides the size and the weights; neither its
+    // answer nor the typed numbers are tested.
+    const Puntero p = puntero_actual();
+    int tamano = 0, umbral = 0;
+    pide_entero(p, "Tamaño", &tamano, false);
+    if (opcion == 4) pide_entero(p, "Umbral", &umbral, false);
+    if (opcion == 3) pideKernel_sep(k->filas, k->columnas, &tamano);
+    else pideKernel(k->kernel, &tamano);
+    // A size the dialogs refuse (outside 3 to 11, on the message line) has
+    // no coefficients to filter with.
+    if (tamano < 3 || tamano > 11) return;
+    if (opcion == 5) pide_entero(p, "Umbral", &umbral, false);
+    limpia_destino(i2);
+    switch (opcion) {
+        case 1: filtro_media(*i1, i2, k->kernel, tamano); break;
+        case 3: filtro_media_separada(*i1, i2, k->filas, k->columnas, tamano); break;
+        case 4: filtro_media_umbral(*i1, i2, 2, umbral, k->kernel, tamano); break;
+        default: filtro_media_umbral(*i1, i2, 1, umbral, k->kernel, tamano); break;
+    }
+    guarda_resultado(i1, i2);
+}
+
+}  // namespace
+
+void filtros_menu(imagenes* i1, imagenes* i2) {
+    menus m;
+    menu_cambia(&m, raton_posx, raton_posy, "Filtros", 8, "Media        ", "Mediana      ", "Moda         ",
+                "k-vecinos    ", "Sigma        ", "Gaussiana 2d ", "Gaussiana Sep", "Dif. Estad.  ");
+    Kernels k{};
+    switch (menu_pon(&m)) {
+        case 1: media_menu(i1, i2, &k); break;
+        case 2: por_tamano(i1, i2, [i1, i2](int t) { filtro_mediana(*i1, i2, t); }); break;
+        case 3: por_tamano(i1, i2, [i1, i2](int t) { filtro_moda(*i1, i2, t); }); break;
+        case 4: k_vecinos(i1, i2); break;
+        case 5:
+            if (filtro_disponible()) por_tamano(i1, i2, [i1, i2](int t) { filtro_sigma(i1, i2, t); });
+            break;
+        case 6: gaussiana(i1, i2, 2); break;
+        case 7: gaussiana(i1, i2, 1); break;
+        case 8: dif_estadistica(i1, i2); break;
+        default: break;
+    }
+}

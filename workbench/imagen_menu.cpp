@@ -1,0 +1,132 @@
+// The click dispatcher and the picture menu "Imagen": loading, saving,
+// palettes, frame playback, effects and entropy of the clicked slot.
+#include "workbench/imagen_menu.h"
+
+#include "files/dir.h"
+#include "geometry/efectos.h"
+#include "image/leerform.h"
+#include "input/graton.h"
+#include "levels/histogr.h"
+#include "levels/histogr1.h"
+#include "levels/process.h"
+#include "palette/colores.h"
+#include "palette/fadeing.h"
+#include "screen/disco.h"
+#include "ui/menu.h"
+#include "ui/ventana.h"
+#include "workbench/comun.h"
+#include "workbench/histograma_menu.h"
+#include "workbench/transformar.h"
+
+namespace {
+
+// Rows strictly between the slot's top and bottom edge.
+bool en_banda(const imagenes* i1, int y) { return i1->y1 < y && y < i1->y2; }
+
+void graba(imagenes* i1) { saveBuffer(i1->buffer, "*.VEV"); }
+
+}  // namespace
+
+void imagen_menu(imagenes* i1, imagenes* i2) {
+    if (raton_boton == 1 && raton_posx < kColumnaPanel && en_banda(i1, raton_posy)) {
+        menus m;
+        if (i1->activa == 0) {
+            menu_cambia(&m, raton_posx, raton_posy, "Imagen", 1, "Leer de Fichero ");
+        } else {
+            menu_cambia(&m, raton_posx, raton_posy, "Imagen", 7, "Leer de Fichero ", "Grabar a Fichero",
+                        "Transformar     ", "Paleta          ", "Animar Registros", "Efectos         ",
+                        "Entropía        ");
+        }
+        switch (menu_pon(&m)) {
+            case 1: leer_fichero(i1); break;
+            case 2: graba(i1); break;
+            case 3: transformar_menu(i1, i2); break;
+            case 4: paleta_menu(i1, i2); break;
+            case 5: animar_menu(i1); break;
+            case 6: efectos_menu(i1, i2); break;
+            case 7: entropia(i1); break;
+            default: break;
+        }
+    }
+    // The menu above can only have moved the position left or up, so a
+    // click that opened it never opens this one as well.
+    if (raton_boton == 1 && raton_posx > kColumnaPanel && en_banda(i1, raton_posy)) {
+        if (i1->activa != 0) histograma_menu(i1, i2);
+    }
+    if (raton_boton == 0 && raton_posx < kColumnaPanel && en_banda(i1, raton_posy) && i1->activa == 1) {
+        GRaton::OcultaCursor();
+        imagen_selec(i1);
+    }
+}
+
+void leer_fichero(imagenes* i1) {
+    static const char* const kMascaras[3] = {"*.VEV", "*.TGA", "*.LBM"};
+    menus m;
+    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Fichero", 3, "Leer *.VEV      ", "Leer *.TGA      ",
+                "Leer *.LBM      ");
+    const int opcion = menu_pon(&m);
+    if (opcion >= 1 && opcion <= 3) {
+        const int formato = opcion - 1;
+        char nombre[100];
+        dir(nombre, kMascaras[formato]);
+        if (nombre[0] != '\0') {
+            imagen_cambia(i1, nombre, formato);
+            i1->activa = 1;
+            fija_raton(3);
+            if (formato != 0) GRaton::MuestraCursor();
+            lee_y_muestra(i1, formato);
+        }
+    }
+    // Also after giving up: a slot with a picture gets its histogram back.
+    if (i1->activa == 1) histograma2(*i1, 0);
+}
+
+void paleta_menu(imagenes* i1, imagenes* i2) {
+    menus m;
+    menu_cambia(&m, raton_posx, raton_posy, "Tipo Paleta", 4, "Paleta grises", "Paleta color ", "Paleta imagen",
+                "Paleta gradac");
+    const int opcion = menu_pon(&m);
+    if (opcion < 1 || opcion > 4) return;
+    GRaton::OcultaCursor();
+    fadeout(paletaactiva, 5);
+    switch (opcion) {
+        case 1: Grises(); break;
+        case 2: Color(); break;
+        case 3: ColorImage(); break;
+        default: ColorGradacion(); break;
+    }
+    fondo_pon();
+    activa_paleta_imagen = opcion == 3 ? 1 : 0;
+    imagen_pon(*i1, 1);
+    if (i2->activa == 1) muestra_con_histograma(i2);
+    histograma2(*i1, 0);
+    fadein(paletaactiva, 5);
+    GRaton::MuestraCursor();
+}
+
+void animar_menu(imagenes* i1) {
+    menus m;
+    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Animación", 2, "      Cíclica    ", "     Un ciclo.   ");
+    const int opcion = menu_pon(&m);
+    if (opcion < 1 || opcion > 2) return;
+    Anima_Regs(*i1, opcion);
+}
+
+void efectos_menu(imagenes* i1, imagenes* i2) {
+    menus m;
+    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Efecto", 4, "Cilindro Vertical  ", "Cilindro Horizontal",
+                "Esfera ( lupa )    ", "Giro de grados     ");
+    const int opcion = menu_pon(&m);
+    if (opcion < 1 || opcion > 4) return;
+    switch (opcion) {
+        case 1: anima_cilindrov(i1, i2); break;
+        case 2: anima_cilindroh(i1, i2); break;
+        case 3: anima_esfera(i1, i2); break;
+        default:
+            anima_rotacion(i1, i2);
+            mensaje("Opción en proceso de depurado", 1);
+            break;
+    }
+    // The effect left its last frame in the destination; it is not shown again.
+    copia_nombre(i1, i2);
+}

@@ -1,0 +1,21 @@
+// The workbench's entry: a click in a slot band becomes a chain of menus,
+// an operation and its result.
+//
+// The caller sets raton_boton (1: the menus, 0: a selection), raton_posx
+// and raton_posy, passes the clicked slot as i1 and the other as i2, and
+// shows the cursor afterwards (the menus may leave it hidden).
+#pragma once
+
+#include "image/imagen.h"
+
+// Columns left of it belong to a slot's picture, right of it to its
+// histogram panel; a click on it belongs to neither.
+constexpr int kColumnaPanel = 330;
+
+void imagen_menu(imagenes* i1, imagenes* i2);
+
+// The branches of the picture menu "Imagen".
+void leer_fichero(imagenes* i1);
+void paleta_menu(imagenes* i1, imagenes* i2);
+void animar_menu(imagenes* i1);
+void efectos_menu(imagenes* i1, imagenes* i2);
