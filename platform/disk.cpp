@@ -236,13 +236,21 @@ bool valid_83(const std::string& name) {
 // Linear in the number of names: the aliases of one base and extension
 // come in the order 1, 2, 3..., so each group resumes where its last name
 // stopped instead of searching from ~1 again.
-std::vector<std::string> short_names(const std::vector<std::string>& names) {
+std::vector<std::string> short_names(const std::vector<std::string>& names,
+                                     const std::unordered_map<std::string, std::string>* earlier) {
     std::vector<std::string> r(names.size());
     std::unordered_set<std::string> taken;
     taken.reserve(names.size() * 2);
     for (size_t i = 0; i < names.size(); ++i) {
         std::string u = upper(names[i]);
         if (valid_83(u) && taken.insert(u).second) r[i] = std::move(u);
+    }
+    if (earlier != nullptr && !earlier->empty()) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!r[i].empty()) continue;
+            auto it = earlier->find(names[i]);
+            if (it != earlier->end() && taken.insert(it->second).second) r[i] = it->second;
+        }
     }
     // alias_for keeps at most six characters of the base, so names that
     // agree on those and on the extension share one sequence of aliases.
@@ -458,7 +466,12 @@ const Disk::Impl::Folder* Disk::Impl::folder(const std::string& dir) {
         return nullptr;
     }
     if (!f.read || names != f.names) {
-        f.shorts = short_names(names);
+        // Paths the program keeps (a slot's file, the folder a dialog
+        // returns to) hold aliases: they must keep naming the same file.
+        auto& dadas = aliases_given[dir];
+        f.shorts = short_names(names, &dadas);
+        for (size_t i = 0; i < names.size(); ++i)
+            if (f.shorts[i] != upper(names[i])) dadas[names[i]] = f.shorts[i];
         f.names = std::move(names);
         f.by_short.clear();
         f.by_upper.clear();

@@ -32,8 +32,12 @@ struct DosEntry {
 // True for a name that is already a valid upper-case 8.3 name.
 bool valid_83(const std::string& name);
 // The 8.3 name of every host name of one folder, in the order given
-// (which must be sorted for the aliases to be stable).
-std::vector<std::string> short_names(const std::vector<std::string>& sorted_host_names);
+// (which must be sorted for the aliases to be stable). A name that was
+// given an alias before (`earlier`, host name -> alias) keeps it while no
+// name that is its own 8.3 name takes it: aliases stay put for the run when
+// other names come and go.
+std::vector<std::string> short_names(const std::vector<std::string>& sorted_host_names,
+                                     const std::unordered_map<std::string, std::string>* earlier = nullptr);
 // DOS wildcard match of an 8.3 name ("*.*", "*.VEV", "FOTO?.*").
 bool dos_match(const std::string& mask, const std::string& name);
 
@@ -138,6 +142,8 @@ struct Disk::Impl {
     std::map<int, int> handles;   // DOS handle -> host fd
     std::map<int, Replacement> replacements;
     std::map<std::string, Folder> folders;
+    // Every alias handed out this run, by host folder and host name.
+    std::map<std::string, std::unordered_map<std::string, std::string>> aliases_given;
     uint64_t folder_clock = 0;
     std::string scratch;          // this run's scratch folder, once made
     pid_t scratch_owner = 0;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -60,6 +61,14 @@ TEST(DosNames, AliasesAreUniqueAndFirstInOrderKeepsTheName) {
                                          "MYPICT~1.JPE", "FOTO~2.VEV", "MYPICT~2.JPE",
                                          "MYPICT~3.JPE", "README",     "XTAR~1.GZ"};
     EXPECT_EQ(pc::short_names(names), expected);
+}
+
+TEST(DosNames, EarlierAliasesAreKeptUnlessAnOwnNameTakesThem) {
+    const std::unordered_map<std::string, std::string> earlier = {
+        {"long name b.txt", "LONGNA~1.TXT"}, {"long name c.txt", "LONGNA~2.TXT"}, {"other.txt", "OTHER~9.TXT"}};
+    const std::vector<std::string> names = {"LONGNA~2.TXT", "long name a.txt", "long name b.txt", "long name c.txt"};
+    EXPECT_EQ(pc::short_names(names, &earlier),
+              (std::vector<std::string>{"LONGNA~2.TXT", "LONGNA~3.TXT", "LONGNA~1.TXT", "LONGNA~4.TXT"}));
 }
 
 TEST(DosNames, AliasBaseShrinksForTwoDigitNumbers) {
@@ -597,8 +606,16 @@ TEST_F(DiskTree, ListingsFollowChangesMadeRightAfterThem) {
         EXPECT_TRUE(d.resolve("NEWPIC~" + std::to_string(i + 1) + ".VEV", &h));
         EXPECT_EQ(h, root_ + "/c/DATOS/new picture " + std::to_string(i) + ".vev");
     }
+    // Names that go or come keep the others' aliases: a path held with an
+    // alias names the same file for the whole run.
     fs::remove(root_ + "/c/DATOS/new picture 0.vev");
-    EXPECT_EQ(find_all(d, "NEWPIC~*.VEV", 0x37), (Found{{"NEWPIC~1.VEV", 0x20}, {"NEWPIC~2.VEV", 0x20}}));
+    EXPECT_EQ(find_all(d, "NEWPIC~*.VEV", 0x37), (Found{{"NEWPIC~2.VEV", 0x20}, {"NEWPIC~3.VEV", 0x20}}));
+    put(root_ + "/c/DATOS/new picture 00.vev", "n");   // sorts first
+    std::string h;
+    EXPECT_TRUE(d.resolve("NEWPIC~2.VEV", &h));
+    EXPECT_EQ(h, root_ + "/c/DATOS/new picture 1.vev");
+    EXPECT_TRUE(d.resolve("NEWPIC~1.VEV", &h));
+    EXPECT_EQ(h, root_ + "/c/DATOS/new picture 00.vev");
 }
 
 TEST_F(DiskTree, TheScratchFolderGoesWithTheDisk) {
