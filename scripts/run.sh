@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the three programs (nothing else),
-# converts a bundled TGA sample to VEV and shows it, then opens the
-# workbench on two bundled samples.
+# Installs what is missing, builds the three programs (nothing else) and
+# opens the workbench on two bundled samples.
 #
-# On a desktop the programs open a window; the display mode is asked once
-# (here, in the terminal, or by the converter in its window when there is
-# no terminal; PIC_COLORES=16|256 answers it beforehand) and a key ends each
-# program. Elsewhere they run headless and write PNGs of their screens.
+# On a desktop the workbench opens a window; the display mode is asked once
+# (here, in the terminal, or by the workbench in its window when there is
+# no terminal; PIC_COLORES=16|256 answers it beforehand); Esc and "Yes" end
+# it. Elsewhere the three programs run headless and write PNGs of their
+# screens: the converter and the viewer on one sample, then the workbench.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -32,12 +32,9 @@ if [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} && ${PIC_DISPLAY:-} != none ]]; then
         [[ $key == 2 ]] && colores=256 || colores=16
     fi
     if [[ -n $colores ]]; then
-        ../picconv --colores "$colores" sample.tga sample.vev
-        ../picview --colores "$colores" sample.vev
         ../pictool --colores "$colores" PAISAJE.TGA CARTA.TGA
     else
-        # No terminal to ask in: the converter asks in its window.
-        ../picconv sample.tga sample.vev
+        # No terminal to ask in: the workbench asks in its window.
         ../pictool PAISAJE.TGA CARTA.TGA
     fi
 else
