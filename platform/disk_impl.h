@@ -2,6 +2,7 @@
 // free calls of dos.h forward here; tests use it without a machine.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <array>
@@ -51,8 +52,10 @@ struct Disk::Impl {
     bool current_dir(int drive, std::string* dos_dir);
     int change_dir(const std::string& path);
 
-    // A DOS or host path to the host path it stands for.
-    bool resolve(const std::string& path, std::string* host);
+    // A DOS or host path to the host path it stands for. With `st`, what a
+    // stat of it gives when the lookup already learnt it (a file that is no
+    // link), else st_mode 0.
+    bool resolve(const std::string& path, std::string* host, struct stat* st = nullptr);
 
     // Failures set errno: ENOENT (no such file or folder), EACCES (not
     // writable), EISDIR (a folder), ENODEV (a device, pipe or socket: only
@@ -76,6 +79,9 @@ struct Disk::Impl {
     int open_replacement(const std::string& path);
     int commit_replacement(int handle);
     bool same_file(const std::string& a, const std::string& b);
+    // The host's stat of what `path` names (links followed); false when
+    // nothing is there.
+    bool stat_of(const std::string& path, struct stat* st);
 
     // The host path of `name` (a plain file name) in this run's scratch
     // folder, made on first use and removed, with its files, with the disk
@@ -105,6 +111,8 @@ struct Disk::Impl {
     struct Resolved {
         std::string root;                 // where ".." stops
         std::vector<std::string> comps;   // host names below root
+        bool seen = false;                // st holds the lstat of host()
+        struct stat st {};
         std::string host() const;
     };
 
