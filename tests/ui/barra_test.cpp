@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialogos.h"
+#include "platform/bgi_internal.h"
 #include "platform/dos.h"
 #include "ui/ventana.h"
 
@@ -69,6 +70,46 @@ TEST_P(Barra, RemovingItRestoresTheScreenAndReportsTheTime) {
     mensaje("Tiempo = 3.000000", 1);
     EXPECT_EQ(captura(0, 460, 639, 479), linea);
     EXPECT_EQ(principio + 3, final);
+}
+
+// Steps put back as blocks already drawn leave the screen and the drawing
+// settings as drawing each step does: forwards by a column or several,
+// standing still, backwards, a second pass from 0, off the track.
+TEST_P(Barra, EveryStepLeavesWhatDrawingItLeaves) {
+    std::vector<float> fracciones;
+    for (int i = 0; i <= 390; ++i) fracciones.push_back(static_cast<float>(i) / 390.0f);
+    for (int i = 0; i <= 198; i += 3) fracciones.push_back(static_cast<float>(i) / 198.0f);
+    for (float f : {0.5f, 0.5f, 0.5f, 0.2f, 0.9f, 0.91f, -0.5f, 1.5f, 1.0f, 1.0f}) fracciones.push_back(f);
+    auto estado = [] {
+        const bgi::State& s = bgi::state();
+        return std::vector<int>{s.color, s.fillstyle, s.fillcolor, s.linestyle, s.pattern, s.thickness, s.result};
+    };
+    std::vector<std::vector<uint32_t>> pasos;
+    std::vector<std::vector<int>> estados;
+    arranca(GetParam());
+    fondo_variado();
+    pon_barra("Rapida");
+    for (float f : fracciones) {
+        fija_barra(f);
+        pasos.push_back(pantalla().pixels);
+        estados.push_back(estado());
+    }
+    arranca(GetParam());
+    fondo_variado();
+    pon_barra("Rapida");
+    float antes = 0, ultima = 0;
+    for (size_t i = 0; i < fracciones.size(); ++i) {
+        const int xp = barra_x(antes), xq = barra_x(ultima), xr = barra_x(fracciones[i]);
+        setfillstyle(SOLID_FILL, CLARO);
+        bar(xp, 450, xq, 465);
+        setfillstyle(SOLID_FILL, OSCURO);
+        bar(xp, 455, xq, 460);
+        recuadro2(xq, 450, xr, 465);
+        antes = ultima;
+        ultima = fracciones[i];
+        ASSERT_TRUE(pantalla().pixels == pasos[i]) << "step " << i << " to " << fracciones[i];
+        ASSERT_EQ(estado(), estados[i]) << "step " << i;
+    }
 }
 
 TEST_P(Barra, Golden) {
