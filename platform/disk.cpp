@@ -491,9 +491,10 @@ const Disk::Impl::Folder* Disk::Impl::folder(const std::string& dir) {
 
 // The host entry a DOS component names: the exact name, a name that differs
 // only in case, or the file an 8.3 alias stands for; else the component.
-std::string Disk::Impl::match_component(const std::string& dir, const std::string& c) {
+std::string Disk::Impl::match_component(const std::string& dir, const std::string& c, const std::string& absent) {
     struct stat st;
-    if (::lstat(join(dir, c).c_str(), &st) == 0) return c;
+    const std::string exact = join(dir, c);
+    if (exact != absent && ::lstat(exact.c_str(), &st) == 0) return c;
     const Folder* f = folder(dir);
     if (!f) return c;
     const std::string u = upper(c);
@@ -594,7 +595,8 @@ bool Disk::Impl::resolve_parts(const std::string& path, Resolved* r, int* drive_
     }
     r->seen = false;
     if (exact) return true;   // nothing to match: the components came from a folder
-    if (::lstat(r->host().c_str(), &r->st) == 0) {
+    const std::string tried = r->host();
+    if (::lstat(tried.c_str(), &r->st) == 0) {
         r->seen = true;
         return true;
     }
@@ -609,7 +611,7 @@ bool Disk::Impl::resolve_parts(const std::string& path, Resolved* r, int* drive_
             if (!r->comps.empty()) r->comps.pop_back();
             continue;
         }
-        r->comps.push_back(match_component(r->host(), c));
+        r->comps.push_back(match_component(r->host(), c, tried));
     }
     return true;
 }

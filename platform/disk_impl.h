@@ -129,7 +129,8 @@ struct Disk::Impl {
     };
     static constexpr size_t kMaxFolders = 32;
     const Folder* folder(const std::string& host_dir);   // null: not a readable folder
-    std::string match_component(const std::string& dir, const std::string& c);
+    // `absent`: a path already known not to exist as written.
+    std::string match_component(const std::string& dir, const std::string& c, const std::string& absent = {});
 
     struct Replacement {
         std::string temp, target;   // host paths
