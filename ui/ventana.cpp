@@ -105,11 +105,16 @@ void ventana_pon(ventanas v) {
             }
             if (llenas(tiras)) {
                 // The five records as the strip buffer holds each in turn,
-                // written in one go.
+                // written in one go: a strip narrower than the widest
+                // leaves the bytes before it there past its own.
                 uint8_t* registros = cinco_registros(tam);
+                const uint8_t* antes = static_cast<const uint8_t*>(buffer);
                 for (int k = 0; k < 5; ++k) {
-                    getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
-                    std::memcpy(registros + static_cast<size_t>(k) * tam, buffer, tam);
+                    uint8_t* r = registros + static_cast<size_t>(k) * tam;
+                    const unsigned propio = imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2);
+                    if (propio < tam) std::memcpy(r + propio, antes + propio, tam - propio);
+                    getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, r);
+                    antes = r;
                 }
                 escribe_registros(ruta, registros, static_cast<int32_t>(tam), 5);
             } else {
@@ -159,15 +164,20 @@ void ventana_quita(ventanas v) {
         // one leaves nothing of it.
         const int32_t desde = static_cast<int32_t>(k) * static_cast<int32_t>(tam);
         const int32_t hay = juntos ? std::clamp<int32_t>(leidos - desde, 0, static_cast<int32_t>(tam)) : 0;
-        if (hay < static_cast<int32_t>(tam)) getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
-        if (juntos) {
-            if (hay > 0) std::memcpy(buffer, registros + desde, static_cast<size_t>(hay));
-        } else if (lee_de_disco(ruta, buffer, tam, k) == -1) {
-            break;
+        const void* bloque = buffer;
+        if (hay == static_cast<int32_t>(tam)) {
+            bloque = registros + desde;
+        } else {
+            getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
+            if (juntos) {
+                if (hay > 0) std::memcpy(buffer, registros + desde, static_cast<size_t>(hay));
+            } else if (lee_de_disco(ruta, buffer, tam, k) == -1) {
+                break;
+            }
         }
         // Only a block of the strip's own size is put back: a record whose
         // header claims more than was saved is not read past its end.
-        putimage(tiras[k].x1, a.y1, buffer, COPY_PUT, imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2));
+        putimage(tiras[k].x1, a.y1, bloque, COPY_PUT, imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2));
     }
     farfree(buffer);
 }
