@@ -74,11 +74,13 @@ bool paso_guardado(int xp, int xq, int xr) {
 }  // namespace
 
 int barra_x(float f) {
-    long double p = 370.0L * static_cast<long double>(f);
+    // 370 times a float needs 33 bits: exact in a double, as it was in the
+    // coprocessor's extended format, so the truncation is the same.
+    double p = 370.0 * static_cast<double>(f);
     // Fractions come from the operations (0..1); keep a stray one from
     // overflowing the conversion. The library clips what is off screen.
-    if (!(p > -100000.0L)) p = p != p ? 0.0L : -100000.0L;
-    if (p > 100000.0L) p = 100000.0L;
+    if (!(p > -100000.0)) p = p != p ? 0.0 : -100000.0;
+    if (p > 100000.0) p = 100000.0;
     return 115 + static_cast<int>(p);
 }
 

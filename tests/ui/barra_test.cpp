@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "dialogos.h"
@@ -70,6 +72,28 @@ TEST_P(Barra, RemovingItRestoresTheScreenAndReportsTheTime) {
     mensaje("Tiempo = 3.000000", 1);
     EXPECT_EQ(captura(0, 460, 639, 479), linea);
     EXPECT_EQ(principio + 3, final);
+}
+
+// The block's edge as the coprocessor computed it: 370 times the fraction
+// in extended precision, truncated.
+TEST(BarraX, EdgeOfTheBlockAsInExtendedPrecision) {
+    auto extendido = [](float f) {
+        long double p = 370.0L * static_cast<long double>(f);
+        if (!(p > -100000.0L)) p = p != p ? 0.0L : -100000.0L;
+        if (p > 100000.0L) p = 100000.0L;
+        return 115 + static_cast<int>(p);
+    };
+    std::vector<float> fs = {0.0f, 1.0f, 0.5f, 1.0f / 3, -0.0f, -1.0f, 1e30f, -1e30f, NAN, INFINITY, -INFINITY};
+    for (int i = 0; i <= 1000; ++i) fs.push_back(static_cast<float>(i) / 1000.0f);
+    uint32_t s = 7;
+    for (int i = 0; i < 100000; ++i) {
+        s = s * 1664525u + 1013904223u;
+        float f;
+        const uint32_t bits = (s & 0x807FFFFFu) | ((0x70u + (s >> 24) % 24) << 23);   // 2^-15 .. 2^8
+        std::memcpy(&f, &bits, 4);
+        fs.push_back(f);
+    }
+    for (float f : fs) ASSERT_EQ(barra_x(f), extendido(f)) << f;
 }
 
 // Steps put back as blocks already drawn leave the screen and the drawing
