@@ -25,15 +25,16 @@ AVX2 inline __m256i carga(const uint8_t* p) { return _mm256_loadu_si256(reinterp
 AVX2 inline void guarda(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 AVX2 inline __m256i constante(int v) { return _mm256_set1_epi8(static_cast<char>(v)); }
 
-// One rounded, clamped sum of eight pixels, as floats. Clamped first: max
-// returns its second operand, 0, for not a number. In 0..tope, c + 0.5 is
-// exact or rounds to no other whole part, but for c just below 0.5, whose
-// result is 0 anyway.
-AVX2 inline __m256 redondea8(const float* s, __m256 tope) {
+// Eight sums rounded and clamped, as floats. Clamped first: max returns its
+// second operand, 0, for not a number. In 0..tope, c + 0.5 is exact or
+// rounds to no other whole part, but for c just below 0.5, whose result is
+// 0 anyway.
+AVX2 inline __m256 redondea_r(__m256 v, __m256 tope) {
     const __m256 medio = _mm256_set1_ps(0.5f);
-    const __m256 c = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(s), _mm256_setzero_ps()), tope);
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), tope);
     return _mm256_and_ps(_mm256_floor_ps(_mm256_add_ps(c, medio)), _mm256_cmp_ps(c, medio, _CMP_GE_OQ));
 }
+AVX2 inline __m256 redondea8(const float* s, __m256 tope) { return redondea_r(_mm256_loadu_ps(s), tope); }
 
 // Thirty-two of them as bytes.
 AVX2 inline __m256i bytes32(__m256 f0, __m256 f1, __m256 f2, __m256 f3) {
@@ -88,6 +89,58 @@ AVX2 void sumas(const float* f, int ancho, const int* desp, const float* pesos, 
         _mm256_storeu_ps(s + j + 40, a5);
         _mm256_storeu_ps(s + j + 48, a6);
         _mm256_storeu_ps(s + j + 56, a7);
+    }
+}
+
+namespace {
+
+// Thirty-two rounded values to exactly `n` (up to 32) bytes or floats.
+AVX2 inline void guarda_redondeados(__m256 f0, __m256 f1, __m256 f2, __m256 f3, int n, uint8_t* dst, float* dstf) {
+    if (n >= 32) {
+        if (dst != nullptr) guarda(dst, bytes32(f0, f1, f2, f3));
+        if (dstf != nullptr) {
+            _mm256_storeu_ps(dstf, f0);
+            _mm256_storeu_ps(dstf + 8, f1);
+            _mm256_storeu_ps(dstf + 16, f2);
+            _mm256_storeu_ps(dstf + 24, f3);
+        }
+        return;
+    }
+    if (n <= 0) return;
+    uint8_t bytes[32];
+    float fl[32];
+    guarda(bytes, bytes32(f0, f1, f2, f3));
+    _mm256_storeu_ps(fl, f0);
+    _mm256_storeu_ps(fl + 8, f1);
+    _mm256_storeu_ps(fl + 16, f2);
+    _mm256_storeu_ps(fl + 24, f3);
+    if (dst != nullptr) std::memcpy(dst, bytes, static_cast<size_t>(n));
+    if (dstf != nullptr) std::memcpy(dstf, fl, sizeof(float) * static_cast<size_t>(n));
+}
+
+}  // namespace
+
+AVX2 void sumas_redondeadas(const float* f, int ancho, const int* desp, const float* pesos, int n, int tope, uint8_t* dst,
+                            float* dstf) {
+    const __m256 t = _mm256_set1_ps(static_cast<float>(tope));
+    for (int j = 0; j < ancho; j += 64) {
+        __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+        for (int i = 0; i < n; ++i) {
+            const float* q = f + j + desp[i];
+            const __m256 w = _mm256_broadcast_ss(pesos + i);
+            a0 = _mm256_fmadd_ps(_mm256_loadu_ps(q), w, a0);
+            a1 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 8), w, a1);
+            a2 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 16), w, a2);
+            a3 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 24), w, a3);
+            a4 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 32), w, a4);
+            a5 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 40), w, a5);
+            a6 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 48), w, a6);
+            a7 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 56), w, a7);
+        }
+        guarda_redondeados(redondea_r(a0, t), redondea_r(a1, t), redondea_r(a2, t), redondea_r(a3, t), ancho - j,
+                           dst != nullptr ? dst + j : nullptr, dstf != nullptr ? dstf + j : nullptr);
+        guarda_redondeados(redondea_r(a4, t), redondea_r(a5, t), redondea_r(a6, t), redondea_r(a7, t), ancho - j - 32,
+                           dst != nullptr ? dst + j + 32 : nullptr, dstf != nullptr ? dstf + j + 32 : nullptr);
     }
 }
 
@@ -415,6 +468,7 @@ void a_flotantes(const uint8_t*, float*, int) { std::abort(); }
 void sumas(const float*, int, const int*, const float*, int, float*) { std::abort(); }
 void sumas2(const float*, int, int, int, const float*, float*, float*) { std::abort(); }
 void redondea(const float*, int, int, uint8_t*, float*) { std::abort(); }
+void sumas_redondeadas(const float*, int, const int*, const float*, int, int, uint8_t*, float*) { std::abort(); }
 void mediana3(const uint8_t*, int, uint8_t*) { std::abort(); }
 void mediana(const uint8_t*, int, const int*, int, uint8_t*) { std::abort(); }
 void moda(const uint8_t*, int, const int*, int, uint8_t*) { std::abort(); }

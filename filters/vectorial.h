@@ -27,6 +27,11 @@ void sumas(const float* f, int ancho, const int* desp, const float* pesos, int n
 // for the lower (s1), in row order.
 void sumas2(const float* f, int ancho, int filas, int columnas, const float* pesos, float* s0, float* s1);
 
+// sumas and redondea in one: the rounded sums straight to dst (bytes) or
+// dstf (floats), exactly `ancho` of them.
+void sumas_redondeadas(const float* f, int ancho, const int* desp, const float* pesos, int n, int tope, uint8_t* dst,
+                       float* dstf);
+
 // dst[j] = floor(s[j] + 0.5) kept within 0..tope (0 for not a number), and
 // the same as a float in dstf when not null; exactly `ancho` of each.
 void redondea(const float* s, int ancho, int tope, uint8_t* dst, float* dstf);
