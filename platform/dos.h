@@ -226,5 +226,11 @@ double difftime(long t1, long t0);
 int rand();           // 0..32767
 void srand(unsigned seed);
 void randomize();     // seed from the clock
+// The generator itself, for loops that draw numbers by the million: rand()
+// steps the machine's state with rand_step and gives rand_value of the new
+// state. rand_state() is that state; srand() sets it.
+constexpr uint32_t rand_step(uint32_t s) { return s * 1103515245u + 12345u; }
+constexpr int rand_value(uint32_t s) { return static_cast<int>((s / 65536u) % 32768u); }
+uint32_t rand_state();
 
 }  // namespace dos
