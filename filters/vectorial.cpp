@@ -1,7 +1,10 @@
 #include "filters/vectorial.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+
+#include "platform/dos.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -461,6 +464,142 @@ AVX2 void media_caja(const uint16_t* cs, int ancho, int ventana, int n, uint8_t*
     }
 }
 
+namespace {
+
+// The generator's state after k steps from s is A[k] s + C[k].
+struct Saltos {
+    uint32_t a[17], c[17];
+    constexpr Saltos() : a(), c() {
+        a[0] = 1;
+        c[0] = 0;
+        for (int k = 1; k <= 16; ++k) {
+            a[k] = dos::rand_step(a[k - 1]) - dos::rand_step(0);   // a times a[k - 1]
+            c[k] = dos::rand_step(c[k - 1]);
+        }
+    }
+    uint32_t tras(uint32_t s, int k) const { return a[k] * s + c[k]; }
+};
+constexpr Saltos kSaltos{};
+
+// Sixteen states (the first eight in e0) to the positions of the eight
+// draws they make: values in even states give x = v * 320 div 32768 (the
+// high half of v * 640), odd ones y likewise with 400, and x + 320 y. The
+// lanes come as draws 0 1 4 5 2 3 6 7.
+AVX2 inline __m256i posiciones(__m256i e0, __m256i e1) {
+    const __m256i valor = _mm256_set1_epi32(0x7FFF0000);   // bits 16..30, the value, in the high halves
+    const __m256i escala = _mm256_setr_epi16(0, 640, 0, 400, 0, 640, 0, 400, 0, 640, 0, 400, 0, 640, 0, 400);
+    const __m256i fila = _mm256_setr_epi16(0, 1, 0, 320, 0, 1, 0, 320, 0, 1, 0, 320, 0, 1, 0, 320);
+    const __m256i a = _mm256_madd_epi16(_mm256_mulhi_epu16(_mm256_and_si256(e0, valor), escala), fila);
+    const __m256i b = _mm256_madd_epi16(_mm256_mulhi_epu16(_mm256_and_si256(e1, valor), escala), fila);
+    return _mm256_hadd_epi32(a, b);
+}
+AVX2 inline __m256i en_orden(__m256i pos) { return _mm256_permute4x64_epi64(pos, _MM_SHUFFLE(3, 1, 2, 0)); }
+
+// Free positions from which a draw takes one often enough for a branch on
+// it to be a guess.
+constexpr long kMuchasLibres = 3200;
+
+}  // namespace
+
+AVX2 long sorteo(uint32_t* estado, uint32_t* mapa, long libres, long cuantas, long limite, int32_t* halladas,
+                 int* ultima) {
+    if (cuantas <= 0) return 0;
+    const Saltos& j = kSaltos;
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(j.a + 1));
+    const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(j.c + 1));
+    const __m256i a9 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(j.a + 9));
+    const __m256i c9 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(j.c + 9));
+    const __m256i treinta_y_uno = _mm256_set1_epi32(31), unos = _mm256_set1_epi32(1);
+    constexpr int kBloque = 256;
+    alignas(32) int32_t pos[kBloque];
+    uint32_t s = *estado;
+    long hechas = 0, fallos = 0;
+    // The state after draw k of those made from state t.
+    auto tras = [&](uint32_t t, int k) {
+        for (int b = 0; b < k / 8; ++b) t = j.tras(t, 16);
+        return j.tras(t, 2 * (k % 8 + 1));
+    };
+    // The draws p[0..n), made from state t, looked at one by one in order;
+    // true when one of them ends the search.
+    auto una_a_una = [&](const int32_t* p, int n, uint32_t t) {
+        for (int k = 0; k < n; ++k) {
+            const uint32_t q = static_cast<uint32_t>(p[k]), b = 1u << (q & 31);
+            uint32_t& w = mapa[q >> 5];
+            if (!(w & b)) {
+                w |= b;
+                halladas[hechas++] = p[k];
+                fallos = 0;
+                if (hechas == cuantas) {
+                    *estado = tras(t, k);
+                    return true;
+                }
+            } else if (++fallos == limite) {
+                *ultima = p[k];
+                *estado = tras(t, k);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (;;) {
+        const long quedan = libres - hechas;
+        // The draws are made a block ahead, then looked at in order.
+        uint32_t t = s;
+        for (int b = 0; b < kBloque; b += 8) {
+            const __m256i base = _mm256_set1_epi32(static_cast<int>(t));
+            const __m256i e0 = _mm256_add_epi32(_mm256_mullo_epi32(base, a1), c1);
+            const __m256i e1 = _mm256_add_epi32(_mm256_mullo_epi32(base, a9), c9);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(pos + b), en_orden(posiciones(e0, e1)));
+            t = j.tras(t, 16);
+        }
+        if (quedan >= kMuchasLibres) {
+            // Many free: about every other draw takes one, and a branch on
+            // it would be a guess; each draw is taken or not without one.
+            // Neither end can come before the search has taken all it wants
+            // or missed as often as it may: up to there no draw asks.
+            const int seguras = static_cast<int>(std::min<long>({kBloque, cuantas - hechas, limite - fallos}));
+            int ultima_tomada = -1;
+            for (int d = 0; d < seguras; ++d) {
+                const uint32_t q = static_cast<uint32_t>(pos[d]), b = 1u << (q & 31);
+                const uint32_t w = mapa[q >> 5];
+                const bool libre = (w & b) == 0;
+                mapa[q >> 5] = w | b;
+                halladas[hechas] = pos[d];
+                hechas += libre;
+                ultima_tomada = libre ? d : ultima_tomada;
+            }
+            if (hechas == cuantas) {
+                // All taken: the search ended at the draw of the last.
+                *estado = tras(s, ultima_tomada);
+                return hechas;
+            }
+            fallos = ultima_tomada < 0 ? fallos + seguras : seguras - 1 - ultima_tomada;
+            if (fallos == limite) {
+                *ultima = pos[seguras - 1];
+                *estado = tras(s, seguras - 1);
+                return hechas;
+            }
+            if (seguras < kBloque && una_a_una(pos + seguras, kBloque - seguras, tras(s, seguras - 1))) return hechas;
+        } else {
+            // Few free: most runs of eight draws find none, told by one
+            // gather; the others are taken one by one.
+            for (int g = 0; g < kBloque; g += 8) {
+                const __m256i q = _mm256_load_si256(reinterpret_cast<const __m256i*>(pos + g));
+                const __m256i w = _mm256_i32gather_epi32(reinterpret_cast<const int*>(mapa), _mm256_srli_epi32(q, 5), 4);
+                if (_mm256_testc_si256(_mm256_srlv_epi32(w, _mm256_and_si256(q, treinta_y_uno)), unos) &&
+                    fallos + 8 < limite) {
+                    fallos += 8;
+                    continue;
+                }
+                uint32_t antes = s;   // the state before draw g
+                for (int b = 0; b < g; b += 8) antes = j.tras(antes, 16);
+                if (una_a_una(pos + g, 8, antes)) return hechas;
+            }
+        }
+        s = t;
+    }
+}
+
 #else
 
 bool disponible() { return false; }
@@ -469,6 +608,7 @@ void sumas(const float*, int, const int*, const float*, int, float*) { std::abor
 void sumas2(const float*, int, int, int, const float*, float*, float*) { std::abort(); }
 void redondea(const float*, int, int, uint8_t*, float*) { std::abort(); }
 void sumas_redondeadas(const float*, int, const int*, const float*, int, int, uint8_t*, float*) { std::abort(); }
+long sorteo(uint32_t*, uint32_t*, long, long, long, int32_t*, int*) { std::abort(); }
 void mediana3(const uint8_t*, int, uint8_t*) { std::abort(); }
 void mediana(const uint8_t*, int, const int*, int, uint8_t*) { std::abort(); }
 void moda(const uint8_t*, int, const int*, int, uint8_t*) { std::abort(); }

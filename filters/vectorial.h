@@ -52,4 +52,13 @@ void columnas(uint16_t* cs, const uint8_t* entra, const uint8_t* sale, int n);
 // and n >= 2.
 void media_caja(const uint16_t* cs, int ancho, int ventana, int n, uint8_t* out);
 
+// Noise positions: pairs of the generator's values (state *estado, stepped
+// as rand() steps it) give x = v * 320 div 32768, then y = v * 200 div
+// 32768, drawn again while position 320 y + x is set in the bit map (with
+// `libres` positions clear); each free one found is set and stored in
+// halladas (room for cuantas + 1), until there are cuantas. Returns how
+// many were found: fewer when `limite` draws in a row found none, *ultima
+// then the last drawn. *estado is left after the last draw.
+long sorteo(uint32_t* estado, uint32_t* mapa, long libres, long cuantas, long limite, int32_t* halladas, int* ultima);
+
 }  // namespace vectorial

@@ -23,7 +23,7 @@ namespace {
 
 ventanas ventana_barra;
 
-// What fija_barra draws, as described: the groove back from the block
+// What a step of the bar draws: the groove back from the block
 // before last to the last, the block from the last to the new fraction.
 void dibuja_paso(int xp, int xq, int xr) {
     setfillstyle(SOLID_FILL, CLARO);
