@@ -466,6 +466,41 @@ AVX2 void media_caja(const uint16_t* cs, int ancho, int ventana, int n, uint8_t*
 
 namespace {
 
+// (2a + q) div 2q for eight of the sixteen sums, c where q is 0, in floats:
+// both are exact, and a quotient that is not whole is 1/2q or more below the
+// next whole number, far beyond the division's rounding.
+AVX2 inline __m256i mitad(__m128i a16, __m128i q16, __m128i c16) {
+    const __m256i a32 = _mm256_cvtepu16_epi32(a16), q32 = _mm256_cvtepu16_epi32(q16);
+    const __m256 num = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_add_epi32(a32, a32), q32));
+    const __m256 den = _mm256_cvtepi32_ps(_mm256_add_epi32(q32, q32));
+    const __m256i v = _mm256_cvttps_epi32(_mm256_div_ps(num, den));
+    return _mm256_blendv_epi8(v, _mm256_cvtepu16_epi32(c16), _mm256_cmpeq_epi32(q32, _mm256_setzero_si256()));
+}
+
+}  // namespace
+
+AVX2 void sigma(const uint8_t* src, int ancho, const int* desp, int n, const int16_t* d, uint8_t* out) {
+    const __m256i unos = _mm256_set1_epi16(1);
+    for (int j = 0; j < ancho; j += 16) {
+        const __m256i c = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)));
+        const __m256i dj = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + j));
+        __m256i a = _mm256_setzero_si256(), q = a;
+        for (int i = 0; i < n; ++i) {
+            const __m256i w = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j + desp[i])));
+            const __m256i fuera = _mm256_cmpgt_epi16(_mm256_abs_epi16(_mm256_sub_epi16(w, c)), dj);
+            a = _mm256_add_epi16(a, _mm256_andnot_si256(fuera, w));   // below 2^16, as unsigned
+            q = _mm256_add_epi16(q, _mm256_andnot_si256(fuera, unos));
+        }
+        const __m256i lo = mitad(_mm256_castsi256_si128(a), _mm256_castsi256_si128(q), _mm256_castsi256_si128(c));
+        const __m256i hi = mitad(_mm256_extracti128_si256(a, 1), _mm256_extracti128_si256(q, 1), _mm256_extracti128_si256(c, 1));
+        const __m256i bytes16 = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m128i b = _mm_packus_epi16(_mm256_castsi256_si128(bytes16), _mm256_extracti128_si256(bytes16, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), b);
+    }
+}
+
+namespace {
+
 // The generator's state after k steps from s is A[k] s + C[k].
 struct Saltos {
     uint32_t a[17], c[17];
@@ -609,6 +644,7 @@ void sumas2(const float*, int, int, int, const float*, float*, float*) { std::ab
 void redondea(const float*, int, int, uint8_t*, float*) { std::abort(); }
 void sumas_redondeadas(const float*, int, const int*, const float*, int, int, uint8_t*, float*) { std::abort(); }
 long sorteo(uint32_t*, uint32_t*, long, long, long, int32_t*, int*) { std::abort(); }
+void sigma(const uint8_t*, int, const int*, int, const int16_t*, uint8_t*) { std::abort(); }
 void mediana3(const uint8_t*, int, uint8_t*) { std::abort(); }
 void mediana(const uint8_t*, int, const int*, int, uint8_t*) { std::abort(); }
 void moda(const uint8_t*, int, const int*, int, uint8_t*) { std::abort(); }

@@ -52,6 +52,11 @@ void columnas(uint16_t* cs, const uint8_t* entra, const uint8_t* sale, int n);
 // and n >= 2.
 void media_caja(const uint16_t* cs, int ancho, int ventana, int n, uint8_t* out);
 
+// The sigma filter's rounded mean of the n window values (offsets desp)
+// whose distance to the centre is at most d[j] (none when negative; d
+// holds 16 past ancho), the centre when there are none.
+void sigma(const uint8_t* src, int ancho, const int* desp, int n, const int16_t* d, uint8_t* out);
+
 // Noise positions: pairs of the generator's values (state *estado, stepped
 // as rand() steps it) give x = v * 320 div 32768, then y = v * 200 div
 // 32768, drawn again while position 320 y + x is set in the bit map (with

@@ -253,7 +253,9 @@ INSTANTIATE_TEST_SUITE_P(Ventanas, RapidaVentana,
                                            Forma{"media", 5}, Forma{"media", 11}, Forma{"media", 13},
                                            Forma{"media2", 3}, Forma{"media2", 4}, Forma{"media2", 11},
                                            Forma{"media2", 15}, Forma{"dif-est", 3}, Forma{"dif-est", 5},
-                                           Forma{"sigma", 3}, Forma{"sigma", 5}),
+                                           Forma{"dif-est", 11}, Forma{"dif-est", 17}, Forma{"sigma", 3},
+                                           Forma{"sigma", 5}, Forma{"sigma", 11}, Forma{"sigma", 16},
+                                           Forma{"sigma", 17}),
                          [](const ::testing::TestParamInfo<Forma>& i) {
                              std::string n = i.param.filtro;
                              std::replace(n.begin(), n.end(), '-', '_');
