@@ -226,12 +226,12 @@ struct Segundo {
 };
 
 Segundo segundo_grupo(const imagenes& i, int tam) {
-    const Zona w = zona_trabajo(i);
+    const rectangulo w = rectangulo_trabajo(i);
     Segundo g{tam, tam / 2, 0, 0, 0, 0, static_cast<float>(tam) * static_cast<float>(tam), false};
-    g.x1 = w.X1 + g.r;
-    g.y1 = w.Y1 + g.r;
-    g.x2 = w.X2 - g.r;
-    g.y2 = tam >= 1 ? w.Y2 - g.r : g.y1;
+    g.x1 = w.x1 + g.r;
+    g.y1 = w.y1 + g.r;
+    g.x2 = w.x2 - g.r;
+    g.y2 = tam >= 1 ? w.y2 - g.r : g.y1;
     g.calcula = g.y2 > g.y1 && g.x2 > g.x1;
     return g;
 }

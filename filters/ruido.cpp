@@ -30,8 +30,8 @@ void* reserva(long long bytes) {
 
 // Pixels to contaminate: cantidad per cent of the working rectangle's area.
 long long total_de(const imagenes& i, int cantidad) {
-    const filtros_comun::Zona r = filtros_comun::zona_trabajo(i);
-    const long long area = static_cast<long long>(r.X2 - r.X1) * (r.Y2 - r.Y1);
+    const rectangulo r = rectangulo_trabajo(i);
+    const long long area = static_cast<long long>(r.ancho()) * r.alto();
     return area * cantidad / 100;
 }
 
