@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "filters/filtros.h"
@@ -115,6 +116,52 @@ void por_vectores(const Fila& f, const uint8_t* copia, Bucle bucle) {
     std::memcpy(f.dst, fila, static_cast<size_t>(f.ancho));
 }
 
+// The mode of pictures of 16 levels, rows in order: the counts of each level
+// in the band's columns and, per row, how far back each level was last
+// met, kept for the band's k rows. The window's mode is the level of the
+// highest count that reaches it first in window order, that is, whose last
+// place in the window comes first: both are known per level at once.
+class Moda16 {
+public:
+    Moda16(int k, int x0, int columnas)
+        : k_(k), x0_(x0), n_(columnas), cuentas_(16 * static_cast<size_t>(columnas)),
+          atras_(16 * static_cast<size_t>(columnas) * static_cast<size_t>(k)), filas_(static_cast<size_t>(k)) {}
+
+    void fila(const uint8_t* src, int y, int ancho, uint8_t* dst) {
+        const int arriba = y - k_ / 2;   // the band's top row
+        auto pixeles = [&](int fila) { return src + fila * 320 + x0_; };
+        auto atras = [&](int fila) { return atras_.data() + static_cast<size_t>(fila % k_) * 16 * static_cast<size_t>(n_); };
+        if (!empezada_) {
+            std::fill(cuentas_.begin(), cuentas_.end(), 0);
+            for (int f = arriba; f < arriba + k_; ++f) {
+                vectorial::moda16_columnas(cuentas_.data(), pixeles(f), nullptr, n_);
+                vectorial::moda16_atras(pixeles(f), n_, atras(f));
+            }
+            empezada_ = true;
+        } else {
+            vectorial::moda16_columnas(cuentas_.data(), pixeles(arriba + k_ - 1), pixeles(arriba - 1), n_);
+            vectorial::moda16_atras(pixeles(arriba + k_ - 1), n_, atras(arriba + k_ - 1));
+        }
+        for (int f = 0; f < k_; ++f) filas_[static_cast<size_t>(f)] = atras(arriba + f);
+        vectorial::moda16_fila(cuentas_.data(), filas_.data(), k_, ancho, dst);
+    }
+
+private:
+    int k_, x0_, n_;
+    std::vector<uint8_t> cuentas_, atras_;
+    std::vector<const uint8_t*> filas_;
+    bool empezada_ = false;
+};
+
+// Every pixel of the working rectangle below 16.
+bool de_16_niveles(const imagenes& i) {
+    const rectangulo r = rectangulo_trabajo(i);
+    for (int y = r.y1; y < r.y2; ++y)
+        for (int x = r.x1; x < r.x2; ++x)
+            if (i.buffer[y * 320 + x] >= 16) return false;
+    return true;
+}
+
 }  // namespace
 
 void filtro_mediana(imagenes i1, imagenes* i2, int k) {
@@ -138,10 +185,19 @@ void filtro_mediana(imagenes i1, imagenes* i2, int k) {
 }
 
 void filtro_moda(imagenes i1, imagenes* i2, int k) {
-    const uint8_t* copia = vectores_para(k) ? copia_de(i1.buffer) : nullptr;
+    // Counts and places per level fit bytes up to 15 x 15; below 7 x 7,
+    // comparing each value with those before it is quicker.
+    const bool por_niveles = filtros_vectoriales && k >= 7 && k <= 15 && de_16_niveles(i1);
+    const uint8_t* copia = !por_niveles && vectores_para(k) ? copia_de(i1.buffer) : nullptr;
     int cuenta[256] = {};
+    std::unique_ptr<Moda16> niveles;
     primer_grupo(i1, i2, k, "Filtro de la Moda", sizeof(datmoda) * static_cast<unsigned long>(std::max<int>(COLORES, 1)),
                  "Error, No hay memoria al reservar filtro_media_separada", [&](const Fila& f) {
+                     if (por_niveles) {
+                         const int x0 = f.p % 320 - k / 2;
+                         if (!niveles) niveles = std::make_unique<Moda16>(k, x0, f.ancho + k - 1);
+                         return niveles->fila(f.src, f.p / 320, f.ancho, f.dst);
+                     }
                      if (copia != nullptr)
                          return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {
                              vectorial::moda(s, a, f.desp, f.n, o);

@@ -466,6 +466,70 @@ AVX2 void media_caja(const uint16_t* cs, int ancho, int ventana, int n, uint8_t*
 
 namespace {
 
+// Per level v, a byte of 1 (or 0xFF) at v: a pixel as one count per level.
+struct Unos {
+    alignas(16) uint8_t uno[16][16], todo[16][16];
+    constexpr Unos() : uno(), todo() {
+        for (int v = 0; v < 16; ++v) {
+            uno[v][v] = 1;
+            todo[v][v] = 0xFF;
+        }
+    }
+};
+constexpr Unos kUnos{};
+
+AVX2 inline __m128i carga16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+}  // namespace
+
+AVX2 void moda16_atras(const uint8_t* fila, int n, uint8_t* atras) {
+    __m128i d = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i uno = _mm_set1_epi8(1);
+    for (int x = 0; x < n; ++x) {
+        d = _mm_andnot_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(kUnos.todo[fila[x]])), _mm_adds_epu8(d, uno));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(atras + 16 * x), d);
+    }
+}
+
+AVX2 void moda16_columnas(uint8_t* columnas, const uint8_t* entra, const uint8_t* sale, int n) {
+    for (int x = 0; x < n; ++x) {
+        __m128i c = _mm_add_epi8(carga16(columnas + 16 * x), _mm_load_si128(reinterpret_cast<const __m128i*>(kUnos.uno[entra[x]])));
+        if (sale != nullptr) c = _mm_sub_epi8(c, _mm_load_si128(reinterpret_cast<const __m128i*>(kUnos.uno[sale[x]])));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(columnas + 16 * x), c);
+    }
+}
+
+AVX2 void moda16_fila(const uint8_t* columnas, const uint8_t* const* atras, int k, int ancho, uint8_t* out) {
+    __m128i cuenta = _mm_setzero_si128();
+    for (int c = 0; c < k; ++c) cuenta = _mm_add_epi8(cuenta, carga16(columnas + 16 * c));
+    const __m128i fuera = _mm_set1_epi8(static_cast<char>(k - 1)), todo = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (int j = 0; j < ancho; ++j) {
+        if (j > 0)
+            cuenta = _mm_add_epi8(_mm_sub_epi8(cuenta, carga16(columnas + 16 * (j - 1))), carga16(columnas + 16 * (j - 1 + k)));
+        // One more than the window index of each level's last place: its
+        // last row with it, and there the distance back from the window's
+        // last column.
+        const int e = 16 * (j + k - 1);
+        __m128i ultima = _mm_setzero_si128();
+        for (int f = 0; f < k; ++f) {
+            const __m128i d = carga16(atras[f] + e);
+            const __m128i dentro = _mm_cmpeq_epi8(_mm_subs_epu8(d, fuera), _mm_setzero_si128());
+            const __m128i t = _mm_sub_epi8(_mm_set1_epi8(static_cast<char>((f + 1) * k)), d);
+            ultima = _mm_max_epu8(ultima, _mm_and_si128(dentro, t));
+        }
+        // The highest count, and of those the earliest last place: the
+        // smallest of 65535 - (count * 256 + 255 - ultima), first of two
+        // halves of eight.
+        const __m128i bajo = _mm_xor_si128(ultima, todo);   // 255 - ultima
+        const __m128i c0 = _mm_unpacklo_epi8(bajo, cuenta), c1 = _mm_unpackhi_epi8(bajo, cuenta);
+        const __m128i m0 = _mm_minpos_epu16(_mm_xor_si128(c0, todo)), m1 = _mm_minpos_epu16(_mm_xor_si128(c1, todo));
+        const int v0 = _mm_extract_epi16(m0, 0), v1 = _mm_extract_epi16(m1, 0);
+        out[j] = static_cast<uint8_t>(v1 < v0 ? 8 + _mm_extract_epi16(m1, 1) : _mm_extract_epi16(m0, 1));
+    }
+}
+
+namespace {
+
 // (2a + q) div 2q for eight of the sixteen sums, c where q is 0, in floats:
 // both are exact, and a quotient that is not whole is 1/2q or more below the
 // next whole number, far beyond the division's rounding.
@@ -645,6 +709,9 @@ void redondea(const float*, int, int, uint8_t*, float*) { std::abort(); }
 void sumas_redondeadas(const float*, int, const int*, const float*, int, int, uint8_t*, float*) { std::abort(); }
 long sorteo(uint32_t*, uint32_t*, long, long, long, int32_t*, int*) { std::abort(); }
 void sigma(const uint8_t*, int, const int*, int, const int16_t*, uint8_t*) { std::abort(); }
+void moda16_atras(const uint8_t*, int, uint8_t*) { std::abort(); }
+void moda16_columnas(uint8_t*, const uint8_t*, const uint8_t*, int) { std::abort(); }
+void moda16_fila(const uint8_t*, const uint8_t* const*, int, int, uint8_t*) { std::abort(); }
 void mediana3(const uint8_t*, int, uint8_t*) { std::abort(); }
 void mediana(const uint8_t*, int, const int*, int, uint8_t*) { std::abort(); }
 void moda(const uint8_t*, int, const int*, int, uint8_t*) { std::abort(); }

@@ -42,6 +42,17 @@ void mediana3(const uint8_t* src, int ancho, uint8_t* out);
 void mediana(const uint8_t* src, int ancho, const int* desp, int n, uint8_t* out);
 // The value that first reaches the highest count in window order (n < 128).
 void moda(const uint8_t* src, int ancho, const int* desp, int n, uint8_t* out);
+// The mode of windows of pictures of 16 levels (every value below 16),
+// a level a byte of a 16-byte cell: for a row of n pixels, atras cell x
+// holds, per level, how far back from x its last place in the row lies
+// (255 and more: none); columnas cell x, per level, how many of the k rows
+// of the windows hold it at x (add a row's pixels with `entra`, take one
+// off with `sale`). moda16_fila gives the mode of the k x k windows
+// ending at columns k - 1 .. k - 2 + ancho from the column counts and the
+// k rows' atras in window order.
+void moda16_atras(const uint8_t* fila, int n, uint8_t* atras);
+void moda16_columnas(uint8_t* columnas, const uint8_t* entra, const uint8_t* sale, int n);
+void moda16_fila(const uint8_t* columnas, const uint8_t* const* atras, int k, int ancho, uint8_t* out);
 // Truncated mean of the `num` window values nearest to the centre value,
 // ties in window order (n < 128, 1 <= num <= n).
 void k_vecinos(const uint8_t* src, int ancho, const int* desp, int n, int num, uint8_t* out);
