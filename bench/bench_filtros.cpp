@@ -1,8 +1,9 @@
 // The neighbourhood filters and noise as the menu calls them: the whole
 // picture selected, headless, the progress window included (Time). The
-// counter `propio` is the filter's own time: each iteration also times a
-// progress window of as many rows by itself, and takes it off. BM_barra is
-// that window alone.
+// counter `propio_us` is the filter's own time: each iteration also times a
+// progress window of as many rows by itself; the fastest call less the
+// fastest window. BM_barra is that window alone (0 rows: putting it up and
+// taking it down), BM_paso_barra one step of its bar.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -52,13 +53,14 @@ struct Banco {
     }
 };
 
-// Times `llamada` (manual time) and its own part: the median over the
-// iterations of the call less a progress window of `filas` rows timed
-// right after it (the median stands the window's noise).
+// Times `llamada` (manual time) and its own part: the fastest call less the
+// fastest progress window of `filas` rows, timed after each call (the
+// fastest of each stands the machine's noise better than a median of
+// differences).
 template <class Llamada>
 void mide(benchmark::State& state, int filas, Llamada llamada) {
     using reloj_alto = std::chrono::steady_clock;
-    std::vector<double> propio;
+    double llamada_min = 1e30, barra_min = 1e30;
     for (auto _ : state) {
         const auto t0 = reloj_alto::now();
         llamada();
@@ -68,10 +70,11 @@ void mide(benchmark::State& state, int filas, Llamada llamada) {
         quita_barra();
         const auto t2 = reloj_alto::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        propio.push_back(std::chrono::duration<double>((t1 - t0) - (t2 - t1)).count() * 1e6);
+        llamada_min = std::min(llamada_min, std::chrono::duration<double>(t1 - t0).count());
+        barra_min = std::min(barra_min, std::chrono::duration<double>(t2 - t1).count());
     }
-    std::nth_element(propio.begin(), propio.begin() + static_cast<long>(propio.size() / 2), propio.end());
-    state.counters["propio_us"] = propio.empty() ? 0 : propio[propio.size() / 2];
+    state.counters["propio_us"] = llamada_min < 1e30 ? (llamada_min - barra_min) * 1e6 : 0;
+    state.counters["min_us"] = llamada_min < 1e30 ? llamada_min * 1e6 : 0;
 }
 
 void BM_barra(benchmark::State& state) {
@@ -83,7 +86,20 @@ void BM_barra(benchmark::State& state) {
         quita_barra();
     }
 }
-BENCHMARK(BM_barra)->ArgNames({"filas", "c256"})->ArgsProduct({{198, 390}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_barra)->ArgNames({"filas", "c256"})->ArgsProduct({{0, 198, 390}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// A filter's steps: 198 fractions, over and over.
+void BM_paso_barra(benchmark::State& state) {
+    Banco banco(state.range(0) != 0);
+    pon_barra("Filtro de la Mediana");
+    int y = 0;
+    for (auto _ : state) {
+        fija_barra(static_cast<float>(y) / 198.0f);
+        y = y == 197 ? 0 : y + 1;
+    }
+    quita_barra();
+}
+BENCHMARK(BM_paso_barra)->ArgName("c256")->Arg(0)->Arg(1);
 
 // Arguments: window size, 256-colour mode.
 void BM_filtro_mediana(benchmark::State& state) {
@@ -98,7 +114,7 @@ void BM_filtro_moda(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
     mide(state, 200 - 2 * (k / 2), [&] { filtro_moda(banco.i1, &banco.i2, k); });
 }
-BENCHMARK(BM_filtro_moda)->ArgNames({"k", "c256"})->ArgsProduct({{3, 5, 11}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filtro_moda)->ArgNames({"k", "c256"})->ArgsProduct({{3, 5, 7, 9, 11}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Arguments: window size, neighbours, 256-colour mode.
 void BM_filtro_k_vecinos(benchmark::State& state) {
@@ -109,8 +125,8 @@ void BM_filtro_k_vecinos(benchmark::State& state) {
 BENCHMARK(BM_filtro_k_vecinos)
     ->ArgNames({"k", "num", "c256"})
     ->ArgsProduct({{3}, {5}, {0, 1}})
-    ->Args({5, 12, 0})
-    ->Args({11, 60, 0})
+    ->ArgsProduct({{5}, {12}, {0, 1}})
+    ->ArgsProduct({{11}, {60}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -147,18 +163,18 @@ void BM_filtro_media_umbral(benchmark::State& state) {
 BENCHMARK(BM_filtro_media_umbral)->ArgName("c256")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_filtro_dif_est(benchmark::State& state) {
-    Banco banco(false);
+    Banco banco(state.range(1) != 0);
     const int k = static_cast<int>(state.range(0));
     mide(state, 200 - 2 * (k / 2), [&] { filtro_dif_est(&banco.i1, &banco.i2, k, 2.0f); });
 }
-BENCHMARK(BM_filtro_dif_est)->ArgName("k")->Arg(3)->Arg(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filtro_dif_est)->ArgNames({"k", "c256"})->ArgsProduct({{3, 5, 11}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_filtro_sigma(benchmark::State& state) {
-    Banco banco(false);
+    Banco banco(state.range(1) != 0);
     const int k = static_cast<int>(state.range(0));
     mide(state, 200 - 2 * (k / 2), [&] { filtro_sigma(&banco.i1, &banco.i2, k); });
 }
-BENCHMARK(BM_filtro_sigma)->ArgName("k")->Arg(3)->Arg(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_filtro_sigma)->ArgNames({"k", "c256"})->ArgsProduct({{3, 5, 11}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Noise of the workbench's usual amounts: 10 per cent, n = 4 (sigma 1.5),
 // a fresh picture every time.

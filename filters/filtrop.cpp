@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "filters/filtros.h"
@@ -115,6 +116,52 @@ void por_vectores(const Fila& f, const uint8_t* copia, Bucle bucle) {
     std::memcpy(f.dst, fila, static_cast<size_t>(f.ancho));
 }
 
+// The mode of pictures of 16 levels, rows in order: the counts of each level
+// in the band's columns and, per row, how far back each level was last
+// met, kept for the band's k rows. The window's mode is the level of the
+// highest count that reaches it first in window order, that is, whose last
+// place in the window comes first: both are known per level at once.
+class Moda16 {
+public:
+    Moda16(int k, int x0, int columnas)
+        : k_(k), x0_(x0), n_(columnas), cuentas_(16 * static_cast<size_t>(columnas)),
+          atras_(16 * static_cast<size_t>(columnas) * static_cast<size_t>(k)), filas_(static_cast<size_t>(k)) {}
+
+    void fila(const uint8_t* src, int y, int ancho, uint8_t* dst) {
+        const int arriba = y - k_ / 2;   // the band's top row
+        auto pixeles = [&](int fila) { return src + fila * 320 + x0_; };
+        auto atras = [&](int fila) { return atras_.data() + static_cast<size_t>(fila % k_) * 16 * static_cast<size_t>(n_); };
+        if (!empezada_) {
+            std::fill(cuentas_.begin(), cuentas_.end(), 0);
+            for (int f = arriba; f < arriba + k_; ++f) {
+                vectorial::moda16_columnas(cuentas_.data(), pixeles(f), nullptr, n_);
+                vectorial::moda16_atras(pixeles(f), n_, atras(f));
+            }
+            empezada_ = true;
+        } else {
+            vectorial::moda16_columnas(cuentas_.data(), pixeles(arriba + k_ - 1), pixeles(arriba - 1), n_);
+            vectorial::moda16_atras(pixeles(arriba + k_ - 1), n_, atras(arriba + k_ - 1));
+        }
+        for (int f = 0; f < k_; ++f) filas_[static_cast<size_t>(f)] = atras(arriba + f);
+        vectorial::moda16_fila(cuentas_.data(), filas_.data(), k_, ancho, dst);
+    }
+
+private:
+    int k_, x0_, n_;
+    std::vector<uint8_t> cuentas_, atras_;
+    std::vector<const uint8_t*> filas_;
+    bool empezada_ = false;
+};
+
+// Every pixel of the working rectangle below 16.
+bool de_16_niveles(const imagenes& i) {
+    const rectangulo r = rectangulo_trabajo(i);
+    for (int y = r.y1; y < r.y2; ++y)
+        for (int x = r.x1; x < r.x2; ++x)
+            if (i.buffer[y * 320 + x] >= 16) return false;
+    return true;
+}
+
 }  // namespace
 
 void filtro_mediana(imagenes i1, imagenes* i2, int k) {
@@ -138,10 +185,19 @@ void filtro_mediana(imagenes i1, imagenes* i2, int k) {
 }
 
 void filtro_moda(imagenes i1, imagenes* i2, int k) {
-    const uint8_t* copia = vectores_para(k) ? copia_de(i1.buffer) : nullptr;
+    // Counts and places per level fit bytes up to 15 x 15; below 7 x 7,
+    // comparing each value with those before it is quicker.
+    const bool por_niveles = filtros_vectoriales && k >= 7 && k <= 15 && de_16_niveles(i1);
+    const uint8_t* copia = !por_niveles && vectores_para(k) ? copia_de(i1.buffer) : nullptr;
     int cuenta[256] = {};
+    std::unique_ptr<Moda16> niveles;
     primer_grupo(i1, i2, k, "Filtro de la Moda", sizeof(datmoda) * static_cast<unsigned long>(std::max<int>(COLORES, 1)),
                  "Error, No hay memoria al reservar filtro_media_separada", [&](const Fila& f) {
+                     if (por_niveles) {
+                         const int x0 = f.p % 320 - k / 2;
+                         if (!niveles) niveles = std::make_unique<Moda16>(k, x0, f.ancho + k - 1);
+                         return niveles->fila(f.src, f.p / 320, f.ancho, f.dst);
+                     }
                      if (copia != nullptr)
                          return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {
                              vectorial::moda(s, a, f.desp, f.n, o);
@@ -226,12 +282,12 @@ struct Segundo {
 };
 
 Segundo segundo_grupo(const imagenes& i, int tam) {
-    const Zona w = zona_trabajo(i);
+    const rectangulo w = rectangulo_trabajo(i);
     Segundo g{tam, tam / 2, 0, 0, 0, 0, static_cast<float>(tam) * static_cast<float>(tam), false};
-    g.x1 = w.X1 + g.r;
-    g.y1 = w.Y1 + g.r;
-    g.x2 = w.X2 - g.r;
-    g.y2 = tam >= 1 ? w.Y2 - g.r : g.y1;
+    g.x1 = w.x1 + g.r;
+    g.y1 = w.y1 + g.r;
+    g.x2 = w.x2 - g.r;
+    g.y2 = tam >= 1 ? w.y2 - g.r : g.y1;
     g.calcula = g.y2 > g.y1 && g.x2 > g.x1;
     return g;
 }
@@ -331,10 +387,105 @@ void recorre(imagenes* ima1, const Segundo& g, bool lento, Pixel pixel) {
     }
 }
 
+// Windows up to 16 x 16 hold sums of values and of squares below 2^24
+// (256 x 255^2 = 16 646 400): every float sum of whole numbers the walk
+// above makes is then exact, so S1 and S2 are the whole sums of the window,
+// whatever the order and whether slid or recomputed. Running sums of ints
+// give the same numbers.
+bool sumas_enteras(const Segundo& g) { return g.tam <= 16; }
+
+// The walk of recorre with integer sums: each row's window statistics in
+// m[j] and s[j] for x = x1 + j, then fila(y).
+template <class Fila>
+void recorre_filas(imagenes* ima1, const Segundo& g, std::vector<float>& m, std::vector<float>& s, Fila fila) {
+    const uint8_t* src = ima1->buffer;
+    const int r = g.r, c0 = g.x1 - r, ancho = g.x2 - g.x1, columnas = ancho + 2 * r, lado = 2 * r + 1;
+    std::vector<int32_t> c1(static_cast<size_t>(std::max(columnas, 0))), c2(c1.size());
+    m.resize(static_cast<size_t>(std::max(ancho, 0)));
+    s.resize(m.size());
+    for (int y = g.y1; y < g.y2; ++y) {
+        avanza_barra(g, y);
+        if (ancho <= 0) continue;
+        // Column sums over rows y - r .. y + r.
+        auto suma = [&](int fila_y, int signo) {
+            const uint8_t* q = src + fila_y * 320 + c0;
+            for (int j = 0; j < columnas; ++j) {
+                c1[j] += signo * q[j];
+                c2[j] += signo * q[j] * q[j];
+            }
+        };
+        if (y == g.y1) {
+            std::fill(c1.begin(), c1.end(), 0);
+            std::fill(c2.begin(), c2.end(), 0);
+            for (int dy = -r; dy <= r; ++dy) suma(y + dy, 1);
+        } else {
+            suma(y + r, 1);
+            suma(y - r - 1, -1);
+        }
+        int32_t S1 = 0, S2 = 0;
+        for (int t = 0; t < lado; ++t) {
+            S1 += c1[t];
+            S2 += c2[t];
+        }
+        for (int j = 0;; ++j) {
+            const Estadistica e = estadistica(static_cast<float>(S1), static_cast<float>(S2), g.n);
+            m[j] = e.m;
+            s[j] = e.sigma;
+            if (j + 1 == ancho) break;
+            S1 += c1[j + lado] - c1[j];
+            S2 += c2[j + lado] - c2[j];
+        }
+        fila(y);
+    }
+}
+
 void sigma(imagenes* ima1, imagenes* ima2, int tam_vent, bool lento) {
     const Segundo g = segundo_grupo(*ima1, tam_vent);
     const uint8_t* src = ima1->buffer;
     pon_barra("Filtro Sigma");
+    if (sumas_enteras(g)) {
+        // Window values and the centre are whole, so d lies within sigma
+        // exactly when |d| is at most floor(sigma) (none for not a number);
+        // a and q are sums of whole numbers below 2^24, exact in floats in
+        // any order; and floor(a / q + 0.5), a and q whole, is the integer
+        // quotient (2a + q) div 2q: a / q + 1/2 is either whole, and then
+        // exact in the double, or 1/2q or more from the next whole number,
+        // far beyond the double's rounding.
+        std::vector<float> m, s;
+        std::vector<int16_t> d;
+        const int r = g.r, ancho = g.x2 - g.x1;
+        const uint8_t* copia = filtros_vectoriales ? copia_de(src) : nullptr;
+        std::vector<int> desp;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) desp.push_back(dy * 320 + dx);
+        recorre_filas(ima1, g, m, s, [&](int y) {
+            d.assign(s.size() + 16, 0);
+            for (size_t j = 0; j < s.size(); ++j)
+                d[j] = s[j] >= 0 ? static_cast<int16_t>(std::min(std::floor(s[j]), 255.0f)) : int16_t{-1};
+            uint8_t* fila = ima2->buffer + y * 320 + g.x1;
+            const int p = y * 320 + g.x1;
+            if (copia != nullptr) {
+                uint8_t* tmp = memoria().fila.data();
+                vectorial::sigma(copia + p, ancho, desp.data(), static_cast<int>(desp.size()), d.data(), tmp);
+                std::memcpy(fila, tmp, static_cast<size_t>(ancho));
+                return;
+            }
+            for (int j = 0; j < ancho; ++j) {
+                const int c = src[p + j];
+                int a = 0, q = 0;
+                for (int o : desp) {
+                    const int w = src[p + j + o];
+                    if (std::abs(w - c) <= d[j]) {
+                        a += w;
+                        ++q;
+                    }
+                }
+                fila[j] = static_cast<uint8_t>(q >= 1 ? (2 * a + q) / (2 * q) : c);
+            }
+        });
+        quita_barra();
+        return;
+    }
     recorre(ima1, g, lento, [&](int x, int y, Estadistica e) {
         const int c = get_xy(x, y, src);
         float a = 0.0f, q = 0.0f;
@@ -370,8 +521,7 @@ void filtro_media2(imagenes* ima1, imagenes* ima2, int tam_vent) {
 void filtro_dif_est(imagenes* ima1, imagenes* ima2, int tam_vent, float nueva) {
     const Segundo g = segundo_grupo(*ima1, tam_vent);
     const uint8_t* src = ima1->buffer;
-    pon_barra("Filtro de la Diferencia Estadística");
-    recorre(ima1, g, false, [&](int x, int y, Estadistica e) {
+    auto pixel = [&](int x, int y, Estadistica e) {
         using L = long double;
         const int v = get_xy(x, y, src);
         float t = e.sigma > 0 ? static_cast<float>((v - static_cast<L>(e.m)) * (static_cast<L>(nueva) / e.sigma) + e.m)
@@ -379,7 +529,16 @@ void filtro_dif_est(imagenes* ima1, imagenes* ima2, int tam_vent, float nueva) {
         if (t > 15) t = 15;
         if (!(t >= 0)) t = 0;
         push_xy(x, y, ima2->buffer, static_cast<uint8_t>(static_cast<int>(t)));
-    });
+    };
+    pon_barra("Filtro de la Diferencia Estadística");
+    if (sumas_enteras(g)) {
+        std::vector<float> m, s;
+        recorre_filas(ima1, g, m, s, [&](int y) {
+            for (size_t j = 0; j < m.size(); ++j) pixel(g.x1 + static_cast<int>(j), y, Estadistica{m[j], s[j]});
+        });
+    } else {
+        recorre(ima1, g, false, pixel);
+    }
     quita_barra();
 }
 

@@ -27,6 +27,15 @@ bool filtros_vectoriales = vectorial::disponible();
 
 // [SECTION] shared helpers
 
+rectangulo rectangulo_trabajo(const imagenes& i) {
+    rectangulo r;
+    r.x1 = std::clamp(i.x11 - i.x1, 0, 320);
+    r.y1 = std::clamp(i.y11 - i.y1, 0, 200);
+    r.x2 = std::clamp(i.x22 - i.x1, r.x1, 320);
+    r.y2 = std::clamp(i.y22 - i.y1, r.y1, 200);
+    return r;
+}
+
 namespace filtros_comun {
 
 int nivel_maximo() { return COLORES == 16 ? 15 : 255; }
@@ -46,21 +55,12 @@ void* reserva(unsigned long bytes, const char* texto) {
     return p;
 }
 
-Zona zona_trabajo(const imagenes& i) {
-    Zona r{i.x11 - i.x1, i.y11 - i.y1, i.x22 - i.x1, i.y22 - i.y1};
-    r.X1 = std::clamp(r.X1, 0, 320);
-    r.X2 = std::clamp(r.X2, r.X1, 320);
-    r.Y1 = std::clamp(r.Y1, 0, 200);
-    r.Y2 = std::clamp(r.Y2, r.Y1, 200);
-    return r;
-}
-
 Marco prepara(const imagenes& i1, imagenes* i2, int k) {
     limpiar(i2->buffer, 64000, CLARO);
     i2->activa = 1;
-    const Zona r = zona_trabajo(i1);
+    const rectangulo r = rectangulo_trabajo(i1);
     const int h = k / 2;
-    Marco m{r.Y1 + h, k >= 1 ? r.Y2 - h : r.Y1 + h, r.X1 + h, r.X2 - h, false};
+    Marco m{r.y1 + h, k >= 1 ? r.y2 - h : r.y1 + h, r.x1 + h, r.x2 - h, false};
     m.calcula = m.yb > m.ya && m.xb > m.xa;
     return m;
 }
@@ -222,24 +222,30 @@ void filtro_media(imagenes i1, imagenes* i2, const float* kernel, int k) {
 void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, const float* kernelv, int k) {
     limpiar(i2->buffer, 64000, CLARO);
     i2->activa = 1;
-    const Zona r = zona_trabajo(i1);
+    const rectangulo r = rectangulo_trabajo(i1);
     const int h = k / 2;
     const bool hay_ventana = k >= 1;
-    // First pass: rows Y1..Y2-1, columns X1+h..X2-h-1; second: rows
-    // Y1+h..Y2-h-1, columns X1..X2-1.
-    const int y1a = r.Y1, y1b = hay_ventana ? r.Y2 : r.Y1, x1a = r.X1 + h, x1b = r.X2 - h;
-    const int y2a = r.Y1 + h, y2b = hay_ventana ? r.Y2 - h : y2a, x2a = r.X1, x2b = r.X2;
+    // First pass: rows y1..y2-1, columns x1+h..x2-h-1; second: rows
+    // y1+h..y2-h-1, columns x1..x2-1.
+    const int y1a = r.y1, y1b = hay_ventana ? r.y2 : r.y1, x1a = r.x1 + h, x1b = r.x2 - h;
+    const int y2a = r.y1 + h, y2b = hay_ventana ? r.y2 - h : y2a, x2a = r.x1, x2b = r.x2;
     const bool primera = y1b > y1a && x1b > x1a, segunda = y2b > y2a && x2b > x2a;
     const char* sin = "Error, No hay memoria al reservar filtro_media_separada";
     int16_t *th = nullptr, *tv = nullptr;
     uint8_t* inter = nullptr;
     Pasada ph{i1.buffer, nullptr, {}, kernelh, x1a, x1b, 1, k, y1b};
     Pasada pv{nullptr, nullptr, {}, kernelv, x2a, x2b, k, 1, y2b};
+    // With vectors both passes go a row at a time, each second-pass row
+    // as soon as the first pass has made the rows it reads: those are
+    // then still at hand. The first pass's bytes are kept as the floats the
+    // second reads, CLARO where it writes nothing; the byte picture is not
+    // needed.
+    const bool vectores = (primera || segunda) && usa_vectores(kernelh, k) && usa_vectores(kernelv, k);
     if (primera || segunda) {
         th = static_cast<int16_t*>(reserva(static_cast<unsigned long>(k) * sizeof(int16_t), sin));
         tv = static_cast<int16_t*>(reserva(static_cast<unsigned long>(k) * sizeof(int16_t), sin));
         inter = static_cast<uint8_t*>(reserva(64000, sin));
-        limpiar(inter, 64000, CLARO);
+        if (!vectores) limpiar(inter, 64000, CLARO);
         for (int i = 0; i < k; ++i) {
             th[i] = static_cast<int16_t>(i - h);
             tv[i] = static_cast<int16_t>((i - h) * 320);
@@ -247,41 +253,42 @@ void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, cons
         ph.desp = desplazamientos(th, k);
         pv.desp = desplazamientos(tv, k);
         pv.src = inter;
-        // With vectors the second pass reads the first one's bytes as
-        // floats, CLARO where the first pass writes nothing; the byte
-        // picture is not needed then.
-        if (usa_vectores(kernelh, k) && usa_vectores(kernelv, k)) {
-            ph.fsrc = como_flotantes(i1.buffer, 0);
-            float* f = memoria().imagen[1];
-            for (int y = r.Y1; y < r.Y2; ++y) {
-                float* fila = f + y * 320;
-                if (!primera) {
-                    std::fill(fila + r.X1, fila + r.X2, CLARO);
-                    continue;
-                }
-                std::fill(fila + r.X1, fila + x1a, CLARO);
-                std::fill(fila + x1b, fila + r.X2, CLARO);
-            }
-            pv.fsrc = f;
-        }
-    }
-    pon_barra("Pasando Kernel");
-    float* finter = const_cast<float*>(pv.fsrc);
-    for (int y = y1a; y < y1b; ++y) {
-        fija_barra(fraccion(static_cast<long double>(y - y1a) / (y1b - y1a), 2));
-        if (!primera) continue;
-        const float* s = sumas_fila(ph, y);
-        const int p = y * 320 + x1a;
-        // Whole bytes, kept within 0..255.
-        if (finter != nullptr) redondea_fila(s, x1b - x1a, 255, nullptr, finter + p);
-        else redondea_fila(s, x1b - x1a, 255, inter + p, nullptr);
     }
     const int tope = nivel_maximo();
+    auto fila_vectorial = [&](int y) {
+        float* fuente = memoria().imagen[0];
+        float* f = memoria().imagen[1];
+        float* fila = f + y * 320;
+        if (primera) {
+            vectorial::a_flotantes(i1.buffer + y * 320, fuente + y * 320, 320);
+            vectorial::sumas_redondeadas(fuente + y * 320 + x1a, x1b - x1a, ph.desp.data(), kernelh, k, 255, nullptr,
+                                         fila + x1a);
+            std::fill(fila + r.x1, fila + x1a, CLARO);
+            std::fill(fila + x1b, fila + r.x2, CLARO);
+        } else {
+            std::fill(fila + r.x1, fila + r.x2, CLARO);
+        }
+        const int yo = y - h;
+        if (!segunda || yo < y2a || yo >= y2b) return;
+        vectorial::sumas_redondeadas(f + yo * 320 + x2a, x2b - x2a, pv.desp.data(), kernelv, k, tope,
+                                     i2->buffer + yo * 320 + x2a, nullptr);
+    };
+    pon_barra("Pasando Kernel");
+    for (int y = y1a; y < y1b; ++y) {
+        fija_barra(fraccion(static_cast<long double>(y - y1a) / (y1b - y1a), 2));
+        if (vectores) {
+            fila_vectorial(y);
+            continue;
+        }
+        if (!primera) continue;
+        // Whole bytes, kept within 0..255.
+        redondea_fila(sumas_fila(ph, y), x1b - x1a, 255, inter + y * 320 + x1a, nullptr);
+    }
     for (int y = y2a; y < y2b; ++y) {
         // Where the first pass ends, in rows of the second.
-        const long double b = static_cast<long double>(r.Y2 - r.Y1 - h) / (2 * (r.Y2 - r.Y1 - 2 * h));
+        const long double b = static_cast<long double>(r.y2 - r.y1 - h) / (2 * (r.y2 - r.y1 - 2 * h));
         fija_barra(static_cast<float>(b + static_cast<long double>(y - y2a) / (y2b - y2a) / 2));
-        if (!segunda) continue;
+        if (!segunda || vectores) continue;
         redondea_fila(sumas_fila(pv, y), x2b - x2a, tope, i2->buffer + y * 320 + x2a, nullptr);
     }
     farfree(th);

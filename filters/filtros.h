@@ -51,16 +51,24 @@ float normal3d(float media, float desvia, float valx, float valy);
 // them; false forces the per-pixel forms, which give the same pixels.
 extern bool filtros_vectoriales;
 
+// [SECTION] the working rectangle, shared with the geometric operations
+
+// A rectangle in buffer coordinates: columns x1..x2-1, rows y1..y2-1.
+struct rectangulo {
+    int x1, y1, x2, y2;
+    int ancho() const { return x2 - x1; }
+    int alto() const { return y2 - y1; }
+    bool vacio() const { return x2 <= x1 || y2 <= y1; }
+};
+
+// The record's selection less its screen origin, kept inside the picture
+// (a record whose selection lies outside it, or an inverted one, has an
+// empty one).
+rectangulo rectangulo_trabajo(const imagenes& i);
+
 // [SECTION] shared by the filters of this folder
 
 namespace filtros_comun {
-
-// The working rectangle in buffer coordinates: columns X1..X2-1, rows
-// Y1..Y2-1, kept inside the picture (an inverted one is empty).
-struct Zona {
-    int X1, Y1, X2, Y2;
-};
-Zona zona_trabajo(const imagenes& i);
 
 // The highest level of the current mode: 15 in 16 colours, else 255.
 int nivel_maximo();

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "filters/filtros.h"
+#include "filters/vectorial.h"
 #include "levels/normali.h"
 #include "palette/colores.h"
 #include "platform/dos.h"
@@ -25,13 +28,10 @@ void* reserva(long long bytes) {
     return p;
 }
 
-// 0 .. m - 1 from the generator.
-int aleatorio(int m) { return static_cast<int>(static_cast<int32_t>(dos::rand()) * m / 32768); }
-
 // Pixels to contaminate: cantidad per cent of the working rectangle's area.
 long long total_de(const imagenes& i, int cantidad) {
-    const filtros_comun::Zona r = filtros_comun::zona_trabajo(i);
-    const long long area = static_cast<long long>(r.X2 - r.X1) * (r.Y2 - r.Y1);
+    const rectangulo r = rectangulo_trabajo(i);
+    const long long area = static_cast<long long>(r.ancho()) * r.alto();
     return area * cantidad / 100;
 }
 
@@ -40,11 +40,17 @@ long long total_de(const imagenes& i, int cantidad) {
 // average, so this only ends a sequence that never reaches it.
 constexpr long kIntentos = 1L << 20;
 
-// One call's picture, forma, the used-position map and its free count.
+// One call's picture, forma, the used positions and their free count.
 struct Contaminacion {
     uint8_t* pic;
     int forma;
+    // The byte a position map the noise takes from the heap (its lack ends
+    // the program); the used positions are kept in `mapa` as bits instead,
+    // all of them within the first level of cache.
     uint8_t* usado;
+    std::vector<uint32_t> mapa = std::vector<uint32_t>(2000);
+    // Room for the positions of a level and the eight a step may store.
+    std::unique_ptr<int32_t[]> halladas{new int32_t[64000 + 8]};
     long libres;
     int tope;
     // The seed of the last level. A level seeded again with it draws the
@@ -61,20 +67,46 @@ struct Contaminacion {
     Contaminacion& operator=(const Contaminacion&) = delete;
 
     void limpia() {
-        limpiar(usado, 64000, 0);
+        std::fill(mapa.begin(), mapa.end(), 0u);
         libres = 64000;
     }
+    bool usada(int p) const { return (mapa[static_cast<size_t>(p) >> 5] >> (p & 31)) & 1u; }
+    void marca(int p) { mapa[static_cast<size_t>(p) >> 5] |= 1u << (p & 31); }
 
-    int posicion_libre() {
-        int x = 0, y = 0;
-        for (long i = 0; i < kIntentos; ++i) {
-            x = aleatorio(320);
-            y = aleatorio(200);
-            if (usado[y * 320 + x] == 0) return y * 320 + x;
+    // The next n free positions as one draw at a time finds them: x then y
+    // from the generator (state s, stepped as rand() steps it), again while
+    // the position is used; after kIntentos draws in vain, the first free
+    // one from the last drawn on.
+    void busca(uint32_t& s, long n) {
+        long k = 0;
+        while (k < n) {
+            if (filtros_vectoriales) {
+                int ultima = 0;
+                k += vectorial::sorteo(&s, mapa.data(), libres - k, n - k, kIntentos, halladas.get() + k, &ultima);
+                if (k == n) break;
+                int p = ultima;
+                while (usada(p)) p = (p + 1) % 64000;
+                marca(p);
+                halladas[static_cast<size_t>(k++)] = p;
+                continue;
+            }
+            long fallos = 0;
+            int p;
+            for (;;) {
+                s = dos::rand_step(s);
+                const int x = dos::rand_value(s) * 320 / 32768;
+                s = dos::rand_step(s);
+                const int y = dos::rand_value(s) * 200 / 32768;
+                p = y * 320 + x;
+                if (!usada(p)) break;
+                if (++fallos == kIntentos) {
+                    while (usada(p)) p = (p + 1) % 64000;
+                    break;
+                }
+            }
+            marca(p);
+            halladas[static_cast<size_t>(k++)] = p;
         }
-        int p = y * 320 + x;
-        while (usado[p] != 0) p = (p + 1) % 64000;
-        return p;
     }
 
     // `cuenta` pixels of level L, as many as there are free positions.
@@ -83,10 +115,14 @@ struct Contaminacion {
         if (!sembrado || s != semilla) dos::srand(s);
         sembrado = true;
         semilla = s;
-        for (long long i = 0, n = std::min<long long>(cuenta, libres); i < n; ++i) {
-            const int p = posicion_libre();
-            usado[p] = 1;
-            --libres;
+        const long n = static_cast<long>(std::min<long long>(cuenta, libres));
+        if (n <= 0) return;
+        uint32_t estado = dos::rand_state();
+        busca(estado, n);
+        dos::srand(estado);
+        libres -= n;
+        for (long i = 0; i < n; ++i) {
+            const int p = halladas[static_cast<size_t>(i)];
             // Replaced or added, within the mode's levels.
             const int v = forma == 1 ? pic[p] + L : L;
             pic[p] = static_cast<uint8_t>(std::clamp(v, 0, tope));

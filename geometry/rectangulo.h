@@ -5,26 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "filters/filtros.h"   // rectangulo, rectangulo_trabajo
 #include "image/imagen.h"
-
-// A rectangle in buffer coordinates, right and bottom exclusive.
-struct rectangulo {
-    int x1, y1, x2, y2;
-    int ancho() const { return x2 - x1; }
-    int alto() const { return y2 - y1; }
-    bool vacio() const { return x2 <= x1 || y2 <= y1; }
-};
-
-// The record's selection less its screen origin, kept inside the picture
-// (a record whose selection lies outside it has an empty one).
-inline rectangulo rectangulo_trabajo(const imagenes& i) {
-    rectangulo r;
-    r.x1 = std::clamp(i.x11 - i.x1, 0, 320);
-    r.y1 = std::clamp(i.y11 - i.y1, 0, 200);
-    r.x2 = std::clamp(i.x22 - i.x1, r.x1, 320);
-    r.y2 = std::clamp(i.y22 - i.y1, r.y1, 200);
-    return r;
-}
 
 // Pixel (x, y) by its linear index y * 320 + x, so that a column past 319
 // runs on into the next row; where the index leaves the 64000 bytes, the

@@ -3,6 +3,7 @@
 // is drawn as its code page 437 glyph.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/bgi_fonts.h"
 #include "platform/bgi_internal.h"
 #include "platform/font8x8.h"
+#include "platform/planar.h"
 
 namespace bgi {
 namespace {
@@ -157,7 +159,60 @@ Placement place(int x, int y, int64_t along, int64_t across) {
     return p;
 }
 
+// Horizontal text: each run of set bits of a glyph row is one run of pixels
+// n rows high, cut to the screen, written straight into video memory.
+void draw_bitmap_rows(pc::Vga& v, const std::vector<uint8_t>& codes, const Placement& p, uint8_t colour) {
+    const State& s = state();
+    const int64_t n = bitmap_size();
+    const int64_t w = std::min<int64_t>(s.width, v.width()), h = std::min<int64_t>(s.height, v.height());
+    uint8_t* mem = v.linear_raw();
+    const size_t stride = static_cast<size_t>(v.width());
+    bool drawn = false;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const int64_t x0 = p.ox + static_cast<int64_t>(i) * 8 * n;
+        if (x0 >= w) break;   // the rest lies further right
+        if (x0 + 8 * n <= 0 || p.oy >= h || p.oy + 8 * n <= 0) continue;
+        const uint8_t* rows = pc::kFont8x8[codes[i]];
+        if (n == 1 && x0 >= 0 && x0 + 8 <= w) {
+            // The usual case: a glyph row is eight pixels, blended in at once.
+            const uint64_t ink = pc::kPlaneBit0 * colour;
+            for (int64_t r = std::max<int64_t>(0, -p.oy); r < 8 && p.oy + r < h; ++r) {
+                if (rows[r] == 0) continue;
+                uint8_t* d = mem + static_cast<size_t>(p.oy + r) * stride + static_cast<size_t>(x0);
+                const uint64_t m = pc::kPlaneSpread.v[rows[r]] * 0xFF;
+                uint64_t px;
+                std::memcpy(&px, d, 8);
+                px = (px & ~m) | (ink & m);
+                std::memcpy(d, &px, 8);
+                drawn = true;
+            }
+            continue;
+        }
+        for (int64_t r = 0; r < 8; ++r) {
+            unsigned bits = rows[r];
+            for (int64_t col = 0; bits != 0;) {
+                // The next run of set bits, leftmost pixel first.
+                while (!(bits & 0x80u)) bits <<= 1, ++col;
+                int64_t len = 0;
+                while (bits & 0x80u) bits = (bits << 1) & 0xFFu, ++len;
+                const int64_t a = std::max<int64_t>(x0 + col * n, 0), b = std::min<int64_t>(x0 + (col + len) * n, w) - 1;
+                col += len;
+                if (a > b) continue;
+                for (int64_t y = std::max<int64_t>(p.oy + r * n, 0), y1 = std::min<int64_t>(p.oy + (r + 1) * n, h); y < y1; ++y) {
+                    std::memset(mem + static_cast<size_t>(y) * stride + static_cast<size_t>(a), colour, static_cast<size_t>(b - a + 1));
+                    drawn = true;
+                }
+            }
+        }
+    }
+    if (drawn) v.mark_changed();
+}
+
 void draw_bitmap(pc::Vga& v, const std::vector<uint8_t>& codes, const Placement& p, uint8_t colour) {
+    if (!p.vertical) {
+        draw_bitmap_rows(v, codes, p, colour);
+        return;
+    }
     const State& s = state();
     const int n = bitmap_size();
     for (size_t i = 0; i < codes.size(); ++i) {

@@ -124,9 +124,11 @@ bool is_dir(const std::string& p) {
 
 // DOS keeps a read-only file read-only for everyone, so a file without any
 // write permission bit is never writable, even when we could override it.
-bool writable(const std::string& p) {
+// `known`, when given, is the stat of p already taken.
+bool writable(const std::string& p, const struct stat* known = nullptr) {
     struct stat st;
-    if (::stat(p.c_str(), &st) != 0) return false;
+    if (known != nullptr) st = *known;
+    else if (::stat(p.c_str(), &st) != 0) return false;
     return (st.st_mode & 0222) != 0 && ::access(p.c_str(), W_OK) == 0;
 }
 
@@ -502,9 +504,10 @@ const Disk::Impl::Folder* Disk::Impl::folder(const std::string& dir) {
 
 // The host entry a DOS component names: the exact name, a name that differs
 // only in case, or the file an 8.3 alias stands for; else the component.
-std::string Disk::Impl::match_component(const std::string& dir, const std::string& c) {
+std::string Disk::Impl::match_component(const std::string& dir, const std::string& c, const std::string& absent) {
     struct stat st;
-    if (::lstat(join(dir, c).c_str(), &st) == 0) return c;
+    const std::string exact = join(dir, c);
+    if (exact != absent && ::lstat(exact.c_str(), &st) == 0) return c;
     const Folder* f = folder(dir);
     if (!f) return c;
     const std::string u = upper(c);
@@ -557,7 +560,9 @@ std::string Disk::Impl::Resolved::host() const {
 }
 
 bool Disk::Impl::resolve_parts(const std::string& path, Resolved* r, int* drive_letter) {
-    sync();
+    // A host path from the root names no drive's directory: the process's
+    // folder does not matter to it.
+    if (path.empty() || path[0] != '/') sync();
     *drive_letter = -1;
     std::string rest = path;
     const char c0 = path.empty() ? '\0' : upper(path[0]);
@@ -583,8 +588,12 @@ bool Disk::Impl::resolve_parts(const std::string& path, Resolved* r, int* drive_
         r->root = under(cwd, drives[cur].root) ? drives[cur].root : "/";
         r->comps = below(cwd, r->root);
     }
-    size_t i = 0;
-    while (i <= rest.size()) {
+    // Most names are exact: when the whole path exists as written, every
+    // component of it does too (the host walked through each), so matching
+    // them one by one would give the same names. One look then.
+    const std::vector<std::string> from = r->comps;
+    bool exact = true;
+    for (size_t i = 0; i <= rest.size();) {
         size_t j = i;
         while (j < rest.size() && !is_sep(rest[j])) ++j;
         std::string c = rest.substr(i, j - i);
@@ -594,16 +603,42 @@ bool Disk::Impl::resolve_parts(const std::string& path, Resolved* r, int* drive_
             if (!r->comps.empty()) r->comps.pop_back();
             continue;
         }
-        r->comps.push_back(match_component(r->host(), c));
+        r->comps.push_back(std::move(c));
+        exact = false;
+    }
+    r->seen = false;
+    if (exact) return true;   // nothing to match: the components came from a folder
+    const std::string tried = r->host();
+    if (::lstat(tried.c_str(), &r->st) == 0) {
+        r->seen = true;
+        return true;
+    }
+    r->comps = from;
+    for (size_t i = 0; i <= rest.size();) {
+        size_t j = i;
+        while (j < rest.size() && !is_sep(rest[j])) ++j;
+        std::string c = rest.substr(i, j - i);
+        i = j + 1;
+        if (c.empty() || c == ".") continue;
+        if (c == "..") {
+            if (!r->comps.empty()) r->comps.pop_back();
+            continue;
+        }
+        r->comps.push_back(match_component(r->host(), c, tried));
     }
     return true;
 }
 
-bool Disk::Impl::resolve(const std::string& path, std::string* host) {
+bool Disk::Impl::resolve(const std::string& path, std::string* host, struct stat* st) {
     Resolved r;
     int letter;
     if (!resolve_parts(path, &r, &letter)) return false;
     *host = r.host();
+    if (st != nullptr) {
+        // Only a file that is not a link is what a stat would find.
+        if (r.seen && !S_ISLNK(r.st.st_mode)) *st = r.st;
+        else st->st_mode = 0;
+    }
     return true;
 }
 
@@ -626,12 +661,14 @@ int Disk::Impl::change_dir(const std::string& path) {
 
 int Disk::Impl::access(const std::string& path, int mode) {
     std::string h;
-    if (!resolve(path, &h)) {
+    struct stat st;
+    if (!resolve(path, &h, &st)) {
         errno = ENOENT;
         return -1;
     }
-    if (::access(h.c_str(), (mode & 4) ? R_OK : F_OK) != 0) return -1;
-    if ((mode & 2) && !writable(h)) {
+    // A file the lookup saw exists; reading is asked of the host.
+    if ((st.st_mode == 0 || (mode & 4)) && ::access(h.c_str(), (mode & 4) ? R_OK : F_OK) != 0) return -1;
+    if ((mode & 2) && !writable(h, st.st_mode != 0 ? &st : nullptr)) {
         errno = EACCES;
         return -1;
     }
@@ -681,22 +718,28 @@ int host_open(const std::string& h, int flags, mode_t mode) {
 }
 
 // An existing path must be a regular file we may write; false sets errno.
-bool may_overwrite(const std::string& h) {
+// `known`: its stat, when already taken.
+bool may_overwrite(const std::string& h, const struct stat* known = nullptr) {
     struct stat st;
-    if (::stat(h.c_str(), &st) != 0) return errno == ENOENT;
+    if (known != nullptr) st = *known;
+    else if (::stat(h.c_str(), &st) != 0) return errno == ENOENT;
     if (!S_ISREG(st.st_mode)) return not_regular(st) == 0;
-    if (!writable(h)) {
+    if (!writable(h, &st)) {
         errno = EACCES;
         return false;
     }
     return true;
 }
 
+// The host's refusals to write a file, as DOS reports them all.
+bool refused(int e) { return e == EACCES || e == EPERM || e == EROFS || e == ETXTBSY; }
+
 }  // namespace
 
 int Disk::Impl::open(const std::string& path, int dos_access) {
     std::string h;
-    if (!resolve(path, &h)) {
+    struct stat st;
+    if (!resolve(path, &h, &st)) {
         errno = ENOENT;
         return -1;
     }
@@ -709,23 +752,30 @@ int Disk::Impl::open(const std::string& path, int dos_access) {
         flags = host::rdonly;
     }
     if (flags != host::rdonly) {
-        struct stat st;
-        if (::stat(h.c_str(), &st) != 0) return -1;
-        if (!may_overwrite(h)) return -1;
+        // An existing regular file with a write bit; whether we may write it
+        // is the open's own answer.
+        if (st.st_mode == 0 && ::stat(h.c_str(), &st) != 0) return -1;
+        if (!S_ISREG(st.st_mode)) return not_regular(st);
+        if ((st.st_mode & 0222) == 0) {
+            errno = EACCES;
+            return -1;
+        }
     }
     int fd = host_open(h, flags, 0);
+    if (fd < 0 && flags != host::rdonly && refused(errno)) errno = EACCES;
     return fd < 0 ? -1 : new_handle(handles, fd);
 }
 
 int Disk::Impl::creat(const std::string& path, int amode) {
     std::string h;
-    if (!resolve(path, &h)) {
+    struct stat st;
+    if (!resolve(path, &h, &st)) {
         errno = ENOENT;
         return -1;
     }
     mode_t mode = (amode & dos::S_IWRITE) ? 0666 : 0444;
     // Checked before opening: truncation must never reach a device.
-    if (!may_overwrite(h)) return -1;
+    if (!may_overwrite(h, st.st_mode != 0 ? &st : nullptr)) return -1;
     int fd = host_open(h, host::rdwr | host::creat | host::trunc, mode);
     return fd < 0 ? -1 : new_handle(handles, fd);
 }
@@ -903,6 +953,15 @@ bool Disk::Impl::same_file(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     return resolve(a, &ha) && resolve(b, &hb) && ::stat(ha.c_str(), &sa) == 0 && ::stat(hb.c_str(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool Disk::Impl::stat_of(const std::string& path, struct stat* st) {
+    std::string h;
+    if (!resolve(path, &h, st)) {
+        errno = ENOENT;
+        return false;
+    }
+    return st->st_mode != 0 || ::stat(h.c_str(), st) == 0;
 }
 
 // [SECTION] scratch folder

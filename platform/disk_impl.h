@@ -2,6 +2,7 @@
 // free calls of dos.h forward here; tests use it without a machine.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <array>
@@ -55,8 +56,10 @@ struct Disk::Impl {
     bool current_dir(int drive, std::string* dos_dir);
     int change_dir(const std::string& path);
 
-    // A DOS or host path to the host path it stands for.
-    bool resolve(const std::string& path, std::string* host);
+    // A DOS or host path to the host path it stands for. With `st`, what a
+    // stat of it gives when the lookup already learnt it (a file that is no
+    // link), else st_mode 0.
+    bool resolve(const std::string& path, std::string* host, struct stat* st = nullptr);
 
     // Failures set errno: ENOENT (no such file or folder), EACCES (not
     // writable), EISDIR (a folder), ENODEV (a device, pipe or socket: only
@@ -80,6 +83,9 @@ struct Disk::Impl {
     int open_replacement(const std::string& path);
     int commit_replacement(int handle);
     bool same_file(const std::string& a, const std::string& b);
+    // The host's stat of what `path` names (links followed); false when
+    // nothing is there.
+    bool stat_of(const std::string& path, struct stat* st);
 
     // The host path of `name` (a plain file name) in this run's scratch
     // folder, made on first use and removed, with its files, with the disk
@@ -109,6 +115,8 @@ struct Disk::Impl {
     struct Resolved {
         std::string root;                 // where ".." stops
         std::vector<std::string> comps;   // host names below root
+        bool seen = false;                // st holds the lstat of host()
+        struct stat st {};
         std::string host() const;
     };
 
@@ -125,7 +133,8 @@ struct Disk::Impl {
     };
     static constexpr size_t kMaxFolders = 32;
     const Folder* folder(const std::string& host_dir);   // null: not a readable folder
-    std::string match_component(const std::string& dir, const std::string& c);
+    // `absent`: a path already known not to exist as written.
+    std::string match_component(const std::string& dir, const std::string& c, const std::string& absent = {});
 
     struct Replacement {
         std::string temp, target;   // host paths

@@ -198,6 +198,16 @@ int creat_replacement(const char* path);   // handle, or -1
 int commit_replacement(int handle);        // 0, or -1 (the handle is gone either way)
 // Both name the same existing file (through links or aliases).
 bool same_file(const char* a, const char* b);
+// What `path` names now: the file and its size, times and permissions. Any
+// write, truncation, replacement or change of permissions gives another
+// stamp. False (and a zero stamp) when there is no such file.
+struct FileStamp {
+    uint64_t dev = 0, ino = 0;
+    int64_t size = 0, mtime_ns = 0, ctime_ns = 0;
+    uint32_t mode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+bool file_stamp(const char* path, FileStamp* out);
 
 // The host path of `name` (a plain file name) in the run's own scratch
 // folder, made on first use and removed with everything in it when the
@@ -216,5 +226,11 @@ double difftime(long t1, long t0);
 int rand();           // 0..32767
 void srand(unsigned seed);
 void randomize();     // seed from the clock
+// The generator itself, for loops that draw numbers by the million: rand()
+// steps the machine's state with rand_step and gives rand_value of the new
+// state. rand_state() is that state; srand() sets it.
+constexpr uint32_t rand_step(uint32_t s) { return s * 1103515245u + 12345u; }
+constexpr int rand_value(uint32_t s) { return static_cast<int>((s / 65536u) % 32768u); }
+uint32_t rand_state();
 
 }  // namespace dos

@@ -1,5 +1,6 @@
 // The file, directory and drive calls of dos.h: a thin layer over the
 // machine's disk. Failures leave errno set (see disk_impl.h).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -60,6 +61,19 @@ int creat_replacement(const char* path) { return path ? disk().open_replacement(
 int commit_replacement(int handle) { return disk().commit_replacement(handle); }
 bool same_file(const char* a, const char* b) { return a && b && disk().same_file(a, b); }
 
+bool file_stamp(const char* path, FileStamp* out) {
+    *out = FileStamp{};
+    struct stat st;
+    if (!path || !disk().stat_of(path, &st)) return false;
+    out->dev = static_cast<uint64_t>(st.st_dev);
+    out->ino = static_cast<uint64_t>(st.st_ino);
+    out->size = static_cast<int64_t>(st.st_size);
+    out->mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out->ctime_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    out->mode = static_cast<uint32_t>(st.st_mode);
+    return true;
+}
+
 namespace {
 
 // False (and out emptied when it has room) for a text that does not fit.
@@ -80,12 +94,17 @@ bool scratch_path(const char* name, char* out, size_t out_size) {
 }
 
 bool program_dir(char* out, size_t out_size) {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return copy_out("", out, 0) && false;
-    std::string p(buf, static_cast<size_t>(n));
-    const size_t slash = p.rfind('/');
-    return copy_out(slash == 0 ? "/" : p.substr(0, slash), out, out_size);
+    // Where the program was started from does not change while it runs.
+    static const std::string dir = [] {
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+        if (n <= 0) return std::string();
+        std::string p(buf, static_cast<size_t>(n));
+        const size_t slash = p.rfind('/');
+        return slash == 0 ? std::string("/") : p.substr(0, slash);
+    }();
+    if (dir.empty()) return copy_out("", out, 0) && false;
+    return copy_out(dir, out, out_size);
 }
 
 bool host_path(const char* path, char* out, size_t out_size) {

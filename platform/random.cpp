@@ -13,11 +13,13 @@ uint32_t next_value = 1;
 }
 
 int rand() {
-    next_value = next_value * 1103515245u + 12345u;
-    return static_cast<int>((next_value / 65536u) % 32768u);
+    next_value = rand_step(next_value);
+    return rand_value(next_value);
 }
 
 void srand(unsigned seed) { next_value = seed; }
+
+uint32_t rand_state() { return next_value; }
 
 void randomize() {
     pc::Machine& m = pc::machine();

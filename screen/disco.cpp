@@ -2,12 +2,14 @@
 // bitmaps, the heap panel and record files.
 #include "screen/disco.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "input/graton.h"
 #include "input/reloj.h"
@@ -247,41 +249,64 @@ long desplazamiento(int32_t tam, int16_t numero)
 
 namespace {
 
-// Record `numero` of an existing file opened with `modo`; 0, or -1 when
-// it does not exist.
-int lee_registro(const char* nombre, int modo, void* datos, int32_t tam, int16_t numero)
+// Every byte, in the transfers of at most 65535 bytes the disk takes.
+bool escribe_todo(int h, const uint8_t* p, uint32_t n)
 {
-    RelojGuard guarda;
-    long offset = desplazamiento(tam, numero);
-    if (dos::access(nombre, 0) != 0)
-        return -1;
-    int h = dos::open(nombre, modo | dos::O_BINARY);
-    if (h < 0)
-        return 0;
-    if (offset >= 0 && dos::lseek(h, offset, dos::SEEK_SET_) == offset)
-        dos::read(h, datos, static_cast<uint16_t>(tam));
-    dos::close(h);
-    return 0;
+    while (n > 0) {
+        const unsigned trozo = n < 32768 ? n : 32768;
+        if (dos::write(h, p, trozo) != static_cast<int>(trozo))
+            return false;
+        p += trozo;
+        n -= trozo;
+    }
+    return true;
 }
 
-}  // namespace
-
-int escribe_en_disco(const char* nombre, const void* datos, int32_t tam, int16_t numero)
+// Up to n bytes, to the end of the file; how many came.
+uint32_t lee_todo(int h, uint8_t* p, uint32_t n)
 {
-    RelojGuard guarda;
-    long offset = desplazamiento(tam, numero);
-    if (dos::access(nombre, 0) != 0) {
-        int h = dos::creat(nombre, dos::S_IREAD | dos::S_IWRITE);
-        if (h >= 0)
-            dos::close(h);
+    uint32_t hecho = 0;
+    while (hecho < n) {
+        const unsigned trozo = n - hecho < 32768 ? n - hecho : 32768;
+        const int r = dos::read(h, p + hecho, trozo);
+        if (r <= 0)
+            break;
+        hecho += static_cast<uint32_t>(r);
     }
-    int h = dos::open(nombre, dos::O_RDWR | dos::O_BINARY);
-    if (h < 0)
-        return -1;
-    const uint16_t bytes = static_cast<uint16_t>(tam);
-    // A seek that fails (a negative offset) must not write over record 0.
-    bool escrito = offset >= 0 && dos::lseek(h, offset, dos::SEEK_SET_) == offset &&
-                   dos::write(h, datos, bytes) == bytes;
+    return hecho;
+}
+
+// An existing file opened with `modo`, or -1 with *existe telling whether
+// it is there at all. Opening first spares a lookup on the usual path; the
+// open's reason stays in errno.
+int abre_existente(const char* nombre, int modo, bool* existe)
+{
+    const int h = dos::open(nombre, modo | dos::O_BINARY);
+    *existe = h >= 0;
+    if (h < 0) {
+        const int e = errno;
+        *existe = dos::access(nombre, 0) == 0;
+        errno = e;
+    }
+    return h;
+}
+
+// A record file opened for writing, made (empty) first when missing.
+int abre_para_escribir(const char* nombre)
+{
+    bool existe;
+    const int h = abre_existente(nombre, dos::O_RDWR, &existe);
+    if (h >= 0 || existe)
+        return h;
+    const int c = dos::creat(nombre, dos::S_IREAD | dos::S_IWRITE);
+    if (c >= 0)
+        dos::close(c);
+    return dos::open(nombre, dos::O_RDWR | dos::O_BINARY);
+}
+
+// Closes h after writing; 0, or -1 with the first failure's errno.
+int cierra_escrito(int h, bool escrito)
+{
     int e = escrito ? 0 : errno;
     if (dos::close(h) != 0 && escrito) {
         escrito = false;
@@ -292,9 +317,73 @@ int escribe_en_disco(const char* nombre, const void* datos, int32_t tam, int16_t
     return escrito ? 0 : -1;
 }
 
+// Record `numero` of an existing file opened with `modo`; 0, or -1 when
+// it does not exist.
+int lee_registro(const char* nombre, int modo, void* datos, int32_t tam, int16_t numero)
+{
+    RelojGuard guarda;
+    long offset = desplazamiento(tam, numero);
+    bool existe;
+    int h = abre_existente(nombre, modo, &existe);
+    if (h < 0)
+        return existe ? 0 : -1;
+    if (offset >= 0 && dos::lseek(h, offset, dos::SEEK_SET_) == offset)
+        dos::read(h, datos, static_cast<uint16_t>(tam));
+    dos::close(h);
+    return 0;
+}
+
+// Records of a size that moves whole lie end to end.
+bool seguidos(int32_t tam, int16_t cuantos)
+{
+    return tam > 0 && tam <= 0xFFFF && cuantos > 0;
+}
+
+}  // namespace
+
+int escribe_en_disco(const char* nombre, const void* datos, int32_t tam, int16_t numero)
+{
+    RelojGuard guarda;
+    long offset = desplazamiento(tam, numero);
+    int h = abre_para_escribir(nombre);
+    if (h < 0)
+        return -1;
+    const uint16_t bytes = static_cast<uint16_t>(tam);
+    // A seek that fails (a negative offset) must not write over record 0.
+    bool escrito = offset >= 0 && dos::lseek(h, offset, dos::SEEK_SET_) == offset &&
+                   dos::write(h, datos, bytes) == bytes;
+    return cierra_escrito(h, escrito);
+}
+
 int lee_de_disco(const char* nombre, void* datos, int32_t tam, int16_t numero)
 {
     return lee_registro(nombre, dos::O_RDWR, datos, tam, numero);
+}
+
+int escribe_registros(const char* nombre, const void* datos, int32_t tam, int16_t cuantos)
+{
+    if (!seguidos(tam, cuantos))
+        return -1;
+    RelojGuard guarda;
+    int h = abre_para_escribir(nombre);
+    if (h < 0)
+        return -1;
+    const uint32_t n = static_cast<uint32_t>(tam) * static_cast<uint32_t>(cuantos);
+    return cierra_escrito(h, dos::lseek(h, 0, dos::SEEK_SET_) == 0 && escribe_todo(h, static_cast<const uint8_t*>(datos), n));
+}
+
+int32_t lee_registros(const char* nombre, void* datos, int32_t tam, int16_t cuantos)
+{
+    if (!seguidos(tam, cuantos))
+        return -1;
+    RelojGuard guarda;
+    bool existe;
+    int h = abre_existente(nombre, dos::O_RDWR, &existe);
+    if (h < 0)
+        return existe ? 0 : -1;
+    const uint32_t n = lee_todo(h, static_cast<uint8_t*>(datos), static_cast<uint32_t>(tam) * static_cast<uint32_t>(cuantos));
+    dos::close(h);
+    return static_cast<int32_t>(n);
 }
 
 Motivo motivo_disco()
@@ -335,19 +424,6 @@ const char* motivo_texto(Motivo m)
 
 namespace {
 
-// Every byte, in the transfers of at most 65535 bytes the disk takes.
-bool escribe_todo(int h, const uint8_t* p, uint32_t n)
-{
-    while (n > 0) {
-        const unsigned trozo = n < 32768 ? n : 32768;
-        if (dos::write(h, p, trozo) != static_cast<int>(trozo))
-            return false;
-        p += trozo;
-        n -= trozo;
-    }
-    return true;
-}
-
 // The bytes of the old file past `desde`, added to the new one.
 bool copia_cola(const char* nombre, int nuevo, long desde)
 {
@@ -387,26 +463,95 @@ Motivo graba_en_disco(const char* nombre, const void* datos, int32_t tam)
 }
 
 
-const char* ruta_datos(const char* nombre, char* ruta, size_t tam)
+namespace {
+
+// The copy of a data file beside the program or in ../share/pictool/ from
+// it, in that order, with its stamp; false when there is none.
+bool junto_al_programa(const char* nombre, char* ruta, size_t tam, dos::FileStamp* sello)
 {
     char carpeta[PATH_MAX];
-    if (dos::access(nombre, 0) == 0 || !dos::program_dir(carpeta, sizeof carpeta))
-        return nombre;
+    if (!dos::program_dir(carpeta, sizeof carpeta))
+        return false;
     for (const char* donde : {"", "/../share/pictool"}) {
         const int n = std::snprintf(ruta, tam, "%s%s/%s", carpeta, donde, nombre);
-        if (n > 0 && static_cast<size_t>(n) < tam && dos::access(ruta, 0) == 0)
-            return ruta;
+        if (n > 0 && static_cast<size_t>(n) < tam && dos::file_stamp(ruta, sello))
+            return true;
     }
-    return nombre;
+    return false;
+}
+
+// Data files are small, seldom change and are read a record at a time, the
+// same few over and over (the pointer shapes at every progress window): a
+// file read whole is kept and serves its records while its stamp, and so
+// its content, stays the same.
+struct Copia {
+    dos::FileStamp sello;
+    int modo;
+    std::vector<uint8_t> bytes;
+};
+constexpr int64_t kCopiaMayor = 65536;
+constexpr size_t kCopias = 4;
+
+// Record `numero` out of a whole file's bytes, as a read of the record
+// would give it: what the file holds of it, nothing past its end.
+void registro_de(const std::vector<uint8_t>& bytes, void* datos, int32_t tam, int16_t numero)
+{
+    const long offset = desplazamiento(tam, numero);
+    if (offset < 0 || static_cast<size_t>(offset) >= bytes.size())
+        return;
+    const size_t n = std::min<size_t>(bytes.size() - static_cast<size_t>(offset), static_cast<uint16_t>(tam));
+    std::memcpy(datos, bytes.data() + offset, n);
+}
+
+// As lee_registro of `ruta`, stamped `sello`, through the kept copy.
+int lee_dato(const char* ruta, const dos::FileStamp& sello, int modo, void* datos, int32_t tam, int16_t numero)
+{
+    static std::vector<Copia> copias;
+    RelojGuard guarda;
+    auto es = [&](const Copia& c) { return c.sello == sello && c.modo == modo; };
+    auto it = std::find_if(copias.begin(), copias.end(), es);
+    if (it == copias.end()) {
+        if (sello.size > kCopiaMayor)
+            return lee_registro(ruta, modo, datos, tam, numero);
+        bool existe;
+        const int h = abre_existente(ruta, modo, &existe);
+        if (h < 0)
+            return existe ? 0 : -1;
+        Copia c{sello, modo, std::vector<uint8_t>(static_cast<size_t>(sello.size))};
+        c.bytes.resize(lee_todo(h, c.bytes.data(), static_cast<uint32_t>(c.bytes.size())));
+        dos::close(h);
+        // Kept only when it came whole as stamped.
+        if (static_cast<int64_t>(c.bytes.size()) != sello.size) {
+            registro_de(c.bytes, datos, tam, numero);
+            return 0;
+        }
+        if (copias.size() >= kCopias)
+            copias.erase(copias.begin());
+        copias.push_back(std::move(c));
+        it = copias.end() - 1;
+    }
+    registro_de(it->bytes, datos, tam, numero);
+    return 0;
+}
+
+}  // namespace
+
+const char* ruta_datos(const char* nombre, char* ruta, size_t tam)
+{
+    dos::FileStamp sello;
+    if (dos::access(nombre, 0) == 0 || !junto_al_programa(nombre, ruta, tam, &sello))
+        return nombre;
+    return ruta;
 }
 
 int lee_datos(const char* nombre, void* datos, int32_t tam, int16_t numero)
 {
-    if (dos::access(nombre, 0) == 0)
-        return lee_de_disco(nombre, datos, tam, numero);
+    // A file that is there (a stamp) is what a look for it finds.
+    dos::FileStamp sello;
+    if (dos::file_stamp(nombre, &sello))
+        return lee_dato(nombre, sello, dos::O_RDWR, datos, tam, numero);
     char ruta[PATH_MAX + 64];
-    const char* donde = ruta_datos(nombre, ruta, sizeof ruta);
-    if (donde == nombre)
+    if (!junto_al_programa(nombre, ruta, sizeof ruta, &sello))
         return -1;
-    return lee_registro(donde, dos::O_RDONLY, datos, tam, numero);
+    return lee_dato(ruta, sello, dos::O_RDONLY, datos, tam, numero);
 }

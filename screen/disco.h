@@ -32,6 +32,14 @@ extern int16_t colores_pedidos;
 // escribe_en_disco returns 0, or -1 when not every byte reached the file.
 int escribe_en_disco(const char* nombre, const void* datos, int32_t tam, int16_t numero);
 int lee_de_disco(const char* nombre, void* datos, int32_t tam, int16_t numero);
+// Records 0 to cuantos - 1 of one size (1 to 65535 bytes) in one go, from
+// or to `datos` end to end: the file record by record would give, through
+// one open (a window's strips). escribe_registros returns 0, or -1 when not
+// every byte reached the file; lee_registros the bytes the file held for
+// them (a short file gives a short count, 0 when it cannot be opened), or
+// -1 when it does not exist. Other sizes move nothing: -1.
+int escribe_registros(const char* nombre, const void* datos, int32_t tam, int16_t cuantos);
+int32_t lee_registros(const char* nombre, void* datos, int32_t tam, int16_t cuantos);
 
 // Why a file could not be read or written.
 enum class Motivo : uint8_t { Ninguno, NoExiste, NoEsFichero, SinPermiso, DiscoLleno, Otro };

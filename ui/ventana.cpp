@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "input/graton.h"
 #include "input/reloj.h"
@@ -54,6 +55,20 @@ unsigned tam_registro(const Area& a, const ventana_tira tiras[5]) {
     return tam;
 }
 
+// Every strip holds a column.
+bool llenas(const ventana_tira tiras[5]) {
+    for (int k = 0; k < 5; ++k)
+        if (tiras[k].x1 > tiras[k].x2) return false;
+    return true;
+}
+
+// Room for five records of tam bytes, kept from one window to the next.
+uint8_t* cinco_registros(unsigned tam) {
+    static std::vector<uint8_t> registros;
+    if (registros.size() < 5u * tam) registros.resize(5u * tam);
+    return registros.data();
+}
+
 // Where a window's save file lives: in the run's own scratch folder, never
 // in the current folder, which is the user's and which the file manager
 // moves. False when there is none: nothing is saved or restored then.
@@ -91,12 +106,28 @@ void ventana_pon(ventanas v) {
                 closegraph();
                 error("Insuficiente memoria para almacenar la ventana", 0);
             }
-            for (int16_t k = 0; k < 5; ++k) {
-                // Windows under 5 columns have empty strips; they keep their
-                // record number but store nothing.
-                if (tiras[k].x1 > tiras[k].x2) continue;
-                getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
-                escribe_en_disco(ruta, buffer, tam, k);
+            if (llenas(tiras)) {
+                // The five records as the strip buffer holds each in turn,
+                // written in one go: a strip narrower than the widest
+                // leaves the bytes before it there past its own.
+                uint8_t* registros = cinco_registros(tam);
+                const uint8_t* antes = static_cast<const uint8_t*>(buffer);
+                for (int k = 0; k < 5; ++k) {
+                    uint8_t* r = registros + static_cast<size_t>(k) * tam;
+                    const unsigned propio = imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2);
+                    if (propio < tam) std::memcpy(r + propio, antes + propio, tam - propio);
+                    getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, r);
+                    antes = r;
+                }
+                escribe_registros(ruta, registros, static_cast<int32_t>(tam), 5);
+            } else {
+                for (int16_t k = 0; k < 5; ++k) {
+                    // Windows under 5 columns have empty strips; they keep
+                    // their record number but store nothing.
+                    if (tiras[k].x1 > tiras[k].x2) continue;
+                    getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
+                    escribe_en_disco(ruta, buffer, tam, k);
+                }
             }
             farfree(buffer);
         }
@@ -121,16 +152,35 @@ void ventana_quita(ventanas v) {
         closegraph();
         error("Insuficiente Memoria para almacenar la imagen", 0);
     }
+    // Read in one go when all five records are there; what the file held
+    // of each then takes its place in the strip buffer as a read of that
+    // record alone would.
+    const bool juntos = llenas(tiras);
+    uint8_t* registros = juntos ? cinco_registros(tam) : nullptr;
+    const int32_t leidos = juntos ? lee_registros(ruta, registros, static_cast<int32_t>(tam), 5) : 0;
     for (int16_t k = 0; k < 5; ++k) {
         if (tiras[k].x1 > tiras[k].x2) continue;
-        // Start from what is on the screen now: a short record then puts
-        // back the same pixels instead of whatever the heap held.
-        getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
         // A missing save file restores nothing and leaves the screen as is.
-        if (lee_de_disco(ruta, buffer, tam, k) == -1) break;
+        if (leidos == -1) break;
+        // Start from what is on the screen now: a short record then puts
+        // back the same pixels instead of whatever the heap held. A whole
+        // one leaves nothing of it.
+        const int32_t desde = static_cast<int32_t>(k) * static_cast<int32_t>(tam);
+        const int32_t hay = juntos ? std::clamp<int32_t>(leidos - desde, 0, static_cast<int32_t>(tam)) : 0;
+        const void* bloque = buffer;
+        if (hay == static_cast<int32_t>(tam)) {
+            bloque = registros + desde;
+        } else {
+            getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
+            if (juntos) {
+                if (hay > 0) std::memcpy(buffer, registros + desde, static_cast<size_t>(hay));
+            } else if (lee_de_disco(ruta, buffer, tam, k) == -1) {
+                break;
+            }
+        }
         // Only a block of the strip's own size is put back: a record whose
         // header claims more than was saved is not read past its end.
-        putimage(tiras[k].x1, a.y1, buffer, COPY_PUT, imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2));
+        putimage(tiras[k].x1, a.y1, bloque, COPY_PUT, imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2));
     }
     farfree(buffer);
     if (ventana_vigia != nullptr) ventana_vigia(v, false);

@@ -29,17 +29,20 @@ std::vector<uint8_t> grab(int l, int t, int r, int b) {
 }  // namespace
 
 TEST_P(Image, RoundTripsOfOddSizes) {
-    for (auto [w, h] : {std::pair{1, 1}, {33, 33}, {2, 7}, {81, 301}, {160, 120}}) {
-        SCOPED_TRACE(testing::Message() << w << "x" << h);
-        cleardevice();
-        paint(5, 5, 5 + w - 1, 5 + h - 1);
-        const auto block = grab(5, 5, 5 + w - 1, 5 + h - 1);
-        putimage(300, 100, block.data(), COPY_PUT);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) ASSERT_EQ(getpixel(300 + x, 100 + y), getpixel(5 + x, 5 + y)) << x << "," << y;
-        EXPECT_EQ(getpixel(300 + w, 100), 0u);
-        EXPECT_EQ(getpixel(300, 100 + h), 0u);
-    }
+    std::vector<std::pair<int, int>> sizes = {{1, 1}, {33, 33}, {2, 7}, {81, 301}, {160, 120}};
+    for (int w = 3; w <= 17; ++w) sizes.push_back({w, 16});   // every tail of a packed row
+    for (auto [w, h] : sizes)
+        for (int to : {300, 301}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " to " << to);
+            cleardevice();
+            paint(5, 5, 5 + w - 1, 5 + h - 1);
+            const auto block = grab(5, 5, 5 + w - 1, 5 + h - 1);
+            putimage(to, 100, block.data(), COPY_PUT);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) ASSERT_EQ(getpixel(to + x, 100 + y), getpixel(5 + x, 5 + y)) << x << "," << y;
+            EXPECT_EQ(getpixel(to + w, 100), 0u);
+            EXPECT_EQ(getpixel(to, 100 + h), 0u);
+        }
     // Corners in any order describe the same block.
     EXPECT_EQ(imagesize(40, 30, 10, 20), imagesize(10, 20, 40, 30));
 }

@@ -174,4 +174,36 @@ TEST_P(Text, ClippedAtTheEdges) {
     EXPECT_EQ(textwidth(nullptr), 0);
 }
 
+// Horizontal bitmap text is written a run of pixels at a time; it must put
+// the pixels a square of magnified pixels a set bit puts, clipped alike.
+TEST_P(Text, BitmapRunsPutThePixelsOfTheGlyphBits) {
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const int w = getmaxx() + 1, h = getmaxy() + 1;
+    for (int caso = 0; caso < 60; ++caso) {
+        std::string text;
+        for (uint32_t k = 0, n = 1 + next(12); k < n; ++k) text += static_cast<char>(1 + next(255));
+        const int size = caso % 4 == 0 ? 1 + static_cast<int>(next(10)) : 1;
+        const int x = static_cast<int>(next(static_cast<uint32_t>(w + 200))) - 100;
+        const int y = static_cast<int>(next(static_cast<uint32_t>(h + 200))) - 100;
+        const int colour = 1 + static_cast<int>(next(static_cast<uint32_t>(getmaxcolor())));
+        cleardevice();
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, size);
+        setcolor(colour);
+        outtextxy(x, y, text.c_str());
+        const std::vector<uint8_t> fast = screen();
+        cleardevice();
+        const std::vector<uint8_t> codes = bgi::to_cp437(text.c_str());
+        for (size_t i = 0; i < codes.size(); ++i)
+            for (int r = 0; r < 8 * size; ++r)
+                for (int c = 0; c < 8 * size; ++c)
+                    if (pc::kFont8x8[codes[i]][r / size] & (0x80 >> (c / size)))
+                        putpixel(x + static_cast<int>(i) * 8 * size + c, y + r, colour);
+        ASSERT_EQ(fast, screen()) << "case " << caso << " at " << x << "," << y << " size " << size;
+    }
+}
+
 BGI_BOTH_DRIVERS(Text);

@@ -247,13 +247,16 @@ TEST_P(RapidaVentana, SamePixelsWithoutVectors) { compara(8, false); }
 INSTANTIATE_TEST_SUITE_P(Ventanas, RapidaVentana,
                          ::testing::Values(Forma{"mediana", 3}, Forma{"mediana", 4}, Forma{"mediana", 5},
                                            Forma{"mediana", 11}, Forma{"mediana", 13}, Forma{"moda", 3},
-                                           Forma{"moda", 5}, Forma{"moda", 11}, Forma{"moda", 13},
+                                           Forma{"moda", 5}, Forma{"moda", 7}, Forma{"moda", 8},
+                                           Forma{"moda", 11}, Forma{"moda", 13}, Forma{"moda", 15},
                                            Forma{"k-vecinos", 3}, Forma{"k-vecinos", 5}, Forma{"k-vecinos", 11},
                                            Forma{"k-vecinos", 13}, Forma{"media", 1}, Forma{"media", 3},
                                            Forma{"media", 5}, Forma{"media", 11}, Forma{"media", 13},
                                            Forma{"media2", 3}, Forma{"media2", 4}, Forma{"media2", 11},
                                            Forma{"media2", 15}, Forma{"dif-est", 3}, Forma{"dif-est", 5},
-                                           Forma{"sigma", 3}, Forma{"sigma", 5}),
+                                           Forma{"dif-est", 11}, Forma{"dif-est", 17}, Forma{"sigma", 3},
+                                           Forma{"sigma", 5}, Forma{"sigma", 11}, Forma{"sigma", 16},
+                                           Forma{"sigma", 17}),
                          [](const ::testing::TestParamInfo<Forma>& i) {
                              std::string n = i.param.filtro;
                              std::replace(n.begin(), n.end(), '-', '_');

@@ -114,6 +114,39 @@ TEST(Ruido, SamePixelsAsThePlainForm) {
     }
 }
 
+// Nearly full and full pictures take hundreds of thousands of draws, mostly
+// on used positions: the same pixels, and the generator left where the
+// plain form leaves it, with and without vectors.
+TEST(Ruido, SamePixelsAndGeneratorWhenNearlyFull) {
+    dialogos_test::CarpetaTemporal carpeta;
+    const bool vectores = filtros_vectoriales;
+    struct Lleno {
+        Clase clase;
+        int n, forma, cantidad;
+        Rect r;
+    };
+    const Lleno casos[] = {
+        {Unif0n, 4, 1, 100, kTodo}, {UnifNn, 3, 0, 95, kTodo}, {Gauss, 3, 1, 100, kTodo},
+        {Unif0n, 0, 0, 100, kTodo}, {UnifNn, 7, 1, 100, k100}, {Gauss, 5, 0, 60, kTodo},
+    };
+    for (bool con_vectores : {true, false})
+        for (Modo modo : {Modo::C16, Modo::C256}) {
+            arranca(modo);
+            filtros_vectoriales = vectores && con_vectores;
+            std::mt19937 g(modo == Modo::C16 ? 31 : 32);
+            for (const Lleno& c : casos) {
+                Imagen pic = aleatoria(g, COLORES), esperada = pic;
+                contamina(c.clase, pic, c.r, c.n, c.forma, c.cantidad, 1.5f);
+                const int siguiente = dos::rand();
+                if (c.clase == Gauss) literal::ruido_gaussiano(esperada, c.r, c.n, c.forma, c.cantidad, 1.5f, tope());
+                else literal::ruido_uniforme(esperada, c.r, c.n, c.forma, c.cantidad, c.clase == UnifNn, tope());
+                EXPECT_EQ(pic, esperada) << c.clase << " " << c.cantidad << "% vectors " << con_vectores;
+                EXPECT_EQ(siguiente, dos::rand()) << c.clase << " " << c.cantidad << "% vectors " << con_vectores;
+            }
+        }
+    filtros_vectoriales = vectores;
+}
+
 TEST(Ruido, OutOfMemoryEndsTheProgram) {
     // No room for the used-position map, then none for the Gaussian counts.
     const std::pair<Clase, unsigned long> casos[] = {{Unif0n, 100}, {UnifNn, 100}, {Gauss, 100}, {Gauss, 64100}};

@@ -589,6 +589,46 @@ TEST_F(DiskTree, SameFileSeesThroughLinksAndAliases) {
     EXPECT_FALSE(d.same_file("FOTO.VEV", "NADA.VEV"));
 }
 
+// A stamp tells whether what a name stands for changed: any write, cut,
+// replacement or change of permissions does, reading and looking do not.
+TEST_F(DiskTree, StampsChangeWithTheFileNotWithItsReading) {
+    pc::Config cfg = testing_pc::headless_config();
+    cfg.drives = table();
+    pc::reset_machine(cfg);
+    const std::string foto = root_ + "/c/DATOS/Foto.vev";
+    fs::create_symlink("Foto.vev", root_ + "/c/DATOS/enlace.vev");
+    dos::FileStamp a, b;
+    ASSERT_TRUE(dos::file_stamp("FOTO.VEV", &a));
+    EXPECT_EQ(a.size, 64000);
+    ASSERT_TRUE(dos::file_stamp("enlace.vev", &b));   // through the link
+    EXPECT_EQ(a, b);
+    char byte;
+    const int h = dos::open("FOTO.VEV", dos::O_RDONLY);
+    EXPECT_EQ(dos::read(h, &byte, 1), 1);
+    dos::close(h);
+    ASSERT_TRUE(dos::file_stamp(foto.c_str(), &b));
+    EXPECT_EQ(a, b);
+    const std::pair<const char*, void (*)(const std::string&)> cambios[] = {
+        {"one byte rewritten",
+         [](const std::string& f) { std::fstream(f, std::ios::in | std::ios::out | std::ios::binary).put('g'); }},
+        {"cut", [](const std::string& f) { fs::resize_file(f, 100); }},
+        {"permissions", [](const std::string& f) { ::chmod(f.c_str(), 0600); }},
+        {"replaced", [](const std::string& f) {
+             put(f + ".new", std::string(100, 'g'));
+             fs::rename(f + ".new", f);
+         }},
+    };
+    for (auto& [que, cambia] : cambios) {
+        ASSERT_TRUE(dos::file_stamp("foto.vev", &a)) << que;
+        cambia(foto);
+        ASSERT_TRUE(dos::file_stamp("foto.vev", &b)) << que;
+        EXPECT_FALSE(a == b) << que;
+    }
+    EXPECT_FALSE(dos::file_stamp("NADA.VEV", &a));
+    EXPECT_EQ(a, dos::FileStamp{});
+    testing_pc::headless();
+}
+
 TEST_F(DiskTree, ListingsFollowChangesMadeRightAfterThem) {
     pc::Disk disk(table());
     auto& d = disk.impl();

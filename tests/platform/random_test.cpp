@@ -26,6 +26,19 @@ TEST(Random, SameSeedSameSequenceAndAlwaysInRange) {
     for (int i = 0; i < 2000; ++i) ASSERT_EQ(dos::rand(), first[i]) << i;
 }
 
+// Loops that step the generator themselves see the same numbers and leave
+// the state where rand() would.
+TEST(Random, TheStepAndTheStateAreRandsOwn) {
+    dos::srand(777);
+    uint32_t s = dos::rand_state();
+    EXPECT_EQ(s, 777u);
+    for (int i = 0; i < 1000; ++i) {
+        s = dos::rand_step(s);
+        ASSERT_EQ(dos::rand(), dos::rand_value(s)) << i;
+        ASSERT_EQ(dos::rand_state(), s) << i;
+    }
+}
+
 TEST(Random, RandomizeSeedsFromTheClockSeconds) {
     testing_pc::headless();
     long now = dos::time(nullptr);

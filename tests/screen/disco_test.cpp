@@ -156,6 +156,71 @@ TEST_F(Records, AShortWriteIsReportedAndKeepsWhatWasWritten)
     EXPECT_EQ(slurp(path("tiras.dat")), std::string(100, 'n') + std::string(200, 'v') + std::string(150, 'n'));
 }
 
+TEST_F(Records, RecordsInOneGoAreTheRecordsOneByOne)
+{
+    std::string cinco;
+    for (char c : std::string("abcde"))
+        cinco += std::string(300, c);
+    for (const std::string& antes : {std::string(), std::string(2000, 'v')}) {
+        SCOPED_TRACE(antes.size());
+        if (!antes.empty()) {
+            spit(path("uno.dat"), antes);
+            spit(path("todos.dat"), antes);
+        }
+        for (int16_t k = 0; k < 5; ++k)
+            escribe_en_disco(path("uno.dat").c_str(), cinco.data() + 300 * k, 300, k);
+        EXPECT_EQ(escribe_registros(path("todos.dat").c_str(), cinco.data(), 300, 5), 0);
+        EXPECT_EQ(slurp(path("todos.dat")), slurp(path("uno.dat")));
+        fs::remove(path("uno.dat"));
+    }
+    std::string leido(1500, '?');
+    EXPECT_EQ(lee_registros(path("todos.dat").c_str(), leido.data(), 300, 5), 1500);
+    EXPECT_EQ(leido, cinco);
+    // A short file: what it holds, the rest untouched.
+    fs::resize_file(path("todos.dat"), 700);
+    leido.assign(1500, '?');
+    EXPECT_EQ(lee_registros(path("todos.dat").c_str(), leido.data(), 300, 5), 700);
+    EXPECT_EQ(leido, cinco.substr(0, 700) + std::string(800, '?'));
+    // Missing, not to be opened, sizes that do not move whole.
+    EXPECT_EQ(lee_registros(path("nada.dat").c_str(), leido.data(), 300, 5), -1);
+    chmod(path("todos.dat").c_str(), 0444);
+    EXPECT_EQ(lee_registros(path("todos.dat").c_str(), leido.data(), 300, 5), 0);
+    EXPECT_EQ(escribe_registros(path("todos.dat").c_str(), cinco.data(), 300, 5), -1);
+    EXPECT_EQ(slurp(path("todos.dat")), cinco.substr(0, 700));
+    EXPECT_EQ(lee_registros(path("todos.dat").c_str(), leido.data(), 0, 5), -1);
+    EXPECT_EQ(escribe_registros(path("nuevo.dat").c_str(), cinco.data(), 70000, 1), -1);
+    EXPECT_FALSE(fs::exists(path("nuevo.dat")));
+}
+
+// Data files are read again once they change, and as before: a read-only
+// copy in the current folder reads nothing, a missing one sends the
+// reading elsewhere.
+TEST_F(Records, DataFilesAreReadAgainOnceChanged)
+{
+    const std::string nombre = "datos_" + std::to_string(getpid()) + ".c";
+    const fs::path aqui = fs::current_path() / nombre;
+    char d[2];
+    auto lee = [&](int16_t numero) {
+        d[0] = d[1] = '?';
+        return lee_datos(nombre.c_str(), d, 2, numero);
+    };
+    spit(aqui, "A1A2");
+    EXPECT_EQ(lee(1), 0);
+    EXPECT_EQ(std::string(d, 2), "A2");
+    spit(aqui, "B1B2");   // same size, at once
+    EXPECT_EQ(lee(1), 0);
+    EXPECT_EQ(std::string(d, 2), "B2");
+    EXPECT_EQ(lee(0), 0);
+    EXPECT_EQ(std::string(d, 2), "B1");
+    EXPECT_EQ(lee(2), 0);   // past the end
+    EXPECT_EQ(std::string(d, 2), "??");
+    chmod(aqui.c_str(), 0444);
+    EXPECT_EQ(lee(0), 0);
+    EXPECT_EQ(std::string(d, 2), "??");
+    fs::remove(aqui);
+    EXPECT_EQ(lee(0), -1);
+}
+
 // [SECTION] whole-file writes
 
 TEST_F(Records, AWholeWriteReplacesTheFileAndKeepsALongerTail)

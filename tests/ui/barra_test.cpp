@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "dialogos.h"
+#include "platform/bgi_internal.h"
 #include "platform/dos.h"
 #include "ui/ventana.h"
 
@@ -69,6 +72,68 @@ TEST_P(Barra, RemovingItRestoresTheScreenAndReportsTheTime) {
     mensaje("Tiempo = 3.000000", 1);
     EXPECT_EQ(captura(0, 460, 639, 479), linea);
     EXPECT_EQ(principio + 3, final);
+}
+
+// The block's edge as the coprocessor computed it: 370 times the fraction
+// in extended precision, truncated.
+TEST(BarraX, EdgeOfTheBlockAsInExtendedPrecision) {
+    auto extendido = [](float f) {
+        long double p = 370.0L * static_cast<long double>(f);
+        if (!(p > -100000.0L)) p = p != p ? 0.0L : -100000.0L;
+        if (p > 100000.0L) p = 100000.0L;
+        return 115 + static_cast<int>(p);
+    };
+    std::vector<float> fs = {0.0f, 1.0f, 0.5f, 1.0f / 3, -0.0f, -1.0f, 1e30f, -1e30f, NAN, INFINITY, -INFINITY};
+    for (int i = 0; i <= 1000; ++i) fs.push_back(static_cast<float>(i) / 1000.0f);
+    uint32_t s = 7;
+    for (int i = 0; i < 100000; ++i) {
+        s = s * 1664525u + 1013904223u;
+        float f;
+        const uint32_t bits = (s & 0x807FFFFFu) | ((0x70u + (s >> 24) % 24) << 23);   // 2^-15 .. 2^8
+        std::memcpy(&f, &bits, 4);
+        fs.push_back(f);
+    }
+    for (float f : fs) ASSERT_EQ(barra_x(f), extendido(f)) << f;
+}
+
+// Steps put back as blocks already drawn leave the screen and the drawing
+// settings as drawing each step does: forwards by a column or several,
+// standing still, backwards, a second pass from 0, off the track.
+TEST_P(Barra, EveryStepLeavesWhatDrawingItLeaves) {
+    std::vector<float> fracciones;
+    for (int i = 0; i <= 390; ++i) fracciones.push_back(static_cast<float>(i) / 390.0f);
+    for (int i = 0; i <= 198; i += 3) fracciones.push_back(static_cast<float>(i) / 198.0f);
+    for (float f : {0.5f, 0.5f, 0.5f, 0.2f, 0.9f, 0.91f, -0.5f, 1.5f, 1.0f, 1.0f}) fracciones.push_back(f);
+    auto estado = [] {
+        const bgi::State& s = bgi::state();
+        return std::vector<int>{s.color, s.fillstyle, s.fillcolor, s.linestyle, s.pattern, s.thickness, s.result};
+    };
+    std::vector<std::vector<uint32_t>> pasos;
+    std::vector<std::vector<int>> estados;
+    arranca(GetParam());
+    fondo_variado();
+    pon_barra("Rapida");
+    for (float f : fracciones) {
+        fija_barra(f);
+        pasos.push_back(pantalla().pixels);
+        estados.push_back(estado());
+    }
+    arranca(GetParam());
+    fondo_variado();
+    pon_barra("Rapida");
+    float antes = 0, ultima = 0;
+    for (size_t i = 0; i < fracciones.size(); ++i) {
+        const int xp = barra_x(antes), xq = barra_x(ultima), xr = barra_x(fracciones[i]);
+        setfillstyle(SOLID_FILL, CLARO);
+        bar(xp, 450, xq, 465);
+        setfillstyle(SOLID_FILL, OSCURO);
+        bar(xp, 455, xq, 460);
+        recuadro2(xq, 450, xr, 465);
+        antes = ultima;
+        ultima = fracciones[i];
+        ASSERT_TRUE(pantalla().pixels == pasos[i]) << "step " << i << " to " << fracciones[i];
+        ASSERT_EQ(estado(), estados[i]) << "step " << i;
+    }
 }
 
 TEST_P(Barra, Golden) {

@@ -69,6 +69,48 @@ TEST_P(Ventana, PutAndRemoveLeavesTheScreenAsItWas) {
     EXPECT_EQ(std::filesystem::file_size("prueba.dat"), 11u);
 }
 
+// The save file, written in one go, holds what saving the strips one record
+// at a time through one strip buffer holds, narrower strips' leftover bytes
+// included.
+TEST_P(Ventana, SaveFileHoldsTheStripsRecordByRecord) {
+    struct Caso {
+        int x1, y1, x2, y2;
+    };
+    const Caso casos[] = {
+        {100, 50, 500, 300},   // the first strip is the widest
+        {100, 50, 504, 300},   // the last one is
+        {10, 20, 13, 40},      // under five columns: empty strips
+        {0, 0, 639, 479},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.x1) + ".." + std::to_string(c.x2));
+        arranca(GetParam());
+        fondo_variado();
+        ventana_tira t[5];
+        ventana_tiras(c.x1, c.x2, t);
+        unsigned tam = 0;
+        for (const ventana_tira& s : t)
+            if (s.x1 <= s.x2) tam = std::max(tam, imagesize(s.x1, c.y1, s.x2, c.y2));
+        void* buffer = farmalloc(tam);
+        for (int16_t k = 0; k < 5; ++k) {
+            if (t[k].x1 > t[k].x2) continue;
+            getimage(t[k].x1, c.y1, t[k].x2, c.y2, buffer);
+            escribe_en_disco(guardado("literal.dat").c_str(), buffer, tam, k);
+        }
+        farfree(buffer);
+        ventanas v;
+        ventana_ventana(&v, c.x1, c.y1, c.x2, c.y2, "Tiras", "tiras.dat");
+        ventana_pon(v);
+        std::ifstream a(guardado("literal.dat"), std::ios::binary), b(guardado("tiras.dat"), std::ios::binary);
+        const std::string literal((std::istreambuf_iterator<char>(a)), {}), hecho((std::istreambuf_iterator<char>(b)), {});
+        EXPECT_EQ(hecho.size(), literal.size());
+        EXPECT_TRUE(hecho == literal);
+        ventana_quita(v);
+        std::filesystem::remove(guardado("literal.dat"));
+        std::filesystem::remove(guardado("tiras.dat"));
+    }
+}
+
 TEST_P(Ventana, NestedWindowsRestoreInReverseOrder) {
     arranca(GetParam());
     fondo_variado();
