@@ -68,30 +68,37 @@ AVX2 void a_flotantes(const uint8_t* src, float* dst, int n) {
     }
 }
 
+namespace {
+
+// Sixty-four weighted sums from f + j on: eight in flight, since the
+// multiply-adds of one sum wait on each other.
+struct Sumas64 {
+    __m256 a[8];
+};
+
+AVX2 inline Sumas64 suma64(const float* f, int j, const int* desp, const float* pesos, int n) {
+    __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+    for (int i = 0; i < n; ++i) {
+        const float* q = f + j + desp[i];
+        const __m256 w = _mm256_broadcast_ss(pesos + i);
+        a0 = _mm256_fmadd_ps(_mm256_loadu_ps(q), w, a0);
+        a1 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 8), w, a1);
+        a2 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 16), w, a2);
+        a3 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 24), w, a3);
+        a4 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 32), w, a4);
+        a5 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 40), w, a5);
+        a6 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 48), w, a6);
+        a7 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 56), w, a7);
+    }
+    return {{a0, a1, a2, a3, a4, a5, a6, a7}};
+}
+
+}  // namespace
+
 AVX2 void sumas(const float* f, int ancho, const int* desp, const float* pesos, int n, float* s) {
-    // Eight sums in flight: the multiply-adds of one sum wait on each other.
     for (int j = 0; j < ancho; j += 64) {
-        __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
-        for (int i = 0; i < n; ++i) {
-            const float* q = f + j + desp[i];
-            const __m256 w = _mm256_broadcast_ss(pesos + i);
-            a0 = _mm256_fmadd_ps(_mm256_loadu_ps(q), w, a0);
-            a1 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 8), w, a1);
-            a2 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 16), w, a2);
-            a3 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 24), w, a3);
-            a4 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 32), w, a4);
-            a5 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 40), w, a5);
-            a6 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 48), w, a6);
-            a7 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 56), w, a7);
-        }
-        _mm256_storeu_ps(s + j, a0);
-        _mm256_storeu_ps(s + j + 8, a1);
-        _mm256_storeu_ps(s + j + 16, a2);
-        _mm256_storeu_ps(s + j + 24, a3);
-        _mm256_storeu_ps(s + j + 32, a4);
-        _mm256_storeu_ps(s + j + 40, a5);
-        _mm256_storeu_ps(s + j + 48, a6);
-        _mm256_storeu_ps(s + j + 56, a7);
+        const Sumas64 r = suma64(f, j, desp, pesos, n);
+        for (int k = 0; k < 8; ++k) _mm256_storeu_ps(s + j + 8 * k, r.a[k]);
     }
 }
 
@@ -127,19 +134,8 @@ AVX2 void sumas_redondeadas(const float* f, int ancho, const int* desp, const fl
                             float* dstf) {
     const __m256 t = _mm256_set1_ps(static_cast<float>(tope));
     for (int j = 0; j < ancho; j += 64) {
-        __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
-        for (int i = 0; i < n; ++i) {
-            const float* q = f + j + desp[i];
-            const __m256 w = _mm256_broadcast_ss(pesos + i);
-            a0 = _mm256_fmadd_ps(_mm256_loadu_ps(q), w, a0);
-            a1 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 8), w, a1);
-            a2 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 16), w, a2);
-            a3 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 24), w, a3);
-            a4 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 32), w, a4);
-            a5 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 40), w, a5);
-            a6 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 48), w, a6);
-            a7 = _mm256_fmadd_ps(_mm256_loadu_ps(q + 56), w, a7);
-        }
+        const Sumas64 r = suma64(f, j, desp, pesos, n);
+        const __m256 a0 = r.a[0], a1 = r.a[1], a2 = r.a[2], a3 = r.a[3], a4 = r.a[4], a5 = r.a[5], a6 = r.a[6], a7 = r.a[7];
         guarda_redondeados(redondea_r(a0, t), redondea_r(a1, t), redondea_r(a2, t), redondea_r(a3, t), ancho - j,
                            dst != nullptr ? dst + j : nullptr, dstf != nullptr ? dstf + j : nullptr);
         guarda_redondeados(redondea_r(a4, t), redondea_r(a5, t), redondea_r(a6, t), redondea_r(a7, t), ancho - j - 32,

@@ -592,20 +592,26 @@ bool Disk::Impl::resolve_parts(const std::string& path, Resolved* r, int* drive_
     // component of it does too (the host walked through each), so matching
     // them one by one would give the same names. One look then.
     const std::vector<std::string> from = r->comps;
-    bool exact = true;
-    for (size_t i = 0; i <= rest.size();) {
-        size_t j = i;
-        while (j < rest.size() && !is_sep(rest[j])) ++j;
-        std::string c = rest.substr(i, j - i);
-        i = j + 1;
-        if (c.empty() || c == ".") continue;
-        if (c == "..") {
-            if (!r->comps.empty()) r->comps.pop_back();
-            continue;
+    // Appends rest's components to r->comps, each through `name`.
+    auto walk = [&](auto&& name) {
+        for (size_t i = 0; i <= rest.size();) {
+            size_t j = i;
+            while (j < rest.size() && !is_sep(rest[j])) ++j;
+            std::string c = rest.substr(i, j - i);
+            i = j + 1;
+            if (c.empty() || c == ".") continue;
+            if (c == "..") {
+                if (!r->comps.empty()) r->comps.pop_back();
+                continue;
+            }
+            r->comps.push_back(name(std::move(c)));
         }
-        r->comps.push_back(std::move(c));
+    };
+    bool exact = true;
+    walk([&](std::string c) {
         exact = false;
-    }
+        return c;
+    });
     r->seen = false;
     if (exact) return true;   // nothing to match: the components came from a folder
     const std::string tried = r->host();
@@ -614,18 +620,7 @@ bool Disk::Impl::resolve_parts(const std::string& path, Resolved* r, int* drive_
         return true;
     }
     r->comps = from;
-    for (size_t i = 0; i <= rest.size();) {
-        size_t j = i;
-        while (j < rest.size() && !is_sep(rest[j])) ++j;
-        std::string c = rest.substr(i, j - i);
-        i = j + 1;
-        if (c.empty() || c == ".") continue;
-        if (c == "..") {
-            if (!r->comps.empty()) r->comps.pop_back();
-            continue;
-        }
-        r->comps.push_back(match_component(r->host(), c, tried));
-    }
+    walk([&](const std::string& c) { return match_component(r->host(), c, tried); });
     return true;
 }
 
