@@ -185,31 +185,10 @@ AVX2 void sumas2(const float* f, int ancho, int filas, int columnas, const float
 
 AVX2 void redondea(const float* s, int ancho, int tope, uint8_t* dst, float* dstf) {
     const __m256 t = _mm256_set1_ps(static_cast<float>(tope));
-    for (int j = 0; j < ancho; j += 32) {
-        const __m256 f0 = redondea8(s + j, t), f1 = redondea8(s + j + 8, t), f2 = redondea8(s + j + 16, t),
-                     f3 = redondea8(s + j + 24, t);
-        if (j + 32 <= ancho) {
-            if (dst != nullptr) guarda(dst + j, bytes32(f0, f1, f2, f3));
-            if (dstf != nullptr) {
-                _mm256_storeu_ps(dstf + j, f0);
-                _mm256_storeu_ps(dstf + j + 8, f1);
-                _mm256_storeu_ps(dstf + j + 16, f2);
-                _mm256_storeu_ps(dstf + j + 24, f3);
-            }
-            continue;
-        }
-        // The last pixels of the row, through a copy.
-        const size_t n = static_cast<size_t>(ancho - j);
-        uint8_t bytes[32];
-        float fl[32];
-        guarda(bytes, bytes32(f0, f1, f2, f3));
-        _mm256_storeu_ps(fl, f0);
-        _mm256_storeu_ps(fl + 8, f1);
-        _mm256_storeu_ps(fl + 16, f2);
-        _mm256_storeu_ps(fl + 24, f3);
-        if (dst != nullptr) std::memcpy(dst + j, bytes, n);
-        if (dstf != nullptr) std::memcpy(dstf + j, fl, sizeof(float) * n);
-    }
+    for (int j = 0; j < ancho; j += 32)
+        guarda_redondeados(redondea8(s + j, t), redondea8(s + j + 8, t), redondea8(s + j + 16, t),
+                           redondea8(s + j + 24, t), ancho - j, dst != nullptr ? dst + j : nullptr,
+                           dstf != nullptr ? dstf + j : nullptr);
 }
 
 namespace {

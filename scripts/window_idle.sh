@@ -12,30 +12,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 seconds=${2:-10}
 display=${3:-:92}
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool (scripts/deps.sh)"; exit 2; }
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-if ! DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1; then
-    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 50); do DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-fi
-export DISPLAY=$display
+. "$root/scripts/xvfb.sh"
 
 cd "$work"
 cp "$root"/data/icons.zph "$root"/data/GRADAC.COL .
 printf '1 ' | PIC_DISPLAY=none "$build/picconv" "$root/data/samples/paisaje.tga" p.vev >/dev/null
-
-# Processor ticks (user + system) and context switches of every thread.
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'; }
 
 measure() {
     local pid=$1 what=$2
