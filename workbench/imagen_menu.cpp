@@ -2,6 +2,9 @@
 // palettes, frame playback, effects and entropy of the clicked slot.
 #include "workbench/imagen_menu.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "files/dir.h"
 #include "geometry/efectos.h"
 #include "image/leerform.h"
@@ -24,6 +27,16 @@ namespace {
 bool en_banda(const imagenes* i1, int y) { return i1->y1 < y && y < i1->y2; }
 
 void graba(imagenes* i1) { saveBuffer(i1->buffer, "*.VEV"); }
+
+// On the message line, until a key: the file's own name (the line holds 69
+// characters) and the reader's reason.
+void rechaza_lectura(const char* ruta, Lectura r) {
+    const char* barra = std::strrchr(ruta, '\\');
+    char texto[160];
+    std::snprintf(texto, sizeof texto, "No se puede leer %s: %s", barra != nullptr ? barra + 1 : ruta, lectura_texto(r));
+    mensaje(texto, 0);
+    GRaton::MuestraCursor();
+}
 
 }  // namespace
 
@@ -70,11 +83,23 @@ void leer_fichero(imagenes* i1) {
         char nombre[100];
         dir(nombre, kMascaras[formato]);
         if (nombre[0] != '\0') {
+            // A file the reader refuses leaves the slot as it was (its
+            // picture, name and kind) and says why.
+            char antes[sizeof i1->file];
+            std::memcpy(antes, i1->file, sizeof antes);
+            const int16_t tipo_antes = i1->tipo, activa_antes = i1->activa;
             imagen_cambia(i1, nombre, formato);
             i1->activa = 1;
             fija_raton(3);
             if (formato != 0) GRaton::MuestraCursor();
-            lee_y_muestra(i1, formato);
+            const Lectura r = imagen_lee(*i1, nombre);
+            if (r == Lectura::leida) {
+                lee_y_muestra(i1, formato, false);
+            } else {
+                imagen_cambia(i1, antes, tipo_antes);
+                i1->activa = activa_antes;
+                rechaza_lectura(nombre, r);
+            }
         }
     }
     // Also after giving up: a slot with a picture gets its histogram back.

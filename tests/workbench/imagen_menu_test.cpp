@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,40 @@ TEST_P(ImagenMenu, GivingUpTheLoadRedrawsOnlyTheHistogram) {
     EXPECT_EQ(pixeles(sup()), imagen);
     EXPECT_STREQ(sup()->file, registro.file);
     EXPECT_EQ(sup()->activa, 1);
+}
+
+TEST_P(ImagenMenu, AFileTheReaderRefusesLeavesTheSlotAndSaysWhy) {
+    struct Caso {
+        const char* fichero;
+        int mascara;   // 2 "Leer *.TGA", 3 "Leer *.LBM"
+        std::string contenido;
+    };
+    const Caso casos[] = {
+        {"MALA.TGA", 2, "hola\n"},
+        {"CORTA.LBM", 3, "FORM"},   // cut after its first identifier
+    };
+    for (const Caso& c : casos) {
+        arranca(opcion(100, 100, 1) + opcion(100, 100, c.mascara) +
+                "click 200 172\nclick 200 172\nsnap mensaje.png\nkey space\n");
+        std::ofstream(carpeta_.ruta(c.fichero), std::ios::binary) << c.contenido;
+        con_imagen(sup());
+        const pc::Frame antes = pantalla();
+        const imagenes registro = *sup();
+        const std::vector<uint8_t> imagen = pixeles(sup());
+        raton_boton = 1;
+        raton_posx = 100;
+        raton_posy = 100;
+        imagen_menu(sup(), inf());
+        EXPECT_EQ(pixeles(sup()), imagen) << c.fichero;
+        EXPECT_STREQ(sup()->file, registro.file) << c.fichero;
+        EXPECT_EQ(sup()->tipo, registro.tipo) << c.fichero;
+        EXPECT_EQ(sup()->activa, 1) << c.fichero;
+        EXPECT_STREQ(nombre1.texto, "FOTO.VEV") << "the label is put back";
+        const Caja linea = cambios(antes, lee_snap("mensaje.png"));
+        EXPECT_GE(linea.y2, 464) << c.fichero << ": the reason is on the message line";
+        std::filesystem::remove("mensaje.png");
+        std::filesystem::remove(carpeta_.ruta(c.fichero));
+    }
 }
 
 TEST_P(ImagenMenu, EachPaletteAndTheFlagForLoads) {
