@@ -17,7 +17,13 @@ constexpr long kDayMs = 86400L * 1000L;
 
 }  // namespace
 
-Clock::Clock(bool virtual_time, long start_of_day_s) : virtual_(virtual_time), real_start_ns_(steady_ns()) {
+Clock::Clock(bool virtual_time, long start_of_day_s, long day) : virtual_(virtual_time), real_start_ns_(steady_ns()) {
+    if (virtual_) {
+        // Headless runs are reproducible: a fixed day and hour unless the
+        // run names them, never the host's calendar or time zone.
+        if (day < 0) day = kHeadlessDay;
+        if (start_of_day_s < 0) start_of_day_s = kHeadlessTimeOfDay;
+    }
     const auto now = std::chrono::system_clock::now();
     const std::time_t host_s = std::chrono::system_clock::to_time_t(now);
     const long host_ms = static_cast<long>(
@@ -26,12 +32,14 @@ Clock::Clock(bool virtual_time, long start_of_day_s) : virtual_(virtual_time), r
     localtime_r(&host_s, &local);
     const long host_of_day_s = local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
     if (start_of_day_s >= 0) {
-        // The calendar agrees with the chosen time of day: today at that hour.
         start_of_day_ms_ = (start_of_day_s % 86400L) * 1000L;
-        start_calendar_s_ = static_cast<long>(host_s) - host_of_day_s + start_of_day_s % 86400L;
+        // The calendar agrees with the chosen time of day: that day (today
+        // when none is named) at that hour.
+        const long midnight = day >= 0 ? day * 86400L : static_cast<long>(host_s) - host_of_day_s;
+        start_calendar_s_ = midnight + start_of_day_s % 86400L;
     } else {
         start_of_day_ms_ = host_of_day_s * 1000L + host_ms;
-        start_calendar_s_ = static_cast<long>(host_s);
+        start_calendar_s_ = day >= 0 ? day * 86400L + host_of_day_s : static_cast<long>(host_s);
     }
 }
 

@@ -18,7 +18,15 @@ namespace pc {
 // [SECTION] clock: virtual (headless) or real (window) time
 class Clock {
 public:
-    Clock(bool virtual_time, long start_of_day_s);
+    // Headless calendar unless a run names its own: 2026-12-21 at noon,
+    // counted as universal time.
+    static constexpr long kHeadlessDay = 20808;   // days since 1970-01-01
+    static constexpr long kHeadlessTimeOfDay = 12 * 3600L;
+
+    // start_of_day_s: seconds after midnight, -1 = host time (window) or
+    // the headless hour; day: days since 1970, -1 = today (window) or the
+    // headless day.
+    Clock(bool virtual_time, long start_of_day_s, long day = -1);
     bool is_virtual() const { return virtual_; }
     uint64_t now_ms() const;          // since the machine started
     void advance_ms(uint64_t ms);     // virtual time only; real time ignores it

@@ -58,6 +58,23 @@ bool parse_clock(const char* s, long* seconds) {
     return true;
 }
 
+// YYYY-MM-DD, a real day from 1980 (DOS's first) to 2099, as days since 1970.
+bool parse_date(const char* s, long* days) {
+    if (std::strlen(s) != 10 || s[4] != '-' || s[7] != '-') return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (s[i] < '0' || s[i] > '9') return false;
+    const int y = std::atoi(s), m = std::atoi(s + 5), d = std::atoi(s + 8);
+    if (y < 1980 || y > 2099 || m < 1 || m > 12 || d < 1) return false;
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = y % 4 == 0;   // exact within 1980..2099
+    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
+    long n = 0;
+    for (int yy = 1970; yy < y; ++yy) n += yy % 4 == 0 ? 366 : 365;
+    for (int mm = 1; mm < m; ++mm) n += kDays[mm - 1] + (mm == 2 && leap ? 1 : 0);
+    *days = n + d - 1;
+    return true;
+}
+
 bool parse_flag(const char* s, bool* out) {
     if (std::strcmp(s, "0") == 0) {
         *out = false;
@@ -141,6 +158,11 @@ Config Config::from_environment() {
         if (!parse_clock(v, &s)) bad_setting("PIC_CLOCK", v, "expected a time of day HH:MM:SS");
         c.clock_start_s = s;
     }
+    if (const char* v = std::getenv("PIC_DATE")) {
+        long d = 0;
+        if (!parse_date(v, &d)) bad_setting("PIC_DATE", v, "expected a day YYYY-MM-DD from 1980 to 2099");
+        c.clock_day = d;
+    }
     if (const char* v = std::getenv("PIC_VESA")) {
         if (!parse_flag(v, &c.vesa)) bad_setting("PIC_VESA", v, "expected 0 or 1");
     }
@@ -178,7 +200,7 @@ Machine::Machine(const Config& config) : config_(config) {
     headless_ = !display_->is_window();
 
     vga_ = std::make_unique<Vga>();
-    clock_ = std::make_unique<Clock>(headless_, config_.clock_start_s);
+    clock_ = std::make_unique<Clock>(headless_, config_.clock_start_s, config_.clock_day);
     timer_ = std::make_unique<Timer>();
     keyboard_ = std::make_unique<Keyboard>();
     mouse_ = std::make_unique<Mouse>(config_.mouse);

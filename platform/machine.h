@@ -10,6 +10,8 @@
 //   PIC_SNAPSHOT  FILE.png             last graphics frame, written when the
 //                                      program leaves graphics or exits in it
 //   PIC_CLOCK     HH:MM:SS             starting time of day
+//   PIC_DATE      YYYY-MM-DD           the calendar's day (headless default:
+//                                      2026-12-21, at noon without PIC_CLOCK)
 //   PIC_VESA      0 | 1                VESA BIOS present (default 1)
 //   PIC_MOUSE     0 | 1                mouse driver present (default 1)
 //   PIC_HEAP      bytes                far-heap budget (default 16 MiB)
@@ -60,7 +62,8 @@ struct Config {
     std::string input_script;       // script file; empty: window events, else stdin bytes
     std::string input_text;         // script lines given directly (tests); wins over input_script
     std::string snapshot;
-    long clock_start_s = -1;        // seconds after midnight, -1 = host time
+    long clock_start_s = -1;        // seconds after midnight, -1 = host time (headless: noon)
+    long clock_day = -1;            // days since 1970, -1 = today (headless: 2026-12-21)
     bool vesa = true;
     bool mouse = true;
     unsigned long heap_bytes = 16ul << 20;

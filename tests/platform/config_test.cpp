@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kVars[] = {"PIC_DISPLAY", "PIC_SCALE", "PIC_INPUT", "PIC_SNAPSHOT", "PIC_CLOCK", "PIC_VESA",
+const char* const kVars[] = {"PIC_DISPLAY", "PIC_SCALE", "PIC_INPUT", "PIC_SNAPSHOT", "PIC_CLOCK", "PIC_DATE", "PIC_VESA",
                              "PIC_MOUSE",   "PIC_HEAP",  "PIC_DRIVES", "PIC_SOUNDLOG"};
 
 // Each test starts from an environment without any PIC_ variable.
@@ -42,6 +42,7 @@ TEST_F(Environment, DefaultsAndGoodValues) {
     EXPECT_TRUE(c.vesa);
     EXPECT_TRUE(c.mouse);
     EXPECT_EQ(c.clock_start_s, -1);
+    EXPECT_EQ(c.clock_day, -1);
     EXPECT_EQ(c.drives, "C:=/");
 
     const std::string script = (std::filesystem::temp_directory_path() / "pic_cfg_script.txt").string();
@@ -51,6 +52,7 @@ TEST_F(Environment, DefaultsAndGoodValues) {
     setenv("PIC_INPUT", script.c_str(), 1);
     setenv("PIC_SNAPSHOT", "/tmp/x.png", 1);
     setenv("PIC_CLOCK", "15:45:30", 1);
+    setenv("PIC_DATE", "2000-02-29", 1);
     setenv("PIC_VESA", "0", 1);
     setenv("PIC_MOUSE", "0", 1);
     setenv("PIC_HEAP", "100000", 1);
@@ -62,6 +64,7 @@ TEST_F(Environment, DefaultsAndGoodValues) {
     EXPECT_EQ(c.input_script, script);
     EXPECT_EQ(c.snapshot, "/tmp/x.png");
     EXPECT_EQ(c.clock_start_s, 15 * 3600 + 45 * 60 + 30);
+    EXPECT_EQ(c.clock_day, 11016);
     EXPECT_FALSE(c.vesa);
     EXPECT_FALSE(c.mouse);
     EXPECT_EQ(c.heap_bytes, 100000ul);
@@ -79,6 +82,8 @@ TEST_F(Environment, BadValuesEndWithStatusTwo) {
         {"PIC_DISPLAY", "tv"},        {"PIC_SCALE", "0"},          {"PIC_SCALE", "9"},
         {"PIC_SCALE", "2x"},          {"PIC_INPUT", "/nonexistent/script"}, {"PIC_INPUT", ""},
         {"PIC_CLOCK", "24:00:00"},    {"PIC_CLOCK", "1:02:03"},    {"PIC_CLOCK", "12:60:00"},
+        {"PIC_DATE", "2026-13-01"},   {"PIC_DATE", "2027-02-29"},  {"PIC_DATE", "1979-12-31"},
+        {"PIC_DATE", "2026-1-01"},
         {"PIC_VESA", "yes"},          {"PIC_MOUSE", "2"},          {"PIC_HEAP", "-1"},
         {"PIC_HEAP", "0"},            {"PIC_HEAP", "99999999999"}, {"PIC_DRIVES", "C:=/nonexistent/folder"},
         {"PIC_DRIVES", "1:=/"},       {"PIC_SNAPSHOT", ""},        {"PIC_SOUNDLOG", ""},

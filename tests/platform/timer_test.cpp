@@ -72,6 +72,25 @@ TEST(VirtualTime, TimeOfDayAndCalendarFollowTheClock) {
     EXPECT_EQ(t.ti_min, 0);
 }
 
+TEST(VirtualTime, TheHeadlessCalendarIsFixedUnlessNamed) {
+    struct Case {
+        long start_s, day, want_time;
+    };
+    const Case cases[] = {
+        {-1, -1, 1797854400L},           // 2026-12-21 12:00:00 UTC, whatever the host's day or zone
+        {10 * 3600 + 8 * 60 + 30, -1, 1797847710L},
+        {0, 0, 0L},                      // a day the run names
+        {3661, 3652, 315536461L},       // 1980-01-01 01:01:01
+    };
+    for (const Case& c : cases) {
+        pc::Config cfg = headless_config();
+        cfg.clock_start_s = c.start_s;
+        cfg.clock_day = c.day;
+        pc::reset_machine(cfg);
+        EXPECT_EQ(dos::time(nullptr), c.want_time) << c.start_s << " " << c.day;
+    }
+}
+
 TEST(Tick, DefaultRoutineExistsAndChains) {
     headless();
     reset_counters();
