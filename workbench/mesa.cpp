@@ -12,6 +12,7 @@
 #include "levels/utiles.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
+#include "platform/bgi.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "screen/disco.h"
@@ -160,6 +161,8 @@ void mesa_bucle(Mesa* m) {
     const bool ventana = pc::window_shown();
     int ultima_x = -1, ultima_y = -1;
     for (;;) {
+        // Dialogs leave the pointer confined to their window.
+        GRaton::FijaLimites(0, 0, static_cast<unsigned>(getmaxx()), static_cast<unsigned>(getmaxy()));
         reloj = 1;
         Pulsacion p;
         int tecla = 0;

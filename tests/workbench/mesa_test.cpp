@@ -51,6 +51,30 @@ TEST_P(Bucle, AClickOutsideBothBandsDoesNothing) {
     EXPECT_EQ(cambios(antes, pantalla()), Caja{});
 }
 
+// The keypad and the kernel dialog confine the pointer to their window;
+// the next click must still land where it is made.
+TEST_P(Bucle, AfterATypedNumberTheNextClickLandsWhereItIsMade) {
+    struct Caso {
+        const char* nombre;
+        std::string pasos;
+    };
+    const Caso casos[] = {
+        {"Mediana", camino(100, 100, {3, 1, 2}) + numero("3")},
+        {"k-vecinos", camino(100, 100, {3, 1, 4}) + numero("3") + numero("5")},
+        {"Media Normal", camino(100, 100, {3, 1, 1, 1, 1}) + numero("3") + "wait 50\nclick 330 307\n"},
+    };
+    for (const Caso& c : casos) {
+        // Then a selection dragged in the lower picture, by its corners.
+        arranca("click 100 100 left\n" + c.pasos + "click 60 400 right\nmove 200 420\npress left\n");
+        con_imagen(sup());
+        con_imagen(inf(), 7, "OTRA.VEV");
+        hasta_el_final();
+        EXPECT_EQ((std::vector<int>{inf()->x11, inf()->y11, inf()->x22, inf()->y22}),
+                  (std::vector<int>{60, 400, 200, 420}))
+            << c.nombre;
+    }
+}
+
 TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {
     // A cancelled zoom marks the lower slot as holding the upper picture.
     const std::string zoom = "click 100 100 left\n" + opcion(100, 100, 3) + opcion(100, 100, 3) + "press right\n";
