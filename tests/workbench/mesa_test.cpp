@@ -9,7 +9,9 @@
 
 #include "../ui/dialogos.h"
 #include "image/leerform.h"
+#include "input/timer.h"
 #include "mesa_pc.h"
+#include "platform/frame_scale.h"
 
 using namespace mesa_test;
 using dialogos_test::Caja;
@@ -73,6 +75,22 @@ TEST_P(Bucle, AfterATypedNumberTheNextClickLandsWhereItIsMade) {
                   (std::vector<int>{60, 400, 200, 420}))
             << c.nombre;
     }
+}
+
+// The pointer is shown from the start, and however long the clock ticks
+// and menus open under it, the pictures on the screen stay what the slots hold.
+TEST_P(Bucle, ThePointerIsShownFromTheStartAndNeverPaintedIntoThePictures) {
+    arranca("move 100 100\nwait 1500\nclick 100 100 left\nwait 500\npress right\nmove 200 150\nwait 1500\n"
+            "click 100 300 left\nmove 150 320\nwait 1500\npress right\nwait 1500\n");
+    con_imagen(sup());
+    con_imagen(inf(), 7, "OTRA.VEV");
+    intercepta();
+    hasta_el_final();
+    restaura();
+    EXPECT_TRUE(pc::pointer_for(pc::machine().vga(), pc::machine().mouse()).shown);
+    for (const imagenes* i : {sup(), inf()})
+        for (int p = 0; p < 64000; ++p)
+            ASSERT_EQ(getpixel(i->x1 + p % 320, i->y1 + p / 320), i->buffer[p] & (COLORES - 1)) << p;
 }
 
 TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {

@@ -161,9 +161,6 @@ TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
     mesa_carga(&mesa.superior, "PAISAJE.TGA");
     mesa_carga(&mesa.inferior, "CARTA.TGA");
     intercepta();
-    // In 256 colours the dial's tick paints the pointer wherever it is,
-    // windows or not; the text face leaves the screen to the windows.
-    if (COLORES == 256) analog = 0;
 
     abiertas.clear();
     quejas.clear();
