@@ -51,6 +51,10 @@ void muestra_con_histograma(const imagenes* i) {
     histograma2(*i, 0);
 }
 
+void muestra_si_activa(const imagenes* i) {
+    if (i->activa == 1) muestra_con_histograma(i);
+}
+
 void guarda_resultado(const imagenes* i1, imagenes* i2) {
     copia_nombre(i1, i2);
     copia_seleccion(i1, i2);

@@ -26,6 +26,9 @@ void copia_nombre(const imagenes* i1, imagenes* i2);
 void copia_seleccion(const imagenes* i1, imagenes* i2);
 // Shows a slot's picture and draws its histogram as 2-D bars.
 void muestra_con_histograma(const imagenes* i);
+// The same for a slot that holds a picture; an empty one is left as it
+// is drawn, since its buffer holds none.
+void muestra_si_activa(const imagenes* i);
 // After an operation filled the destination's buffer: its name, its
 // selection, shown with its histogram.
 void guarda_resultado(const imagenes* i1, imagenes* i2);

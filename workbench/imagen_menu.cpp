@@ -143,15 +143,18 @@ void efectos_menu(imagenes* i1, imagenes* i2) {
                 "Esfera ( lupa )    ", "Giro de grados     ");
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 4) return;
+    bool hecho = false;
     switch (opcion) {
-        case 1: anima_cilindrov(i1, i2); break;
-        case 2: anima_cilindroh(i1, i2); break;
-        case 3: anima_esfera(i1, i2); break;
+        case 1: hecho = anima_cilindrov(i1, i2); break;
+        case 2: hecho = anima_cilindroh(i1, i2); break;
+        case 3: hecho = anima_esfera(i1, i2); break;
         default:
-            anima_rotacion(i1, i2);
-            mensaje("Opción en proceso de depurado", 1);
+            // A refusal stays on the message line: nothing ran to debug.
+            hecho = anima_rotacion(i1, i2);
+            if (hecho) mensaje("Opción en proceso de depurado", 1);
             break;
     }
-    // The effect left its last frame in the destination; it is not shown again.
-    copia_nombre(i1, i2);
+    // The effect left its last frame in the destination; it is not shown
+    // again. A refused one wrote nothing there.
+    if (hecho) copia_nombre(i1, i2);
 }

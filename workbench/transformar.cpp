@@ -79,17 +79,16 @@ void zoom_menu(imagenes* i1, imagenes* i2) {
     menu_cambia(&m, raton_posx, raton_posy, "Tipo de Zoom", 3, "Zoom Vecino      ", "Zoom Bilineal    ",
                 "Otro Zoom        ");
     const int opcion = menu_pon(&m);
-    if (opcion >= 1 && opcion <= 3) {
-        if (opcion == 1) zoom_vecino(i1, i2);
-        else if (opcion == 2) zoom_bilineal(i1, i2);
-        else zoom_raro(i1, i2);
-        // The zoom set the destination's selection to the rectangle drawn.
-        copia_nombre(i1, i2);
-        muestra_con_histograma(i2);
-    }
-    // Also after a cancel: the destination is marked as holding the
-    // source's picture, without being drawn again.
+    if (opcion < 1 || opcion > 3) return;
+    bool hecho = false;
+    if (opcion == 1) hecho = zoom_vecino(i1, i2);
+    else if (opcion == 2) hecho = zoom_bilineal(i1, i2);
+    else hecho = zoom_raro(i1, i2);
+    // A cancel or a refusal wrote nothing: the destination holds what it
+    // held. The zoom set its selection to the rectangle drawn.
+    if (!hecho) return;
     copia_nombre(i1, i2);
+    muestra_con_histograma(i2);
 }
 
 void malla_menu(imagenes* i1, imagenes* i2) {
@@ -102,8 +101,7 @@ void malla_menu(imagenes* i1, imagenes* i2) {
         Muestreo(i1->buffer, i2->buffer, 1 << opcion);
         copia_nombre(i1, i2);
     }
-    // Whatever was chosen, also nothing: the destination is drawn again.
-    muestra_con_histograma(i2);
+    muestra_si_activa(i2);
 }
 
 void rotaciones_menu(imagenes* i1, imagenes* i2) {
@@ -118,6 +116,5 @@ void rotaciones_menu(imagenes* i1, imagenes* i2) {
         kGiros[opcion - 1](i1, i2);
         copia_nombre(i1, i2);
     }
-    // Whatever was chosen, also nothing: the destination is drawn again.
-    muestra_con_histograma(i2);
+    muestra_si_activa(i2);
 }

@@ -94,9 +94,9 @@ TEST_P(Bucle, ThePointerIsShownFromTheStartAndNeverPaintedIntoThePictures) {
 }
 
 TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {
-    // A cancelled zoom marks the lower slot as holding the upper picture.
-    const std::string zoom = "click 100 100 left\n" + opcion(100, 100, 3) + opcion(100, 100, 3) + "press right\n";
-    arranca(zoom + "snap hecho.png\nkey u\nsnap deshecho.png\nkey ctrl-z\n");
+    // A mirror writes the empty lower slot.
+    const std::string espejo = "click 100 100 left\n" + camino(100, 100, {3, 5, 1});
+    arranca(espejo + "snap hecho.png\nkey u\nsnap deshecho.png\nkey ctrl-z\n");
     con_imagen(sup());
     const pc::Frame antes = pantalla();
     hasta_el_final();

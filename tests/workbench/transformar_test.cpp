@@ -94,13 +94,52 @@ TEST_P(Transformar, ACancelledNumberEndsTheOperation) {
     }
 }
 
-TEST_P(Transformar, ACancelledZoomMarksTheDestinationWithoutDrawingIt) {
-    corre(camino({3, 3}) + "press right\n");
-    EXPECT_EQ(inf()->activa, 1);
-    EXPECT_STREQ(inf()->file, "FOTO.VEV");
-    EXPECT_EQ(pixeles(inf()), destino_);
-    EXPECT_EQ(cambios(antes_, pantalla()), Caja{});
-    EXPECT_STREQ(nombre2.texto, "OTRA.VEV") << "the label stays";
+// An empty destination becomes a picture only when something was written
+// to it: never through a cancel or a refusal.
+TEST_P(Transformar, WhatWritesNothingLeavesAnEmptyDestinationEmpty) {
+    struct Seleccion {
+        int x1, y1, x2, y2;   // of the source, picture coordinates
+    };
+    struct Caso {
+        const char* nombre;
+        std::string guion;
+        Seleccion seleccion;
+        const char* mensaje;   // left on the message line, or null
+    };
+    const Seleccion toda{0, 0, 320, 200};
+    const Caso casos[] = {
+        {"zoom menu cancelled", camino({3, 3}) + "press right\n", toda, nullptr},
+        {"zoom of an empty selection", camino({3, 3, 1}), {10, 10, 10, 50}, "La selección está vacía"},
+        {"sampling cancelled", camino({3, 4}) + "press right\n", toda, nullptr},
+        {"rotation cancelled", camino({3, 5}) + "press right\n", toda, nullptr},
+        {"disc refused", opcion(100, 100, 6) + opcion(100, 100, 4) + "key x\n", {0, 0, 200, 100},
+         "La selección ha de tener menos de 182 puntos de ancho"},
+        {"lens refused", opcion(100, 100, 6) + opcion(100, 100, 3) + "key x\n", {0, 0, 200, 100},
+         "La selección ha de tener menos de 182 puntos de ancho"},
+    };
+    for (const Caso& c : casos) {
+        arranca(c.guion);
+        con_imagen(sup());
+        sup()->x11 = static_cast<int16_t>(sup()->x1 + c.seleccion.x1);
+        sup()->y11 = static_cast<int16_t>(sup()->y1 + c.seleccion.y1);
+        sup()->x22 = static_cast<int16_t>(sup()->x1 + c.seleccion.x2);
+        sup()->y22 = static_cast<int16_t>(sup()->y1 + c.seleccion.y2);
+        const pc::Frame antes = pantalla();
+        const std::vector<uint8_t> vacia = pixeles(inf());
+        raton_boton = 1;
+        raton_posx = raton_posy = 100;
+        imagen_menu(sup(), inf());
+        EXPECT_EQ(inf()->activa, 0) << c.nombre;
+        EXPECT_STREQ(inf()->file, "Noname.vev") << c.nombre;
+        EXPECT_EQ(pixeles(inf()), vacia) << c.nombre;
+        const Caja cambio = cambios(antes, pantalla());
+        EXPECT_TRUE(cambio.x2 < 0 || cambio.y1 >= 464) << c.nombre << ": only the message line may change, not " << cambio;
+        if (c.mensaje != nullptr) {
+            const std::vector<unsigned> visto = linea_mensaje();
+            EXPECT_EQ(visto, linea_con(c.mensaje)) << c.nombre;
+        }
+        EXPECT_EQ(leidas(), lineas(c.guion)) << c.nombre;
+    }
 }
 
 TEST_P(Transformar, CancelledRotationsAndSamplingRedrawTheDestination) {
