@@ -20,7 +20,8 @@ Puntero puntero_actual();
 bool pide_entero(Puntero p, const char* titulo, int* valor, bool probar = true);
 bool pide_real(Puntero p, const char* titulo, float* valor, bool probar = true);
 
-// The destination takes the source's file name and holds a picture now.
+// The destination takes the source's file name, on its label too, and
+// holds a picture now.
 void copia_nombre(const imagenes* i1, imagenes* i2);
 // The destination takes the source's selection, moved to its own slot.
 void copia_seleccion(const imagenes* i1, imagenes* i2);

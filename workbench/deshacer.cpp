@@ -34,6 +34,10 @@ void Deshacer::toma(const imagenes& i, Copia* c) {
     c->valida = true;
     c->registro = i;
     c->pixeles.assign(i.buffer, i.buffer + 64000);
+    c->fila = (i.y1 < 50 ? nombre1 : nombre2).yini;
+    c->etiqueta.clear();
+    for (int y = c->fila; y < c->fila + kAltoEtiqueta; ++y)
+        for (int x = 0; x < kAnchoEtiqueta; ++x) c->etiqueta.push_back(static_cast<uint8_t>(getpixel(x, y)));
 }
 
 bool Deshacer::igual(const imagenes& i, const Copia& c) {
@@ -67,6 +71,12 @@ void Deshacer::devuelve(imagenes* i, Copia* c) {
         const int8_t activa = i->activa;
         imagen_cambia(i, c->registro.file, c->registro.tipo);
         i->activa = activa;
+        // The label's row as it was, with whatever a longer label left.
+        GRaton::OcultaCursor();
+        size_t k = 0;
+        for (int y = c->fila; y < c->fila + kAltoEtiqueta; ++y)
+            for (int x = 0; x < kAnchoEtiqueta; ++x) putpixel(x, y, c->etiqueta[k++]);
+        GRaton::MuestraCursor();
     }
     if (i->activa == 1) muestra_con_histograma(i);
     else dibuja_vacia(*i);

@@ -27,7 +27,12 @@ private:
         bool valida = false;
         imagenes registro{};
         std::vector<uint8_t> pixeles;
+        // The screen along its label, from the label's top row.
+        int fila = 0;
+        std::vector<uint8_t> etiqueta;
     };
+    // Up to the clock's text face; as high as a label.
+    static constexpr int kAnchoEtiqueta = 512, kAltoEtiqueta = 16;
     static void toma(const imagenes& i, Copia* c);
     static bool igual(const imagenes& i, const Copia& c);
     static void devuelve(imagenes* i, Copia* c);

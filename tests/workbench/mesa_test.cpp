@@ -93,6 +93,28 @@ TEST_P(Bucle, ThePointerIsShownFromTheStartAndNeverPaintedIntoThePictures) {
             ASSERT_EQ(getpixel(i->x1 + p % 320, i->y1 + p / 320), i->buffer[p] & (COLORES - 1)) << p;
 }
 
+// Wherever a result comes from, the slot's name, its label and the name
+// its export takes agree on what it holds.
+TEST_P(Bucle, AResultLandsUnderTheSourceNameOnLabelAndExport) {
+    const std::string caminos[] = {
+        camino(100, 100, {3, 1, 2}) + numero("3"),   // Mediana
+        camino(100, 100, {3, 5, 4}),                  // Rotar 90
+        camino(100, 100, {3, 4, 1}),                  // Muestreo de 2x2
+        camino(100, 100, {6, 1}) + "key x\n",         // Cilindro Vertical, ended by a key
+    };
+    for (const std::string& c : caminos) {
+        arranca("click 100 100 left\n" + c + "move 100 300\nkey p\n");
+        con_imagen(sup());
+        con_imagen(inf(), 7, "OTRA.VEV");
+        hasta_el_final();
+        EXPECT_STREQ(inf()->file, "FOTO.VEV") << c;
+        EXPECT_STREQ(nombre2.texto, "FOTO.VEV") << c;
+        EXPECT_TRUE(std::filesystem::exists("FOTO.png")) << c;
+        EXPECT_FALSE(std::filesystem::exists("OTRA.png")) << c;
+        std::filesystem::remove("FOTO.png");
+    }
+}
+
 TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {
     // A mirror writes the empty lower slot.
     const std::string espejo = "click 100 100 left\n" + camino(100, 100, {3, 5, 1});
