@@ -58,6 +58,10 @@ void* reserva(unsigned long bytes, const char* texto) {
 Marco prepara(const imagenes& i1, imagenes* i2, int k) {
     limpiar(i2->buffer, 64000, CLARO);
     i2->activa = 1;
+    return marco(i1, k);
+}
+
+Marco marco(const imagenes& i1, int k) {
     const rectangulo r = rectangulo_trabajo(i1);
     const int h = k / 2;
     Marco m{r.y1 + h, k >= 1 ? r.y2 - h : r.y1 + h, r.x1 + h, r.x2 - h, false};

@@ -5,6 +5,7 @@
 #include "input/graton.h"
 #include "levels/histogr.h"
 #include "palette/colores.h"
+#include "platform/dos.h"
 #include "ui/cadena.h"
 
 namespace {
@@ -62,6 +63,8 @@ void guarda_resultado(const imagenes* i1, imagenes* i2) {
     copia_seleccion(i1, i2);
     muestra_con_histograma(i2);
 }
+
+bool cabe_en_memoria(unsigned long bytes) { return bytes <= kBloqueLejanoMaximo && bytes <= farcoreleft(); }
 
 void limpia_destino(imagenes* i2) { limpiar(i2->buffer, 64000, CLARO); }
 

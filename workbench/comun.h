@@ -33,6 +33,9 @@ void muestra_si_activa(const imagenes* i);
 // After an operation filled the destination's buffer: its name, its
 // selection, shown with its histogram.
 void guarda_resultado(const imagenes* i1, imagenes* i2);
+// A far-heap block of `bytes` can be had now.
+bool cabe_en_memoria(unsigned long bytes);
+
 // Pixels an operation does not write stay light grey.
 void limpia_destino(imagenes* i2);
 

@@ -2,36 +2,66 @@
 // one, and noise, which changes the clicked one itself.
 #include "workbench/transformar.h"
 
+#include <cstdint>
+#include <cstdio>
+
 #include "filters/ruido.h"
 #include "geometry/rota.h"
 #include "geometry/zoom.h"
 #include "input/graton.h"
 #include "levels/process.h"
+#include "platform/dos.h"
 #include "screen/disco.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
-
-namespace {
-
-// The filters have no use for a window wider than the picture is high.
-constexpr int kTamanoMaximo = 199;
-
-const char* const kFueraDeLimites = "Tamaño del kernel fuera de límites";
-
-}  // namespace
 
 bool tamano_impar(int tamano, const char* mensaje_impar) {
     if (tamano % 2 == 0) {
         mensaje(mensaje_impar, 0);
         return false;
     }
-    if (tamano < 1 || tamano > kTamanoMaximo) {
-        mensaje(kFueraDeLimites, 0);
+    if (tamano < 1) {
+        mensaje("Tamaño del kernel fuera de límites", 0);
         return false;
     }
     return true;
 }
+
+namespace {
+
+// A number of the noise, its range shown on the message line while it is
+// typed; one outside the range is refused.
+bool pide_en_rango(Puntero p, const char* titulo, int menor, int mayor, int* valor) {
+    char texto[100];
+    std::snprintf(texto, sizeof texto, "%s: de %d a %d. Intro acepta, Esc anula", titulo, menor, mayor);
+    aviso(texto);
+    if (!pide_entero(p, titulo, valor)) return false;
+    if (*valor >= menor && *valor <= mayor) return true;
+    std::snprintf(texto, sizeof texto, "%s fuera de límites: de %d a %d", titulo, menor, mayor);
+    mensaje(texto, 0);
+    return false;
+}
+
+// The numbers of a noise, each within its range.
+bool numeros_ruido(Puntero p, bool gauss, int* n, int* porcentaje, float* desviacion) {
+    // The Gaussian noise keeps a 16-bit count a level in one block.
+    const int mayor_n = gauss ? static_cast<int>((kBloqueLejanoMaximo / sizeof(uint16_t) - 1) / 2) : INT16_MAX;
+    if (!pide_en_rango(p, "Parámetro n", 0, mayor_n, n)) return false;
+    if (gauss && !cabe_en_memoria((2ul * static_cast<unsigned long>(*n) + 1) * sizeof(uint16_t))) {
+        mensaje("No hay memoria para tantos niveles de ruido", 0);
+        return false;
+    }
+    if (!pide_en_rango(p, "Porcentaje a contaminar", 0, 100, porcentaje)) return false;
+    if (!gauss) return true;
+    aviso("Desviación de la Gaussiana: mayor que 0. Intro acepta, Esc anula");
+    if (!pide_real(p, "Desviación de la Gaussiana", desviacion)) return false;
+    if (*desviacion > 0) return true;
+    mensaje("La desviación de la Gaussiana ha de ser mayor que 0", 0);
+    return false;
+}
+
+}  // namespace
 
 bool filtro_disponible() {
     if (COLORES != 256) return true;
@@ -60,12 +90,12 @@ void ruido_menu(imagenes* i1) {
                 "Gaussiano [-n,n] Sustitutivo", "Gaussiano [-n,n] Aditivo    ");
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 6) return;
-    const Puntero p = puntero_actual();
+    const bool gauss = opcion >= 5;
     int n = 0, porcentaje = 0;
     float desviacion = 0.0f;
-    if (!pide_entero(p, "Parámetro n", &n)) return;
-    if (!pide_entero(p, "Porcentaje a contaminar", &porcentaje)) return;
-    if (opcion >= 5 && !pide_real(p, "Desviación de la Gaussiana", &desviacion)) return;
+    const bool pedidos = numeros_ruido(puntero_actual(), gauss, &n, &porcentaje, &desviacion);
+    aviso("");   // the ranges are no longer asked
+    if (!pedidos) return;
     // Substitutive kinds replace pixels (0), additive ones add to them (1).
     const int forma = (opcion - 1) % 2;
     if (opcion <= 2) ruido_unif_0n(i1, n, forma, porcentaje);
@@ -80,6 +110,7 @@ void zoom_menu(imagenes* i1, imagenes* i2) {
                 "Otro Zoom        ");
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 3) return;
+    aviso("Dibuje el rectángulo destino en la otra imagen");
     bool hecho = false;
     if (opcion == 1) hecho = zoom_vecino(i1, i2);
     else if (opcion == 2) hecho = zoom_bilineal(i1, i2);
@@ -87,6 +118,7 @@ void zoom_menu(imagenes* i1, imagenes* i2) {
     // A cancel or a refusal wrote nothing: the destination holds what it
     // held. The zoom set its selection to the rectangle drawn.
     if (!hecho) return;
+    if (opcion == 3) aviso("");   // no time to tell over the hint
     copia_nombre(i1, i2);
     muestra_con_histograma(i2);
 }
