@@ -18,6 +18,7 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/disco.h"
+#include "screen/sin_memoria.h"
 #include "screen/outtext.h"
 #include "ui/barra.h"
 #include "ui/boton.h"
@@ -43,6 +44,7 @@ int nivel_maximo() { return COLORES == 16 ? 15 : 255; }
 float fraccion(long double hecho, long double total) { return static_cast<float>(hecho / total); }
 
 void sin_memoria(const char* texto) {
+    rechaza_sin_memoria(texto);
     closegraph();
     std::printf("%s", texto);
     std::fflush(stdout);

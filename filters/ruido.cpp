@@ -13,10 +13,12 @@
 #include "levels/normali.h"
 #include "palette/colores.h"
 #include "platform/dos.h"
+#include "screen/sin_memoria.h"
 
 namespace {
 
 [[noreturn]] void sin_memoria() {
+    rechaza_sin_memoria("No tengo memoria intermedia");
     std::printf("No tengo memoria intermedia");
     std::fflush(stdout);
     std::exit(1);

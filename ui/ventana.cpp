@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/sin_memoria.h"
 
 ventana_vigia_t ventana_vigia = nullptr;
 
@@ -103,6 +104,7 @@ void ventana_pon(ventanas v) {
         if (tam != 0) {
             void* buffer = farmalloc(tam);
             if (buffer == nullptr) {
+                rechaza_sin_memoria("Insuficiente memoria para almacenar la ventana");
                 closegraph();
                 error("Insuficiente memoria para almacenar la ventana", 0);
             }

@@ -21,6 +21,11 @@ public:
     // Puts the kept slots back and shows them; false when there is nothing
     // to undo.
     bool deshaz(imagenes* superior, imagenes* inferior);
+    // Both slots as `antes` took them, records and pictures, drawn by the
+    // caller (an abandoned action); the undo kept from earlier stays.
+    void repone(imagenes* superior, imagenes* inferior) const;
+    // The screen along both labels as `antes` found it.
+    void pon_etiquetas() const;
 
 private:
     struct Copia {
@@ -36,6 +41,7 @@ private:
     static void toma(const imagenes& i, Copia* c);
     static bool igual(const imagenes& i, const Copia& c);
     static void devuelve(imagenes* i, Copia* c);
+    static void pon_etiqueta(const Copia& c);
 
     std::array<Copia, 2> previo_, guardado_;
 };

@@ -16,7 +16,9 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "screen/disco.h"
+#include "screen/sin_memoria.h"
 #include "ui/boton.h"
+#include "ui/ventana.h"
 #include "workbench/ayuda.h"
 #include "workbench/comun.h"
 #include "workbench/exporta.h"
@@ -120,8 +122,42 @@ void mesa_click(Mesa* m, int x, int y, int boton) {
     raton_posx = static_cast<int16_t>(x);
     raton_posy = static_cast<int16_t>(y);
     m->deshacer.antes(m->superior, m->inferior);
-    imagen_menu(i1, i2);
+    try {
+        Rechazable rechazo;
+        imagen_menu(i1, i2);
+    } catch (const SinMemoria&) {
+        // Refused for want of memory: both slots as they were, the screen
+        // without what the operation left open.
+        m->deshacer.repone(&m->superior, &m->inferior);
+        mesa_redibuja(m);
+        m->deshacer.pon_etiquetas();
+        mensaje("No hay memoria para esta operación: queda anulada", 0);
+    }
     m->deshacer.despues(m->superior, m->inferior);
+}
+
+void mesa_redibuja(Mesa* m) {
+    desfaseY = 0;
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    GRaton::OcultaCursor();
+    setfillstyle(SOLID_FILL, 0);
+    bar(0, 0, getmaxx(), getmaxy());
+    GRaton::MuestraCursor();
+    fondo_pon();
+    for (imagenes* i : {&m->superior, &m->inferior}) {
+        const int8_t activa = i->activa;
+        imagen_cambia(i, i->file, i->tipo);   // the label
+        i->activa = activa;
+        if (activa != 1) continue;
+        try {
+            Rechazable rechazo;
+            muestra_con_histograma(i);
+        } catch (const SinMemoria&) {
+            // Too little memory even to draw it: the slot still holds it.
+        }
+    }
+    fija_raton(1);
 }
 
 bool mesa_tecla(Mesa* m, int tecla) {

@@ -30,35 +30,40 @@ bool tamano_impar(int tamano, const char* mensaje_impar) {
 
 namespace {
 
+// What became of the numbers asked: a refusal stays on the message line.
+enum class Pedido { dado, cancelado, rechazado };
+
+Pedido rechaza(const char* texto) {
+    mensaje(texto, 0);
+    return Pedido::rechazado;
+}
+
 // A number of the noise, its range shown on the message line while it is
 // typed; one outside the range is refused.
-bool pide_en_rango(Puntero p, const char* titulo, int menor, int mayor, int* valor) {
+Pedido pide_en_rango(Puntero p, const char* titulo, int menor, int mayor, int* valor) {
     char texto[100];
     std::snprintf(texto, sizeof texto, "%s: de %d a %d. Intro acepta, Esc anula", titulo, menor, mayor);
     aviso(texto);
-    if (!pide_entero(p, titulo, valor)) return false;
-    if (*valor >= menor && *valor <= mayor) return true;
+    if (!pide_entero(p, titulo, valor)) return Pedido::cancelado;
+    if (*valor >= menor && *valor <= mayor) return Pedido::dado;
     std::snprintf(texto, sizeof texto, "%s fuera de límites: de %d a %d", titulo, menor, mayor);
-    mensaje(texto, 0);
-    return false;
+    return rechaza(texto);
 }
 
 // The numbers of a noise, each within its range.
-bool numeros_ruido(Puntero p, bool gauss, int* n, int* porcentaje, float* desviacion) {
+Pedido numeros_ruido(Puntero p, bool gauss, int* n, int* porcentaje, float* desviacion) {
     // The Gaussian noise keeps a 16-bit count a level in one block.
     const int mayor_n = gauss ? static_cast<int>((kBloqueLejanoMaximo / sizeof(uint16_t) - 1) / 2) : INT16_MAX;
-    if (!pide_en_rango(p, "Parámetro n", 0, mayor_n, n)) return false;
-    if (gauss && !cabe_en_memoria((2ul * static_cast<unsigned long>(*n) + 1) * sizeof(uint16_t))) {
-        mensaje("No hay memoria para tantos niveles de ruido", 0);
-        return false;
-    }
-    if (!pide_en_rango(p, "Porcentaje a contaminar", 0, 100, porcentaje)) return false;
-    if (!gauss) return true;
+    Pedido r = pide_en_rango(p, "Parámetro n", 0, mayor_n, n);
+    if (r != Pedido::dado) return r;
+    if (gauss && !cabe_en_memoria((2ul * static_cast<unsigned long>(*n) + 1) * sizeof(uint16_t)))
+        return rechaza("No hay memoria para tantos niveles de ruido");
+    r = pide_en_rango(p, "Porcentaje a contaminar", 0, 100, porcentaje);
+    if (r != Pedido::dado || !gauss) return r;
     aviso("Desviación de la Gaussiana: mayor que 0. Intro acepta, Esc anula");
-    if (!pide_real(p, "Desviación de la Gaussiana", desviacion)) return false;
-    if (*desviacion > 0) return true;
-    mensaje("La desviación de la Gaussiana ha de ser mayor que 0", 0);
-    return false;
+    if (!pide_real(p, "Desviación de la Gaussiana", desviacion)) return Pedido::cancelado;
+    if (*desviacion > 0) return Pedido::dado;
+    return rechaza("La desviación de la Gaussiana ha de ser mayor que 0");
 }
 
 }  // namespace
@@ -93,9 +98,9 @@ void ruido_menu(imagenes* i1) {
     const bool gauss = opcion >= 5;
     int n = 0, porcentaje = 0;
     float desviacion = 0.0f;
-    const bool pedidos = numeros_ruido(puntero_actual(), gauss, &n, &porcentaje, &desviacion);
-    aviso("");   // the ranges are no longer asked
-    if (!pedidos) return;
+    const Pedido r = numeros_ruido(puntero_actual(), gauss, &n, &porcentaje, &desviacion);
+    if (r != Pedido::rechazado) aviso("");   // the ranges are no longer asked
+    if (r != Pedido::dado) return;
     // Substitutive kinds replace pixels (0), additive ones add to them (1).
     const int forma = (opcion - 1) % 2;
     if (opcion <= 2) ruido_unif_0n(i1, n, forma, porcentaje);

@@ -115,6 +115,29 @@ TEST_P(Bucle, AResultLandsUnderTheSourceNameOnLabelAndExport) {
     }
 }
 
+// Want of memory inside an operation refuses it: the session goes on, both
+// slots and the screen as they were.
+TEST_P(Bucle, AnOperationShortOfMemoryIsRefusedAndTheSessionGoesOn) {
+    // Gaussian noise over 32 767 levels: its map fits, its counts then do not.
+    arranca("click 100 100 left\n" + camino(100, 100, {3, 2, 5}) + numero("16383") + numero("10") + numero("1") +
+            "snap rechazo.png\nkey x\nclick 60 400 right\nmove 200 420\npress left\n");
+    con_imagen(sup());
+    con_imagen(inf(), 7, "OTRA.VEV");
+    const pc::Frame antes = pantalla();
+    const std::vector<uint8_t> arriba = pixeles(sup()), abajo = pixeles(inf());
+    std::vector<void*> retenidos;
+    constexpr unsigned long kLibres = 100000;
+    while (farcoreleft() > kLibres + 60000) retenidos.push_back(farmalloc(60000));
+    retenidos.push_back(farmalloc(farcoreleft() - kLibres));
+    hasta_el_final();
+    for (void* b : retenidos) farfree(b);
+    EXPECT_EQ(pixeles(sup()), arriba);
+    EXPECT_EQ(pixeles(inf()), abajo);
+    const Caja c = cambios(antes, lee_snap("rechazo.png"));
+    EXPECT_TRUE(c.x2 >= 0 && c.y1 >= 464) << "only the message line changes, not " << c;
+    EXPECT_EQ((std::vector<int>{inf()->x11, inf()->y11, inf()->x22, inf()->y22}), (std::vector<int>{60, 400, 200, 420}));
+}
+
 TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {
     // A mirror writes the empty lower slot.
     const std::string espejo = "click 100 100 left\n" + camino(100, 100, {3, 5, 1});
