@@ -84,6 +84,21 @@ void exporta(Mesa* m) {
     pc::set_window_title(titulo);
 }
 
+// Runs what the user asked for; for want of memory it is refused instead:
+// both slots as they were before it, the screen without what it left open.
+template <typename Accion>
+void rechazable(Mesa* m, Accion accion) {
+    try {
+        Rechazable rechazo;
+        accion();
+    } catch (const SinMemoria&) {
+        m->deshacer.repone(&m->superior, &m->inferior);
+        mesa_redibuja(m);
+        m->deshacer.pon_etiquetas();
+        mensaje("No hay memoria para esta operación: queda anulada", 0);
+    }
+}
+
 }  // namespace
 
 void mesa_arranca(Mesa* m) {
@@ -122,17 +137,7 @@ void mesa_click(Mesa* m, int x, int y, int boton) {
     raton_posx = static_cast<int16_t>(x);
     raton_posy = static_cast<int16_t>(y);
     m->deshacer.antes(m->superior, m->inferior);
-    try {
-        Rechazable rechazo;
-        imagen_menu(i1, i2);
-    } catch (const SinMemoria&) {
-        // Refused for want of memory: both slots as they were, the screen
-        // without what the operation left open.
-        m->deshacer.repone(&m->superior, &m->inferior);
-        mesa_redibuja(m);
-        m->deshacer.pon_etiquetas();
-        mensaje("No hay memoria para esta operación: queda anulada", 0);
-    }
+    rechazable(m, [i1, i2] { imagen_menu(i1, i2); });
     m->deshacer.despues(m->superior, m->inferior);
 }
 
@@ -166,11 +171,17 @@ bool mesa_tecla(Mesa* m, int tecla) {
         case 'u':
         case 'U':
         case kCtrlZ:
-            if (!m->deshacer.deshaz(&m->superior, &m->inferior)) beep();
+            m->deshacer.antes(m->superior, m->inferior);
+            rechazable(m, [m] {
+                if (!m->deshacer.deshaz(&m->superior, &m->inferior)) beep();
+            });
             break;
         case 'p':
         case 'P': exporta(m); break;
-        case kF1: ayuda(); break;
+        case kF1:
+            m->deshacer.antes(m->superior, m->inferior);
+            rechazable(m, [] { ayuda(); });
+            break;
         default: break;
     }
     return true;
