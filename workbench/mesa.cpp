@@ -70,17 +70,28 @@ bool quiere_salir() {
     return salir() == 0;
 }
 
-// The slot under the pointer as a PNG; the window's title tells the name.
+// The slot under the pointer as a PNG; the message line and the window's
+// title tell the name, or the tone and the line why there is none.
 void exporta(Mesa* m) {
     const imagenes* i = slot_en(m, GRaton::PosicionVertical());
-    char png[512];
-    if (i == nullptr || i->activa == 0 || !exporta_png(*i, png, sizeof png)) {
+    if (i == nullptr || i->activa == 0) {
         beep();
+        aviso("No hay imagen bajo el puntero");
+        return;
+    }
+    char png[512];
+    if (!exporta_png(*i, png, sizeof png)) {
+        beep();
+        aviso("No se puede guardar la imagen como PNG");
         return;
     }
     const char* barra = std::strrchr(png, '/');
+    const char* nombre = barra != nullptr ? barra + 1 : png;
+    char texto[70];   // what the message line holds
+    std::snprintf(texto, sizeof texto, "Guardado %.60s", nombre);
+    aviso(texto);
     char titulo[600];
-    std::snprintf(titulo, sizeof titulo, "pictool - written %s", barra != nullptr ? barra + 1 : png);
+    std::snprintf(titulo, sizeof titulo, "pictool - written %s", nombre);
     pc::set_window_title(titulo);
 }
 

@@ -222,9 +222,15 @@ TEST_P(Bucle, EscapeOrClosingTheWindowAsksBeforeQuitting) {
 }
 
 TEST_P(Bucle, PKeyWritesTheSlotUnderThePointerAsAPngNeverOverAnother) {
-    arranca("move 100 100\nkey p\nkey p\nmove 100 300\nkey p\n");
+    arranca("move 100 100\nkey p\nkey p\nsnap guardado.png\nmove 100 300\nkey p\n");
     con_imagen(sup(), 0, "FOTO.VEV");
     hasta_el_final();
+    // The message line tells what was written, then why nothing was.
+    const pc::Frame sin_imagen = pantalla();
+    aviso("No hay imagen bajo el puntero");
+    EXPECT_EQ(cambios(sin_imagen, pantalla()), Caja{});
+    aviso("Guardado FOTO-1.png");
+    EXPECT_EQ(cambios(lee_snap("guardado.png"), pantalla()), Caja{});
     EXPECT_TRUE(std::filesystem::exists("FOTO.png"));
     EXPECT_TRUE(std::filesystem::exists("FOTO-1.png"));
     EXPECT_EQ(dialogos_test::eventos_de_beep(), 1) << "the lower slot is empty";
