@@ -214,6 +214,8 @@ void mesa_titulo(const Mesa& m, int x, int y, char* titulo, int largo) {
     }
 }
 
+mesa_vigia_t mesa_vigia = nullptr;
+
 void mesa_bucle(Mesa* m) {
     pc::ask_before_close();
     const bool ventana = pc::window_shown();
@@ -221,6 +223,10 @@ void mesa_bucle(Mesa* m) {
     for (;;) {
         // Dialogs leave the pointer confined to their window.
         GRaton::FijaLimites(0, 0, static_cast<unsigned>(getmaxx()), static_cast<unsigned>(getmaxy()));
+        if (mesa_vigia != nullptr) {
+            GRaton::MuestraCursor();
+            mesa_vigia(*m);
+        }
         reloj = 1;
         Pulsacion p;
         int tecla = 0;

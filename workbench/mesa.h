@@ -35,6 +35,11 @@ bool mesa_tecla(Mesa* m, int tecla);
 // close button, confirmed).
 void mesa_bucle(Mesa* m);
 
+// Watches the loop (tests): called each time it is about to wait for the
+// user, the pointer free and shown.
+using mesa_vigia_t = void (*)(const Mesa& m);
+extern mesa_vigia_t mesa_vigia;
+
 // The window's title for the pointer at (x, y): the slot, the picture
 // coordinates and the level there.
 void mesa_titulo(const Mesa& m, int x, int y, char* titulo, int largo);
