@@ -90,7 +90,7 @@ std::vector<std::string> window_environment() {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string kv = *e;
-        if (kv.rfind("PIC_", 0) == 0 || kv.rfind("DISPLAY=", 0) == 0 || kv.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+        if ((kv.rfind("PIC_", 0) == 0 && kv.rfind("PIC_VECTORS=", 0) != 0) || kv.rfind("DISPLAY=", 0) == 0 || kv.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
             kv.rfind("LSAN_OPTIONS=", 0) == 0)
             continue;
         env.push_back(kv);
