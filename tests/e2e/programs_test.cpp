@@ -135,7 +135,7 @@ TEST(Usage, HelpVersionAndBadOptions)
             EXPECT_EQ(r.status, 0) << name;
             EXPECT_EQ(r.out.rfind(std::string(name) + " ", 0), 0u) << r.out;
             for (const char* must : {"Usage: ", "--colores", "--version", "PIC_COLORES", "PIC_DISPLAY", "PIC_INPUT",
-                                     "PIC_SNAPSHOT", "PIC_DRIVES", "Exit status"})
+                                     "PIC_SNAPSHOT", "PIC_DRIVES", "PIC_VECTORS", "Exit status"})
                 EXPECT_NE(r.out.find(must), std::string::npos) << name << " help lacks " << must;
         }
         EXPECT_FALSE(e2e::exists(dir.ruta("--help")));
