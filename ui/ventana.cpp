@@ -1,10 +1,12 @@
 #include "ui/ventana.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,17 +65,21 @@ bool llenas(const ventana_tira tiras[5]) {
     return true;
 }
 
-// Room for five records of tam bytes, kept from one window to the next.
-uint8_t* cinco_registros(unsigned tam) {
-    static std::vector<uint8_t> registros;
-    if (registros.size() < 5u * tam) registros.resize(5u * tam);
-    return registros.data();
+// The save files: the run's own, read by nobody else, so they live in
+// memory, never in the current folder, which is the user's and which the
+// file manager moves. Each grows as a file written record by record does
+// and is never cut short.
+std::map<std::string, std::vector<uint8_t>, std::less<>>& guardados() {
+    static std::map<std::string, std::vector<uint8_t>, std::less<>> g;
+    return g;
 }
 
-// Where a window's save file lives: in the run's own scratch folder, never
-// in the current folder, which is the user's and which the file manager
-// moves. False when there is none: nothing is saved or restored then.
-bool guardado(const ventanas& v, char* ruta, size_t tam) { return dos::scratch_path(v.fichero, ruta, tam); }
+// Record k of size tam written into save file f.
+void escribe_registro(std::vector<uint8_t>* f, const void* datos, unsigned tam, size_t k) {
+    const size_t desde = k * tam;
+    if (f->size() < desde + tam) f->resize(desde + tam);
+    std::memcpy(f->data() + desde, datos, tam);
+}
 
 void copia_campo(char* dst, size_t cap, const char* src, const char* queja) {
     size_t n = std::strlen(src);
@@ -96,8 +102,7 @@ void ventana_pon(ventanas v) {
     RelojGuard guarda;
     if (ventana_vigia != nullptr) ventana_vigia(v, true);
     Area a = area_en_pantalla(v);
-    char ruta[PATH_MAX];
-    if (!a.vacia && guardado(v, ruta, sizeof ruta)) {
+    if (!a.vacia) {
         ventana_tira tiras[5];
         ventana_tiras(a.x1, a.x2, tiras);
         unsigned tam = tam_registro(a, tiras);
@@ -109,10 +114,12 @@ void ventana_pon(ventanas v) {
                 error("Insuficiente memoria para almacenar la ventana", 0);
             }
             if (llenas(tiras)) {
-                // The five records as the strip buffer holds each in turn,
-                // written in one go: a strip narrower than the widest
-                // leaves the bytes before it there past its own.
-                uint8_t* registros = cinco_registros(tam);
+                // The five records as the strip buffer holds each in turn:
+                // a strip narrower than the widest leaves the bytes before
+                // it there past its own.
+                std::vector<uint8_t>& f = guardados()[v.fichero];
+                if (f.size() < 5u * tam) f.resize(5u * tam);
+                uint8_t* registros = f.data();
                 const uint8_t* antes = static_cast<const uint8_t*>(buffer);
                 for (int k = 0; k < 5; ++k) {
                     uint8_t* r = registros + static_cast<size_t>(k) * tam;
@@ -121,14 +128,13 @@ void ventana_pon(ventanas v) {
                     getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, r);
                     antes = r;
                 }
-                escribe_registros(ruta, registros, static_cast<int32_t>(tam), 5);
             } else {
                 for (int16_t k = 0; k < 5; ++k) {
                     // Windows under 5 columns have empty strips; they keep
                     // their record number but store nothing.
                     if (tiras[k].x1 > tiras[k].x2) continue;
                     getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
-                    escribe_en_disco(ruta, buffer, tam, k);
+                    escribe_registro(&guardados()[v.fichero], buffer, tam, static_cast<size_t>(k));
                 }
             }
             farfree(buffer);
@@ -143,8 +149,7 @@ void ventana_pon(ventanas v) {
 void ventana_quita(ventanas v) {
     RelojGuard guarda;
     Area a = area_en_pantalla(v);
-    char ruta[PATH_MAX];
-    if (a.vacia || !guardado(v, ruta, sizeof ruta)) return;
+    if (a.vacia) return;
     ventana_tira tiras[5];
     ventana_tiras(a.x1, a.x2, tiras);
     unsigned tam = tam_registro(a, tiras);
@@ -154,31 +159,22 @@ void ventana_quita(ventanas v) {
         closegraph();
         error("Insuficiente Memoria para almacenar la imagen", 0);
     }
-    // Read in one go when all five records are there; what the file held
-    // of each then takes its place in the strip buffer as a read of that
-    // record alone would.
-    const bool juntos = llenas(tiras);
-    uint8_t* registros = juntos ? cinco_registros(tam) : nullptr;
-    const int32_t leidos = juntos ? lee_registros(ruta, registros, static_cast<int32_t>(tam), 5) : 0;
-    for (int16_t k = 0; k < 5; ++k) {
+    // A missing save file restores nothing and leaves the screen as is.
+    const auto f = guardados().find(v.fichero);
+    const std::vector<uint8_t>* registros = f == guardados().end() ? nullptr : &f->second;
+    for (int16_t k = 0; registros != nullptr && k < 5; ++k) {
         if (tiras[k].x1 > tiras[k].x2) continue;
-        // A missing save file restores nothing and leaves the screen as is.
-        if (leidos == -1) break;
-        // Start from what is on the screen now: a short record then puts
-        // back the same pixels instead of whatever the heap held. A whole
-        // one leaves nothing of it.
-        const int32_t desde = static_cast<int32_t>(k) * static_cast<int32_t>(tam);
-        const int32_t hay = juntos ? std::clamp<int32_t>(leidos - desde, 0, static_cast<int32_t>(tam)) : 0;
+        // What the file holds of record k, as a read of it would give.
+        const size_t desde = static_cast<size_t>(k) * tam;
+        const size_t hay = std::min<size_t>(registros->size() - std::min(registros->size(), desde), tam);
         const void* bloque = buffer;
-        if (hay == static_cast<int32_t>(tam)) {
-            bloque = registros + desde;
+        if (hay == tam) {
+            bloque = registros->data() + desde;
         } else {
+            // Start from what is on the screen now: a short record then
+            // puts back the same pixels instead of whatever the heap held.
             getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
-            if (juntos) {
-                if (hay > 0) std::memcpy(buffer, registros + desde, static_cast<size_t>(hay));
-            } else if (lee_de_disco(ruta, buffer, tam, k) == -1) {
-                break;
-            }
+            if (hay > 0) std::memcpy(buffer, registros->data() + desde, hay);
         }
         // Only a block of the strip's own size is put back: a record whose
         // header claims more than was saved is not read past its end.
@@ -186,6 +182,16 @@ void ventana_quita(ventanas v) {
     }
     farfree(buffer);
     if (ventana_vigia != nullptr) ventana_vigia(v, false);
+}
+
+std::vector<uint8_t>* ventana_guardado(const char* fichero) {
+    const auto f = guardados().find(fichero);
+    return f == guardados().end() ? nullptr : &f->second;
+}
+
+void ventana_olvida(const char* fichero) {
+    const auto f = guardados().find(fichero);
+    if (f != guardados().end()) guardados().erase(f);
 }
 
 namespace {
@@ -208,7 +214,10 @@ void linea_mensaje(const char* texto) {
 void mensaje(const char* texto, int para) {
     GRaton::OcultaCursor();
     std::fputs("\a", stdout);
-    std::fflush(stdout);
+    // A terminal rings now; a pipe or a file gets the bell in its place
+    // among the rest of the output without a write of its own.
+    static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    if (terminal) std::fflush(stdout);
     linea_mensaje(texto);
     if (para == 0) {
         discard_keys();

@@ -1,0 +1,25 @@
+// Host folders watched for changes, for caches of what they hold (the data
+// files the programs look up over and over): a cache stays good while
+// folder_changes() gives the number it was filled under.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+// Watches `dir` for files made, removed, renamed, written or changed in
+// permissions, from this process or any other. False when it cannot be
+// watched: no such folder, or no watches left, when folder_changes() never
+// gives the same number twice from then on, so that nothing is kept.
+bool watch_folder(const std::string& dir);
+
+// A count that moves on whenever a watched folder changed since the last
+// call: one non-blocking read, none when nothing is watched.
+uint64_t folder_changes();
+
+// The process's folder, where relative host names are found; empty when it
+// has none (removed, or too deep).
+std::string current_folder();
+
+}  // namespace pc
