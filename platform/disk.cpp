@@ -37,6 +37,7 @@ constexpr int cloexec = O_CLOEXEC;
 
 #include "platform/disk_impl.h"
 #include "platform/dos.h"
+#include "platform/watch.h"
 
 static_assert(pc::kMaxDir == MAXDIR);
 
@@ -358,6 +359,7 @@ bool Disk::valid_table(const std::string& drive_table, std::string* why) {
 }
 
 Disk::Impl::Impl(const std::string& drive_table, bool local) : local_time(local) {
+    pc::folders_moved();
     std::vector<std::pair<int, std::string>> parsed;
     if (!parse_table(drive_table, &parsed, nullptr)) parsed = {{2, "/"}};
     for (auto& [d, folder] : parsed) {
@@ -410,6 +412,11 @@ int Disk::Impl::drive_of(const std::string& host_dir) const {
 void Disk::Impl::sync() {
     std::string cwd;
     if (!host_cwd(&cwd)) return;
+    if (cwd != synced_cwd) {
+        // Relative names are found from elsewhere now.
+        synced_cwd = cwd;
+        pc::folders_moved();
+    }
     if (under(cwd, drives[cur].root)) {
         drives[cur].cwd = cwd;
         return;

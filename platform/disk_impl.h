@@ -156,6 +156,7 @@ struct Disk::Impl {
     // Every alias handed out this run, by host folder and host name.
     std::map<std::string, std::unordered_map<std::string, std::string>> aliases_given;
     uint64_t folder_clock = 0;
+    std::string synced_cwd;       // the process's folder at the last sync()
     std::string scratch;          // this run's scratch folder, once made
     pid_t scratch_owner = 0;
     std::vector<Search> searches;

@@ -1,5 +1,7 @@
 #include "platform/vga.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -76,6 +78,7 @@ Vga::Vga() {
 }
 
 void Vga::set_mode(VideoMode mode) {
+    settle();
     mode_ = mode;
     if (mode == VideoMode::Text80x25) clear_text();
     // Only what the new mode can reach needs clearing: it was cleared
@@ -144,7 +147,15 @@ inline void write_plane_byte(uint8_t* pixels8, uint8_t value, uint8_t mask) {
 
 }  // namespace
 
+void Vga::run_held() const {
+    // Taken first: the drawing goes through the accessors that call here.
+    const Held draw = held_;
+    held_ = nullptr;
+    draw();
+}
+
 void Vga::window_write(uint32_t offset, uint8_t value) {
+    settle();
     if (offset >= 0x10000) return;
     switch (mode_) {
         case VideoMode::Planar640x480: write_plane_byte(linear_.data() + 8 * size_t{offset}, value, map_mask()); break;
@@ -160,6 +171,7 @@ void Vga::window_write(uint32_t offset, uint8_t value) {
 }
 
 uint8_t Vga::window_read(uint32_t offset) const {
+    settle();
     if (offset >= 0x10000) return 0;
     switch (mode_) {
         case VideoMode::Planar640x480: return plane_byte(linear_.data() + 8 * size_t{offset}, gfx_[4] & 3);
@@ -173,6 +185,7 @@ uint8_t Vga::window_read(uint32_t offset) const {
 }
 
 void Vga::window_write_block(uint32_t offset, const uint8_t* src, size_t count) {
+    settle();
     if (offset >= 0x10000 || src == nullptr) return;
     count = std::min<size_t>(count, 0x10000 - offset);
     if (count == 0) return;
@@ -196,6 +209,7 @@ void Vga::window_write_block(uint32_t offset, const uint8_t* src, size_t count) 
 }
 
 const uint8_t* Vga::plane(int p) const {
+    settle();
     if (planes_stale_) {
         for (int q = 0; q < 4; ++q) {
             std::vector<uint8_t>& pl = planes_[static_cast<size_t>(q)];
@@ -261,6 +275,7 @@ bool Vga::set_window(int which, uint16_t position) {
 }
 
 void Vga::put_pixel(int x, int y, uint8_t colour) {
+    settle();
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
     if (planar()) colour &= 15;
     linear_[static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)] = colour;
@@ -268,22 +283,34 @@ void Vga::put_pixel(int x, int y, uint8_t colour) {
 }
 
 uint8_t Vga::get_pixel(int x, int y) const {
+    settle();
     if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
     return linear_[static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)];
 }
 
 void Vga::fill_span(int x0, int x1, int y, uint8_t colour) {
+    settle();
     if (y < 0 || y >= height()) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width() - 1);
     if (x0 > x1) return;
     if (planar()) colour &= 15;
-    std::memset(linear_.data() + static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x0), colour,
-                static_cast<size_t>(x1 - x0 + 1));
+    uint8_t* d = linear_.data() + static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x0);
+    const size_t n = static_cast<size_t>(x1 - x0 + 1);
+    if (n < 16) {
+        std::memset(d, colour, n);
+    } else {
+        // Rows of a box are a few hundred bytes: plain stores, the last one
+        // overlapping, beat the library's fill, tuned for longer runs.
+        const __m128i v = _mm_set1_epi8(static_cast<char>(colour));
+        for (size_t i = 0; i + 16 <= n; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), v);
+    }
     touch();
 }
 
 void Vga::fill_rows(int y0, int y1, uint8_t colour) {
+    settle();
     y0 = std::max(y0, 0);
     y1 = std::min(y1, height() - 1);
     if (y0 > y1) return;
@@ -349,6 +376,7 @@ uint32_t Vga::rgb_of_pixel_value(uint8_t v) const {
 }
 
 void Vga::render(uint32_t* out) const {
+    settle();
     const int w = width(), h = height();
     if (out == nullptr || w == 0) return;
     uint32_t colours[256];

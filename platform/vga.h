@@ -117,17 +117,45 @@ public:
     // Renders the visible screen as 0x00RRGGBB, width() * height() pixels.
     void render(uint32_t* out) const;
 
+    // [SECTION] a drawing held back
+    // A drawing due only once anything next looks at or changes video
+    // memory (the steps of a progress bar, of which only the last shows):
+    // every access to the pixels below, and a mode switch, runs it first.
+    // One at a time: holding another runs the one held.
+    using Held = void (*)();
+    void hold(Held draw) {
+        settle();
+        held_ = draw;
+    }
+    Held held() const { return held_; }
+    void settle() const {
+        if (held_ != nullptr) run_held();
+    }
+
     // Set by every change of memory or palette; displays clear it.
-    bool changed() const { return changed_; }
+    bool changed() const {
+        settle();
+        return changed_;
+    }
     void clear_changed() { changed_ = false; }
 
     // Pixel bytes of the current mode, width() a row (values 0..15 in mode
     // 12h, where they stand for the four planes).
-    const uint8_t* linear() const { return linear_.data(); }
-    uint8_t* linear_mutable() { touch(); return linear_.data(); }
+    const uint8_t* linear() const {
+        settle();
+        return linear_.data();
+    }
+    uint8_t* linear_mutable() {
+        settle();
+        touch();
+        return linear_.data();
+    }
     // For loops that may write nothing: the bytes without the change mark,
     // and the mark on its own once something was written.
-    uint8_t* linear_raw() { return linear_.data(); }
+    uint8_t* linear_raw() {
+        settle();
+        return linear_.data();
+    }
     void mark_changed() { touch(); }
     // Plane p of mode 12h as the card holds it (kPlaneBytes), made from the
     // pixel bytes when they changed since the last look.
@@ -136,6 +164,8 @@ public:
 
 private:
     void touch() { changed_ = true; planes_stale_ = true; zero_ = false; }
+    void run_held() const;
+    mutable Held held_ = nullptr;
     static size_t reachable_bytes(VideoMode mode);
     static size_t cell(int col, int row) {
         return static_cast<size_t>(row < 0 ? 0 : row >= kTextRows ? kTextRows - 1 : row) * kTextCols +

@@ -1,16 +1,22 @@
 #include "platform/watch.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <map>
 #include <set>
 
 namespace pc {
 namespace {
+
+// Set by the kernel's signal that the queue has events.
+volatile sig_atomic_t g_events = 0;
+
+void on_events(int) { g_events = 1; }
 
 struct Watches {
     int fd = -2;   // -2 not made yet, -1 not to be had
@@ -25,22 +31,66 @@ Watches& watches() {
     return w;
 }
 
-// A child shares the parent's event queue: reading it would take the
-// parent's events. It starts afresh.
+// A child shares the parent's event queue, and the signals go to the
+// parent: it starts afresh, counting on from where the parent was.
 void forget_after_fork() {
     Watches& w = watches();
     if (w.fd >= 0) ::close(w.fd);
+    const uint64_t count = w.count;
     w = Watches{};
-    ++w.count;
+    w.count = count + 1;
 }
 
+// The queue, reading without blocking and signalling this process when it
+// has events; -1 when there is none to be had.
 int queue() {
     Watches& w = watches();
-    if (w.fd == -2) {
-        static const bool hooked = ::pthread_atfork(nullptr, nullptr, &forget_after_fork) == 0;
-        w.fd = hooked ? ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+    if (w.fd != -2) return w.fd;
+    w.fd = -1;
+    static const bool hooked = ::pthread_atfork(nullptr, nullptr, &forget_after_fork) == 0;
+    struct sigaction sa {};
+    sa.sa_handler = &on_events;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    struct sigaction old {};
+    // Another handler of the signal stays: nothing is watched then.
+    if (!hooked || ::sigaction(SIGIO, nullptr, &old) != 0 ||
+        (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN && old.sa_handler != &on_events) ||
+        ::sigaction(SIGIO, &sa, nullptr) != 0)
+        return -1;
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETOWN, ::getpid()) != 0 || ::fcntl(fd, F_SETFL, flags | O_ASYNC) != 0) {
+        ::close(fd);
+        return -1;
     }
-    return w.fd;
+    w.fd = fd;
+    return fd;
+}
+
+// Takes every event waiting; false when the queue failed.
+bool drain(Watches& w) {
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(w.fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno == EAGAIN;
+        if (n == 0) return true;
+        for (ssize_t i = 0; i < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + i);
+            if (e->mask & IN_Q_OVERFLOW) ++w.count;
+            if (e->mask & IN_IGNORED) {
+                // The folder went away: it is watched anew when looked at.
+                auto it = w.by_wd.find(e->wd);
+                if (it != w.by_wd.end()) {
+                    w.dirs.erase(it->second);
+                    w.by_wd.erase(it);
+                }
+            }
+            i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
 }
 
 }  // namespace
@@ -68,38 +118,13 @@ bool watch_folder(const std::string& dir) {
 uint64_t folder_changes() {
     Watches& w = watches();
     if (w.failed) return ++w.count;
-    if (w.fd < 0 || w.dirs.empty()) return w.count;
-    alignas(inotify_event) char buf[4096];
-    bool changed = false;
-    for (;;) {
-        const ssize_t n = ::read(w.fd, buf, sizeof buf);
-        if (n <= 0) {
-            // Anything but an empty queue: trust nothing.
-            if (n < 0 && errno != EAGAIN && errno != EINTR) w.failed = true;
-            if (n < 0 && errno == EINTR) continue;
-            break;
-        }
-        changed = true;
-        for (ssize_t i = 0; i < n;) {
-            const auto* e = reinterpret_cast<const inotify_event*>(buf + i);
-            if (e->mask & IN_IGNORED) {
-                // The folder went away: it is watched anew when looked at.
-                auto it = w.by_wd.find(e->wd);
-                if (it != w.by_wd.end()) {
-                    w.dirs.erase(it->second);
-                    w.by_wd.erase(it);
-                }
-            }
-            i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-        }
-    }
-    if (changed || w.failed) ++w.count;
-    return w.count;
+    if (w.fd < 0 || g_events == 0) return w.count;
+    // Cleared before the read: an event from then on signals again.
+    g_events = 0;
+    if (!drain(w)) w.failed = true;
+    return ++w.count;
 }
 
-std::string current_folder() {
-    char buf[PATH_MAX];
-    return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string();
-}
+void folders_moved() { ++watches().count; }
 
 }  // namespace pc

@@ -14,12 +14,13 @@ namespace pc {
 // gives the same number twice from then on, so that nothing is kept.
 bool watch_folder(const std::string& dir);
 
-// A count that moves on whenever a watched folder changed since the last
-// call: one non-blocking read, none when nothing is watched.
+// A count that moves on whenever a watched folder changed, or the folder
+// relative names are found from did (folders_moved), since the last call.
+// The kernel signals a change: while there is none, no system call.
 uint64_t folder_changes();
 
-// The process's folder, where relative host names are found; empty when it
-// has none (removed, or too deep).
-std::string current_folder();
+// The DOS layer moved to another folder or drive, or was made anew: what
+// was found from the old one no longer holds.
+void folders_moved();
 
 }  // namespace pc

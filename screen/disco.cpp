@@ -560,12 +560,12 @@ const char* ruta_datos(const char* nombre, char* ruta, size_t tam)
 
 namespace {
 
-// Where a data file was found, from which folder, while the folders looked
-// in stay as they were: the lookup goes through every folder and the name's
-// case, and the progress window alone asks for two pointer shapes.
+// Where a data file was found while the folders looked in stay as they
+// were: the lookup goes through every folder and the name's case, and the
+// progress window alone asks for two pointer shapes.
 struct Hallado {
-    std::string nombre, carpeta;   // the name asked for, the process's folder then
-    uint64_t cambios;              // pc::folder_changes() when found
+    std::string nombre;   // the name asked for
+    uint64_t cambios;     // pc::folder_changes() when found
     bool hay;
     std::string ruta;
     dos::FileStamp sello;
@@ -575,16 +575,16 @@ constexpr size_t kHallados = 8;
 
 // Looks in every folder lee_datos reads from, watching them first so that
 // a change from then on is seen.
-Hallado busca_datos(const char* nombre, const std::string& carpeta)
+Hallado busca_datos(const char* nombre)
 {
     char programa[PATH_MAX];
-    if (!carpeta.empty())
-        pc::watch_folder(carpeta);
+    if (dos::host_path(".", programa, sizeof programa))
+        pc::watch_folder(programa);
     if (dos::program_dir(programa, sizeof programa)) {
         pc::watch_folder(programa);
         pc::watch_folder(std::string(programa) + "/../share/pictool");
     }
-    Hallado h{nombre, carpeta, pc::folder_changes(), false, {}, {}, dos::O_RDWR};
+    Hallado h{nombre, pc::folder_changes(), false, {}, {}, dos::O_RDWR};
     // A file that is there (a stamp) is what a look for it finds.
     if (dos::file_stamp(nombre, &h.sello)) {
         h.hay = true;
@@ -605,15 +605,14 @@ Hallado busca_datos(const char* nombre, const std::string& carpeta)
 int lee_datos(const char* nombre, void* datos, int32_t tam, int16_t numero)
 {
     static std::vector<Hallado> hallados;
-    const std::string carpeta = pc::current_folder();
     const uint64_t cambios = pc::folder_changes();
-    auto es = [&](const Hallado& h) { return h.cambios == cambios && h.carpeta == carpeta && h.nombre == nombre; };
+    auto es = [&](const Hallado& h) { return h.cambios == cambios && h.nombre == nombre; };
     auto it = std::find_if(hallados.begin(), hallados.end(), es);
     if (it == hallados.end()) {
         std::erase_if(hallados, [&](const Hallado& h) { return h.cambios != cambios; });
         if (hallados.size() >= kHallados)
             hallados.erase(hallados.begin());
-        hallados.push_back(busca_datos(nombre, carpeta));
+        hallados.push_back(busca_datos(nombre));
         it = hallados.end() - 1;
     }
     if (!it->hay)

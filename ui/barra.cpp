@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "input/graton.h"
@@ -33,41 +34,78 @@ void dibuja_paso(int xp, int xq, int xr) {
     recuadro2(xq, 450, xr, 465);
 }
 
-// A step that moves the block forwards covers columns min(xp, xq)..xr of
-// rows 450..465 with its two bars and draws its lines inside them, so what
-// it leaves there depends on nothing but the three columns' distances: the
-// same step elsewhere is the same block of pixels, shifted. The blocks met
-// are kept and put back in one go.
-struct Paso {
-    int antes, ancho;              // xp - xq, xr - xq
-    int colores[5];                // the interface colours and the mode's last
-    std::vector<uint8_t> imagen;   // getimage of columns min(xp, xq)..xr
-};
+// A step that moves the block forwards covers columns xp..xr of rows
+// 450..465 and leaves there what depends on nothing but the step: the
+// groove from xp to xq (the two bars, the same in every column) and the
+// block from xq to xr, whose pixels depend only on its width. Of a run of
+// such steps, each erasing the block of the one before, only the last block
+// shows: the steps are held, as one groove from the first step's xp and the
+// last step's block, and drawn once anything looks at the screen or draws
+// on it.
+constexpr int kArriba = 450, kAbajo = 465, kFilas = kAbajo - kArriba + 1;
 constexpr int kAnchoMayor = 24;
-constexpr size_t kPasos = 8;
 
-bool paso_guardado(int xp, int xq, int xr) {
-    static std::vector<Paso> pasos;
-    const int izquierda = std::min(xp, xq);
-    if (xr <= xq || izquierda < 0 || xr > getmaxx() || getmaxy() < 465 || xr - izquierda >= kAnchoMayor) return false;
-    const int colores[5] = {NEGRO, BLANCO, CLARO, OSCURO, getmaxcolor()};
-    for (const Paso& p : pasos)
-        if (p.antes == xp - xq && p.ancho == xr - xq && std::equal(colores, colores + 5, p.colores)) {
-            disable();   // the clock must not land in the middle
-            putimage(izquierda, 450, p.imagen.data(), COPY_PUT);
-            enable();
-            // The drawing's settings, as the steps leave them.
-            setfillstyle(SOLID_FILL, CLARO);
-            setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-            setcolor(BLANCO);
-            return true;
-        }
-    dibuja_paso(xp, xq, xr);
-    if (pasos.size() >= kPasos) pasos.erase(pasos.begin());
-    Paso p{xp - xq, xr - xq, {}, std::vector<uint8_t>(imagesize(izquierda, 450, xr, 465))};
-    std::copy(colores, colores + 5, p.colores);
-    getimage(izquierda, 450, xr, 465, p.imagen.data());
-    pasos.push_back(std::move(p));
+// The block of each width, for the colours it was drawn in.
+struct Caja {
+    bool hay = false;
+    uint8_t colores[5];            // the interface colours and the mode's last
+    std::vector<uint8_t> pixeles;  // columns xq..xr, kFilas rows
+};
+Caja cajas[kAnchoMayor];
+
+struct Pendiente {
+    int xp, xq, xr;
+    uint8_t claro, oscuro;
+};
+Pendiente pendiente;
+
+void pinta_pendiente() {
+    const Pendiente& p = pendiente;
+    const int ancho = p.xr - p.xp + 1, caja = p.xr - p.xq + 1;
+    const uint8_t* bloque = cajas[p.xr - p.xq].pixeles.data();
+    static std::vector<uint8_t> filas;
+    filas.resize(static_cast<size_t>(ancho) * kFilas);
+    for (int i = 0; i < kFilas; ++i) {
+        uint8_t* fila = filas.data() + static_cast<size_t>(i) * static_cast<size_t>(ancho);
+        const int y = kArriba + i;
+        std::memset(fila, y >= 455 && y <= 460 ? p.oscuro : p.claro, static_cast<size_t>(ancho - caja));
+        std::memcpy(fila + (ancho - caja), bloque + static_cast<size_t>(i) * static_cast<size_t>(caja), static_cast<size_t>(caja));
+    }
+    putpixels(p.xp, kArriba, p.xr, kAbajo, filas.data());
+}
+
+// The step held (true), or to be drawn by the caller.
+bool paso_retenido(int xp, int xq, int xr) {
+    if (xp > xq || xr <= xq || xr - xq >= kAnchoMayor || xp < 0) return false;
+    const int ancho = xr - xq;
+    Caja& c = cajas[ancho];
+    const uint8_t colores[5] = {NEGRO, BLANCO, CLARO, OSCURO, static_cast<uint8_t>(getmaxcolor())};
+    if (!c.hay || std::memcmp(colores, c.colores, sizeof colores) != 0) {
+        if (xr > getmaxx() || getmaxy() < kAbajo) return false;
+        // Drawn once for real: its block is what the drawing leaves. (The
+        // drawing runs what was held first.)
+        dibuja_paso(xp, xq, xr);
+        c.hay = true;
+        std::memcpy(c.colores, colores, sizeof colores);
+        c.pixeles.resize(static_cast<size_t>(ancho + 1) * kFilas);
+        getpixels(xq, kArriba, xr, kAbajo, c.pixeles.data());
+        return true;
+    }
+    if (pendiente.xq == xp && pendiente.xr == xq && pendiente.claro == CLARO && pendiente.oscuro == OSCURO &&
+        drawingheld(&pinta_pendiente)) {
+        // Its groove joins the one held; its block replaces the one held.
+        // A block met on this screen lies on it.
+        pendiente.xq = xq;
+        pendiente.xr = xr;
+    } else {
+        if (xr > getmaxx() || getmaxy() < kAbajo) return false;
+        pendiente = {xp, xq, xr, CLARO, OSCURO};
+        if (!holddrawing(&pinta_pendiente)) return false;
+    }
+    // The drawing's settings, as the steps leave them.
+    setfillstyle(SOLID_FILL, CLARO);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    setcolor(BLANCO);
     return true;
 }
 
@@ -101,8 +139,8 @@ void pon_barra(const char* titulo) {
 
 void fija_barra(float porct) {
     RelojGuard guarda;
-    int xp = barra_x(porctantant), xq = barra_x(porctant), xr = barra_x(porct);
-    if (!paso_guardado(xp, xq, xr)) dibuja_paso(xp, xq, xr);
+    const int xp = barra_x(porctantant), xq = barra_x(porctant), xr = barra_x(porct);
+    if (!paso_retenido(xp, xq, xr)) dibuja_paso(xp, xq, xr);
     porctantant = porctant;
     porctant = porct;
 }

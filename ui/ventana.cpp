@@ -68,17 +68,54 @@ bool llenas(const ventana_tira tiras[5]) {
 // The save files: the run's own, read by nobody else, so they live in
 // memory, never in the current folder, which is the user's and which the
 // file manager moves. Each grows as a file written record by record does
-// and is never cut short.
-std::map<std::string, std::vector<uint8_t>, std::less<>>& guardados() {
-    static std::map<std::string, std::vector<uint8_t>, std::less<>> g;
+// and is never cut short. A window's own save is kept as the pixels under
+// it, which put back in one go; its records are made from them only when
+// the file is looked at, or read by another window of that name.
+struct Guardado {
+    std::vector<uint8_t> bytes;    // the file, when not `crudo`
+    bool crudo = false;
+    Area area{};                   // the window's, when `crudo`
+    unsigned tam = 0;
+    std::vector<uint8_t> pixeles;  // area's rows
+    std::vector<uint8_t> antes;    // the strip buffer as it was (record 0's tail)
+};
+
+std::map<std::string, Guardado, std::less<>>& guardados() {
+    static std::map<std::string, Guardado, std::less<>> g;
     return g;
 }
 
+// The records of a kept area, as the strip buffer holds each in turn: a
+// strip narrower than the widest leaves the bytes before it there past its
+// own.
+void a_bytes(Guardado* g) {
+    if (!g->crudo) return;
+    g->crudo = false;
+    const Area& a = g->area;
+    ventana_tira tiras[5];
+    ventana_tiras(a.x1, a.x2, tiras);
+    const unsigned tam = g->tam;
+    if (g->bytes.size() < 5u * tam) g->bytes.resize(5u * tam);
+    const int alto = a.y2 - a.y1 + 1;
+    const size_t ancho = static_cast<size_t>(a.x2 - a.x1 + 1);
+    const uint8_t* antes = g->antes.data();
+    for (int k = 0; k < 5; ++k) {
+        uint8_t* r = g->bytes.data() + static_cast<size_t>(k) * tam;
+        const unsigned propio = imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2);
+        if (propio < tam) std::memcpy(r + propio, antes + propio, tam - propio);
+        pixelimage(tiras[k].x2 - tiras[k].x1 + 1, alto, g->pixeles.data() + (tiras[k].x1 - a.x1), ancho, r);
+        antes = r;
+    }
+    g->pixeles = {};
+    g->antes = {};
+}
+
 // Record k of size tam written into save file f.
-void escribe_registro(std::vector<uint8_t>* f, const void* datos, unsigned tam, size_t k) {
+void escribe_registro(Guardado* f, const void* datos, unsigned tam, size_t k) {
+    a_bytes(f);
     const size_t desde = k * tam;
-    if (f->size() < desde + tam) f->resize(desde + tam);
-    std::memcpy(f->data() + desde, datos, tam);
+    if (f->bytes.size() < desde + tam) f->bytes.resize(desde + tam);
+    std::memcpy(f->bytes.data() + desde, datos, tam);
 }
 
 void copia_campo(char* dst, size_t cap, const char* src, const char* queja) {
@@ -113,20 +150,22 @@ void ventana_pon(ventanas v) {
                 closegraph();
                 error("Insuficiente memoria para almacenar la ventana", 0);
             }
+            Guardado& g = guardados()[v.fichero];
             if (llenas(tiras)) {
-                // The five records as the strip buffer holds each in turn:
-                // a strip narrower than the widest leaves the bytes before
-                // it there past its own.
-                std::vector<uint8_t>& f = guardados()[v.fichero];
-                if (f.size() < 5u * tam) f.resize(5u * tam);
-                uint8_t* registros = f.data();
-                const uint8_t* antes = static_cast<const uint8_t*>(buffer);
-                for (int k = 0; k < 5; ++k) {
-                    uint8_t* r = registros + static_cast<size_t>(k) * tam;
-                    const unsigned propio = imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2);
-                    if (propio < tam) std::memcpy(r + propio, antes + propio, tam - propio);
-                    getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, r);
-                    antes = r;
+                // What a longer file holds past these records stays.
+                if (g.crudo && g.tam > tam) a_bytes(&g);
+                g.crudo = true;
+                g.area = a;
+                g.tam = tam;
+                g.pixeles.resize(static_cast<size_t>(a.x2 - a.x1 + 1) * static_cast<size_t>(a.y2 - a.y1 + 1));
+                getpixels(a.x1, a.y1, a.x2, a.y2, g.pixeles.data());
+                // Record 0 narrower than the widest leaves the buffer's
+                // bytes past its own.
+                if (imagesize(tiras[0].x1, a.y1, tiras[0].x2, a.y2) < tam) {
+                    const auto* b = static_cast<const uint8_t*>(buffer);
+                    g.antes.assign(b, b + tam);
+                } else {
+                    g.antes.assign(tam, 0);
                 }
             } else {
                 for (int16_t k = 0; k < 5; ++k) {
@@ -134,7 +173,7 @@ void ventana_pon(ventanas v) {
                     // their record number but store nothing.
                     if (tiras[k].x1 > tiras[k].x2) continue;
                     getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
-                    escribe_registro(&guardados()[v.fichero], buffer, tam, static_cast<size_t>(k));
+                    escribe_registro(&g, buffer, tam, static_cast<size_t>(k));
                 }
             }
             farfree(buffer);
@@ -161,7 +200,17 @@ void ventana_quita(ventanas v) {
     }
     // A missing save file restores nothing and leaves the screen as is.
     const auto f = guardados().find(v.fichero);
-    const std::vector<uint8_t>* registros = f == guardados().end() ? nullptr : &f->second;
+    if (f != guardados().end() && f->second.crudo) {
+        Guardado& g = f->second;
+        if (g.tam == tam && g.area.x1 == a.x1 && g.area.y1 == a.y1 && g.area.x2 == a.x2 && g.area.y2 == a.y2) {
+            putpixels(a.x1, a.y1, a.x2, a.y2, g.pixeles.data());
+            farfree(buffer);
+            if (ventana_vigia != nullptr) ventana_vigia(v, false);
+            return;
+        }
+        a_bytes(&g);
+    }
+    const std::vector<uint8_t>* registros = f == guardados().end() ? nullptr : &f->second.bytes;
     for (int16_t k = 0; registros != nullptr && k < 5; ++k) {
         if (tiras[k].x1 > tiras[k].x2) continue;
         // What the file holds of record k, as a read of it would give.
@@ -186,7 +235,9 @@ void ventana_quita(ventanas v) {
 
 std::vector<uint8_t>* ventana_guardado(const char* fichero) {
     const auto f = guardados().find(fichero);
-    return f == guardados().end() ? nullptr : &f->second;
+    if (f == guardados().end()) return nullptr;
+    a_bytes(&f->second);
+    return &f->second.bytes;
 }
 
 void ventana_olvida(const char* fichero) {

@@ -21,6 +21,7 @@
 #include "platform/disk_impl.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/watch.h"
 #include "headless.h"
 
 namespace {
@@ -673,6 +674,52 @@ TEST_F(DiskTree, ListingsFollowChangesMadeRightAfterThem) {
     EXPECT_EQ(h, root_ + "/c/DATOS/new picture 1.vev");
     EXPECT_TRUE(d.resolve("NEWPIC~1.VEV", &h));
     EXPECT_EQ(h, root_ + "/c/DATOS/new picture 00.vev");
+}
+
+// A watched folder's changes move the count on, from this process or a
+// child's (whose signal may come a moment later), and nothing else does: a
+// cache keyed on it holds while the folders stand still.
+TEST_F(DiskTree, WatchedFoldersCountTheirChanges) {
+    const std::string datos = root_ + "/c/DATOS";
+    ASSERT_TRUE(pc::watch_folder(datos));
+    EXPECT_FALSE(pc::watch_folder(root_ + "/no/such"));
+    const uint64_t quieto = pc::folder_changes();
+    EXPECT_EQ(pc::folder_changes(), quieto);
+    put(root_ + "/c/ro.txt", "elsewhere");   // a folder not watched
+    EXPECT_EQ(pc::folder_changes(), quieto);
+    std::string leido;
+    std::ifstream(datos + "/Foto.vev") >> leido;
+    EXPECT_EQ(pc::folder_changes(), quieto) << "reading changes nothing";
+    const std::pair<const char*, void (*)(const std::string&)> cambios[] = {
+        {"made", [](const std::string& d) { put(d + "/nuevo.dat", "n"); }},
+        {"rewritten", [](const std::string& d) { put(d + "/nuevo.dat", "m"); }},
+        {"permissions", [](const std::string& d) { ::chmod((d + "/nuevo.dat").c_str(), 0600); }},
+        {"renamed", [](const std::string& d) { fs::rename(d + "/nuevo.dat", d + "/otro.dat"); }},
+        {"removed", [](const std::string& d) { fs::remove(d + "/otro.dat"); }},
+        {"by a child", [](const std::string& d) {
+             const pid_t hijo = ::fork();
+             if (hijo == 0) {
+                 std::ofstream(d + "/hijo.dat") << "h";
+                 ::_exit(0);
+             }
+             int st = 0;
+             ::waitpid(hijo, &st, 0);
+         }},
+    };
+    uint64_t antes = quieto;
+    for (auto& [que, cambia] : cambios) {
+        cambia(datos);
+        uint64_t ahora = pc::folder_changes();
+        for (int i = 0; i < 500 && ahora == antes; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ahora = pc::folder_changes();
+        }
+        EXPECT_NE(ahora, antes) << que;
+        EXPECT_EQ(pc::folder_changes(), ahora) << que;
+        antes = ahora;
+    }
+    pc::folders_moved();
+    EXPECT_NE(pc::folder_changes(), antes);
 }
 
 TEST_F(DiskTree, TheScratchFolderGoesWithTheDisk) {

@@ -96,14 +96,17 @@ TEST(BarraX, EdgeOfTheBlockAsInExtendedPrecision) {
     for (float f : fs) ASSERT_EQ(barra_x(f), extendido(f)) << f;
 }
 
-// Steps put back as blocks already drawn leave the screen and the drawing
-// settings as drawing each step does: forwards by a column or several,
-// standing still, backwards, a second pass from 0, off the track.
+// Steps put back as blocks already drawn, or held until the screen is
+// looked at, leave the screen and the drawing settings as drawing each step
+// does: forwards by a column or several, standing still, backwards, a
+// second pass from 0, off the track; looked at after every step, every few
+// steps or at the end only.
 TEST_P(Barra, EveryStepLeavesWhatDrawingItLeaves) {
     std::vector<float> fracciones;
     for (int i = 0; i <= 390; ++i) fracciones.push_back(static_cast<float>(i) / 390.0f);
     for (int i = 0; i <= 198; i += 3) fracciones.push_back(static_cast<float>(i) / 198.0f);
     for (float f : {0.5f, 0.5f, 0.5f, 0.2f, 0.9f, 0.91f, -0.5f, 1.5f, 1.0f, 1.0f}) fracciones.push_back(f);
+    for (int i = 0; i <= 198; ++i) fracciones.push_back(static_cast<float>(i) / 198.0f);
     auto estado = [] {
         const bgi::State& s = bgi::state();
         return std::vector<int>{s.color, s.fillstyle, s.fillcolor, s.linestyle, s.pattern, s.thickness, s.result};
@@ -113,26 +116,32 @@ TEST_P(Barra, EveryStepLeavesWhatDrawingItLeaves) {
     arranca(GetParam());
     fondo_variado();
     pon_barra("Rapida");
-    for (float f : fracciones) {
-        fija_barra(f);
-        pasos.push_back(pantalla().pixels);
-        estados.push_back(estado());
-    }
-    arranca(GetParam());
-    fondo_variado();
-    pon_barra("Rapida");
     float antes = 0, ultima = 0;
-    for (size_t i = 0; i < fracciones.size(); ++i) {
-        const int xp = barra_x(antes), xq = barra_x(ultima), xr = barra_x(fracciones[i]);
+    for (float f : fracciones) {
+        const int xp = barra_x(antes), xq = barra_x(ultima), xr = barra_x(f);
         setfillstyle(SOLID_FILL, CLARO);
         bar(xp, 450, xq, 465);
         setfillstyle(SOLID_FILL, OSCURO);
         bar(xp, 455, xq, 460);
         recuadro2(xq, 450, xr, 465);
         antes = ultima;
-        ultima = fracciones[i];
-        ASSERT_TRUE(pantalla().pixels == pasos[i]) << "step " << i << " to " << fracciones[i];
-        ASSERT_EQ(estado(), estados[i]) << "step " << i;
+        ultima = f;
+        pasos.push_back(pantalla().pixels);
+        estados.push_back(estado());
+    }
+    for (size_t cada : {size_t{1}, size_t{7}, fracciones.size()}) {
+        SCOPED_TRACE("looked at every " + std::to_string(cada));
+        porctant = porctantant = 0;
+        arranca(GetParam());
+        fondo_variado();
+        pon_barra("Rapida");
+        for (size_t i = 0; i < fracciones.size(); ++i) {
+            fija_barra(fracciones[i]);
+            ASSERT_EQ(estado(), estados[i]) << "step " << i;
+            if ((i + 1) % cada == 0 || i + 1 == fracciones.size()) {
+                ASSERT_TRUE(pantalla().pixels == pasos[i]) << "step " << i << " to " << fracciones[i];
+            }
+        }
     }
 }
 
