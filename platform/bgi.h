@@ -158,10 +158,11 @@ void putimage(int left, int top, const void* bitmap, int op, unsigned size);
 // their bytes as they were).
 void getpixels(int left, int top, int right, int bottom, uint8_t* out);
 void putpixels(int left, int top, int right, int bottom, const uint8_t* in);
-// The block getimage would give of a width x height area of the screen
-// showing `pixels` (rows `stride` bytes apart), imagesize(0, 0, width - 1,
-// height - 1) bytes; nothing when that is 0xFFFF or 0.
-void pixelimage(int width, int height, const uint8_t* pixels, size_t stride, void* bitmap);
+// The block getimage would give of a width x height area showing `pixels`
+// (rows `stride` bytes apart) on a screen of `maxcolor` + 1 colours (15 or
+// 255), imagesize's bytes on such a screen; nothing when that would be
+// 0xFFFF, or for another maxcolor.
+void pixelimage(int width, int height, const uint8_t* pixels, size_t stride, int maxcolor, void* bitmap);
 // `draw` runs once anything next reads or changes the screen, which only
 // then has to show it; nothing else may draw meanwhile, it would run the
 // drawing first. Holding another runs the one held. False, and nothing

@@ -194,8 +194,7 @@ namespace {
 // row of block row i (null for a row off the screen), columns j0..j1 of it
 // on the screen.
 template <class Fila>
-void make_block(int64_t w, int64_t h, int64_t j0, int64_t j1, Fila pixels, uint8_t* out) {
-    const bool packed = sixteen();
+void make_block(bool packed, int64_t w, int64_t h, int64_t j0, int64_t j1, Fila pixels, uint8_t* out) {
     const uint16_t tag = packed ? kTag16 : kTag256;
     put16(out, static_cast<uint16_t>(w));
     put16(out + 2, static_cast<uint16_t>(h));
@@ -229,18 +228,18 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
     // Only the columns of the block are read, straight from video memory.
     const int64_t j0 = std::max<int64_t>(0, -l), j1 = std::min<int64_t>(w - 1, s.width - 1 - l);
     const uint8_t* mem = v->linear();
-    bgi::make_block(w, h, j0, j1, [&](int64_t i) -> const uint8_t* {
+    bgi::make_block(bgi::sixteen(), w, h, j0, j1, [&](int64_t i) -> const uint8_t* {
         const int64_t y = t + i;
         return y >= 0 && y < s.height ? mem + y * s.width + l : nullptr;
     }, static_cast<uint8_t*>(bitmap));
 }
 
-void pixelimage(int width, int height, const uint8_t* pixels, size_t stride, void* bitmap) {
-    if (!bgi::state().active || pixels == nullptr || bitmap == nullptr) return;
+void pixelimage(int width, int height, const uint8_t* pixels, size_t stride, int maxcolor, void* bitmap) {
+    if ((maxcolor != 15 && maxcolor != 255) || pixels == nullptr || bitmap == nullptr) return;
+    const bool packed = maxcolor == 15;
     const int64_t w = width, h = height;
-    const int64_t n = bgi::block_size(w, h, bgi::sixteen());
-    if (n >= bgi::kTooBig) return;
-    bgi::make_block(w, h, 0, w - 1, [&](int64_t i) { return pixels + static_cast<size_t>(i) * stride; },
+    if (bgi::block_size(w, h, packed) >= bgi::kTooBig) return;
+    bgi::make_block(packed, w, h, 0, w - 1, [&](int64_t i) { return pixels + static_cast<size_t>(i) * stride; },
                     static_cast<uint8_t*>(bitmap));
 }
 

@@ -76,6 +76,8 @@ struct Guardado {
     bool crudo = false;
     Area area{};                   // the window's, when `crudo`
     unsigned tam = 0;
+    int maxcolor = 0;              // of the screen the pixels came from
+    unsigned propios[5] = {};      // each strip's block size there
     std::vector<uint8_t> pixeles;  // area's rows
     std::vector<uint8_t> antes;    // the strip buffer as it was (record 0's tail)
 };
@@ -101,9 +103,9 @@ void a_bytes(Guardado* g) {
     const uint8_t* antes = g->antes.data();
     for (int k = 0; k < 5; ++k) {
         uint8_t* r = g->bytes.data() + static_cast<size_t>(k) * tam;
-        const unsigned propio = imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2);
+        const unsigned propio = g->propios[k];
         if (propio < tam) std::memcpy(r + propio, antes + propio, tam - propio);
-        pixelimage(tiras[k].x2 - tiras[k].x1 + 1, alto, g->pixeles.data() + (tiras[k].x1 - a.x1), ancho, r);
+        pixelimage(tiras[k].x2 - tiras[k].x1 + 1, alto, g->pixeles.data() + (tiras[k].x1 - a.x1), ancho, g->maxcolor, r);
         antes = r;
     }
     g->pixeles = {};
@@ -157,6 +159,8 @@ void ventana_pon(ventanas v) {
                 g.crudo = true;
                 g.area = a;
                 g.tam = tam;
+                g.maxcolor = getmaxcolor();
+                for (int k = 0; k < 5; ++k) g.propios[k] = imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2);
                 g.pixeles.resize(static_cast<size_t>(a.x2 - a.x1 + 1) * static_cast<size_t>(a.y2 - a.y1 + 1));
                 getpixels(a.x1, a.y1, a.x2, a.y2, g.pixeles.data());
                 // Record 0 narrower than the widest leaves the buffer's
@@ -202,7 +206,7 @@ void ventana_quita(ventanas v) {
     const auto f = guardados().find(v.fichero);
     if (f != guardados().end() && f->second.crudo) {
         Guardado& g = f->second;
-        if (g.tam == tam && g.area.x1 == a.x1 && g.area.y1 == a.y1 && g.area.x2 == a.x2 && g.area.y2 == a.y2) {
+        if (g.tam == tam && g.maxcolor == getmaxcolor() && g.area.x1 == a.x1 && g.area.y1 == a.y1 && g.area.x2 == a.x2 && g.area.y2 == a.y2) {
             putpixels(a.x1, a.y1, a.x2, a.y2, g.pixeles.data());
             farfree(buffer);
             if (ventana_vigia != nullptr) ventana_vigia(v, false);

@@ -179,9 +179,15 @@ TEST_P(Image, BlockLayoutAndPixelsOutAndIn) {
         std::vector<uint8_t> px(static_cast<size_t>(w) * 5);
         getpixels(3, 7, 3 + w - 1, 7 + 4, px.data());
         std::vector<uint8_t> made(block.size(), kCanary);
-        pixelimage(w, 5, px.data(), static_cast<size_t>(w), made.data());
+        pixelimage(w, 5, px.data(), static_cast<size_t>(w), getmaxcolor(), made.data());
         EXPECT_TRUE(std::equal(made.begin(), made.begin() + imagesize(0, 0, w - 1, 4), block.begin()));
         EXPECT_EQ(made[imagesize(0, 0, w - 1, 4)], kCanary);
+        // The block of the other driver is its own size.
+        std::vector<uint8_t> otro(imagesize(0, 0, w - 1, 4) * 2 + 16, kCanary);
+        pixelimage(w, 5, px.data(), static_cast<size_t>(w), packed ? 255 : 15, otro.data());
+        const size_t otro_tam = 8 + 5 * (packed ? static_cast<size_t>(w) : static_cast<size_t>(w + 1) / 2);
+        EXPECT_EQ(otro[otro_tam], kCanary);
+        EXPECT_NE(otro[otro_tam - 1], kCanary);
         putpixels(200, 50, 200 + w - 1, 54, px.data());
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < w; ++x) ASSERT_EQ(getpixel(200 + x, 50 + y), getpixel(3 + x, 7 + y));
