@@ -104,7 +104,7 @@ void Vga::set_mode(VideoMode mode) {
         for (int i = 0; i < 16; ++i) attr_[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
         dac_ = default_dac_256();
     }
-    changed_ = true;
+    mark();
 }
 
 size_t Vga::reachable_bytes(VideoMode mode) {
@@ -236,7 +236,7 @@ void Vga::out(uint16_t port, uint8_t value) {
                 dac_latch_.b = v;
                 dac_[dac_write_index_] = dac_latch_;
                 ++dac_write_index_;   // wraps at 256
-                changed_ = true;
+                mark();
             }
             dac_write_phase_ = static_cast<uint8_t>((dac_write_phase_ + 1) % 3);
             break;
@@ -318,7 +318,7 @@ void Vga::fill_rows(int y0, int y1, uint8_t colour) {
     if (colour == 0 && zero_) {
         // Clearing a screen nothing was drawn on (initgraph does): the
         // host's fresh pages stay untouched.
-        changed_ = true;
+        mark();
         return;
     }
     // Whole rows are contiguous: one fill for all of them.
@@ -360,13 +360,13 @@ void Vga::teletype(uint8_t c) {
             break;
     }
     text_written_ = true;
-    changed_ = true;
+    mark();
 }
 
 void Vga::set_dac(int index, Rgb666 c) {
     dac_[static_cast<size_t>(index & 255)] = {static_cast<uint8_t>(c.r & 0x3F), static_cast<uint8_t>(c.g & 0x3F),
                                               static_cast<uint8_t>(c.b & 0x3F)};
-    changed_ = true;
+    mark();
 }
 
 uint32_t Vga::rgb_of_pixel_value(uint8_t v) const {

@@ -106,7 +106,10 @@ public:
 
     // [SECTION] palette
     uint8_t attribute(int index) const { return attr_[index & 15]; }
-    void set_attribute(int index, uint8_t dac_entry) { attr_[index & 15] = dac_entry & 0x3F; changed_ = true; }
+    void set_attribute(int index, uint8_t dac_entry) {
+        attr_[index & 15] = dac_entry & 0x3F;
+        mark();
+    }
     Rgb666 dac(int index) const { return dac_[index & 255]; }
     void set_dac(int index, Rgb666 c);
 
@@ -131,6 +134,9 @@ public:
     void settle() const {
         if (held_ != nullptr) run_held();
     }
+
+    // Moves on with every change of memory or palette, held drawings aside.
+    uint64_t generation() const { return generation_; }
 
     // Set by every change of memory or palette; displays clear it.
     bool changed() const {
@@ -163,7 +169,15 @@ public:
     uint8_t map_mask() const { return seq_[2] & 0x0F; }
 
 private:
-    void touch() { changed_ = true; planes_stale_ = true; zero_ = false; }
+    void mark() {
+        changed_ = true;
+        ++generation_;
+    }
+    void touch() {
+        mark();
+        planes_stale_ = true;
+        zero_ = false;
+    }
     void run_held() const;
     mutable Held held_ = nullptr;
     static size_t reachable_bytes(VideoMode mode);
@@ -203,6 +217,7 @@ private:
     uint8_t dac_write_phase_ = 0, dac_read_phase_ = 0;
     Rgb666 dac_latch_{};
     bool changed_ = true;
+    uint64_t generation_ = 0;
     std::array<uint16_t, kTextCols * kTextRows> text_{};
     int cursor_col_ = 0, cursor_row_ = 0;
     bool text_written_ = false;
