@@ -287,7 +287,8 @@ void putpixels(int left, int top, int right, int bottom, const uint8_t* in) {
     const bgi::State& s = bgi::state();
     bgi::Recorte r;
     if (v == nullptr || in == nullptr || !recorta(left, top, right, bottom, s.width, s.height, &r)) return;
-    uint8_t* mem = v->linear_mutable();
+    uint8_t* mem = v->linear_raw();
+    v->mark_rows(static_cast<int>(r.i0), static_cast<int>(r.i1));
     const uint8_t mask = static_cast<uint8_t>(s.maxcolor);
     const size_t n = static_cast<size_t>(r.j1 - r.j0 + 1);
     for (int64_t y = r.i0; y <= r.i1; ++y) {

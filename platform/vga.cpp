@@ -279,7 +279,7 @@ void Vga::put_pixel(int x, int y, uint8_t colour) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
     if (planar()) colour &= 15;
     linear_[static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)] = colour;
-    touch();
+    mark_rows(y, y);
 }
 
 uint8_t Vga::get_pixel(int x, int y) const {
@@ -306,7 +306,7 @@ void Vga::fill_span(int x0, int x1, int y, uint8_t colour) {
         for (size_t i = 0; i + 16 <= n; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), v);
     }
-    touch();
+    mark_rows(y, y);
 }
 
 void Vga::fill_rows(int y0, int y1, uint8_t colour) {
@@ -324,7 +324,7 @@ void Vga::fill_rows(int y0, int y1, uint8_t colour) {
     // Whole rows are contiguous: one fill for all of them.
     const size_t w = static_cast<size_t>(width());
     std::memset(linear_.data() + static_cast<size_t>(y0) * w, colour, static_cast<size_t>(y1 - y0 + 1) * w);
-    touch();
+    mark_rows(y0, y1);
 }
 
 void Vga::clear_text() {

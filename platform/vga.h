@@ -26,6 +26,7 @@
 // map) and plane() turn eight pixel bytes into a plane byte and back.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -143,7 +144,19 @@ public:
         settle();
         return changed_;
     }
-    void clear_changed() { changed_ = false; }
+    void clear_changed() {
+        changed_ = false;
+        dirty_y0_ = kClean;
+        dirty_y1_ = -1;
+    }
+    // The rows changed since clear_changed, when only rows y0..y1 changed
+    // and the palette did not; false when the whole screen may have.
+    bool changed_rows(int* y0, int* y1) const {
+        settle();
+        *y0 = dirty_y0_;
+        *y1 = dirty_y1_;
+        return dirty_y0_ != kWhole;
+    }
 
     // Pixel bytes of the current mode, width() a row (values 0..15 in mode
     // 12h, where they stand for the four planes).
@@ -163,6 +176,17 @@ public:
         return linear_.data();
     }
     void mark_changed() { touch(); }
+    // A change of rows y0..y1 alone, written through linear_raw().
+    void mark_rows(int y0, int y1) {
+        changed_ = true;
+        ++generation_;
+        planes_stale_ = true;
+        zero_ = false;
+        if (dirty_y0_ == kWhole) return;
+        dirty_y0_ = std::min(dirty_y0_, y0);
+        dirty_y1_ = std::max(dirty_y1_, y1);
+    }
+
     // Plane p of mode 12h as the card holds it (kPlaneBytes), made from the
     // pixel bytes when they changed since the last look.
     const uint8_t* plane(int p) const;
@@ -172,7 +196,9 @@ private:
     void mark() {
         changed_ = true;
         ++generation_;
+        dirty_y0_ = kWhole;
     }
+    static constexpr int kWhole = -1, kClean = 1 << 30;
     void touch() {
         mark();
         planes_stale_ = true;
@@ -218,6 +244,7 @@ private:
     Rgb666 dac_latch_{};
     bool changed_ = true;
     uint64_t generation_ = 0;
+    int dirty_y0_ = kWhole, dirty_y1_ = -1;
     std::array<uint16_t, kTextCols * kTextRows> text_{};
     int cursor_col_ = 0, cursor_row_ = 0;
     bool text_written_ = false;

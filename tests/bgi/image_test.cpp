@@ -255,4 +255,56 @@ TEST_P(Image, AHeldDrawingRunsBeforeAnythingTouchesTheScreen) {
     EXPECT_EQ(veces, 0);
 }
 
+// Every drawing tells the card which rows it changed (the window then
+// redraws those alone): no pixel changes outside the rows it names.
+TEST_P(Image, DrawingsNameTheRowsTheyChange) {
+    struct Caso {
+        const char* que;
+        void (*dibuja)();
+    } casos[] = {
+        {"line", [] { line(10, 40, 300, 90); }},
+        {"steep line", [] { line(400, 300, 410, 100); }},
+        {"vertical line", [] { line(50, 20, 50, 200); }},
+        {"thick line", [] {
+             setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+             line(10, 100, 200, 100);
+             setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+         }},
+        {"dotted line", [] {
+             setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
+             line(10, 150, 200, 170);
+             setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+         }},
+        {"bar", [] { bar(100, 300, 400, 320); }},
+        {"patterned bar", [] {
+             setfillstyle(HATCH_FILL, 3);
+             bar(100, 200, 300, 230);
+             setfillstyle(SOLID_FILL, 1);
+         }},
+        {"circle", [] { circle(300, 240, 50); }},
+        {"pieslice", [] { pieslice(615, 400, 0, 360, 19); }},
+        {"text", [] { outtextxy(20, 455, "Tiempo = 3.000000"); }},
+        {"putpixels", [] {
+             const std::vector<uint8_t> px(30 * 4, 9);
+             putpixels(5, 470, 34, 473, px.data());
+         }},
+        {"off the screen", [] { line(-50, -20, 20, 10); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        cleardevice();
+        setcolor(getmaxcolor());
+        const std::vector<uint8_t> antes(vga().linear(), vga().linear() + 640 * 480);
+        vga().clear_changed();
+        c.dibuja();
+        int y0 = 0, y1 = 0;
+        if (!vga().changed_rows(&y0, &y1)) continue;   // the whole screen named
+        const uint8_t* ahora = vga().linear();
+        for (int y = 0; y < 480; ++y) {
+            if (y >= y0 && y <= y1) continue;
+            ASSERT_TRUE(std::equal(ahora + y * 640, ahora + y * 640 + 640, antes.begin() + y * 640)) << "row " << y;
+        }
+    }
+}
+
 BGI_BOTH_DRIVERS(Image);
