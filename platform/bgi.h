@@ -170,3 +170,6 @@ void pixelimage(int width, int height, const uint8_t* pixels, size_t stride, int
 bool holddrawing(void (*draw)());
 // `draw` is held and has not run yet.
 bool drawingheld(void (*draw)());
+// `draw`, held, is forgotten without running (what it would draw is about
+// to be covered by what was there before it); false when it was not held.
+bool dropdrawing(void (*draw)());

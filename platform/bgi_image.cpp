@@ -73,21 +73,31 @@ inline uint8_t packed_pixel(const uint8_t* row, int64_t j) {
     return static_cast<uint8_t>((j & 1) ? (row[j / 2] & 0x0F) : (row[j / 2] >> 4));
 }
 
-// Pixels j0..j1 of a screen row (src[j] is pixel j) into a block row.
-void pack_row(const uint8_t* src, int64_t j0, int64_t j1, uint8_t* dst) {
+// Pixels j0..j1 of a screen row (src[j] is pixel j) into a block row,
+// zeroed first unless the row is `whole` (all but a last odd byte).
+void pack_row(const uint8_t* src, int64_t j0, int64_t j1, uint8_t* dst, bool whole) {
     int64_t j = j0;
     for (; j <= j1 && (j & 1); ++j) dst[j / 2] |= static_cast<uint8_t>(src[j] & 0x0F);
-    // Sixteen pixels at a time: each pair, a 16-bit lane (left pixel low),
-    // becomes left << 4 | right, narrowed to a byte.
+    // Sixteen pixels at a time (two sixteens a store): each pair, a 16-bit
+    // lane (left pixel low), becomes left << 4 | right, narrowed to a byte.
     const __m128i nibble = _mm_set1_epi8(0x0F), low = _mm_set1_epi16(0x00FF);
+    auto pares = [&](const uint8_t* p) {
+        const __m128i px = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), nibble);
+        return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(px, low), 4), _mm_srli_epi16(px, 8));
+    };
+    for (; j + 31 <= j1; j += 32)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j / 2), _mm_packus_epi16(pares(src + j), pares(src + j + 16)));
     for (; j + 15 <= j1; j += 16) {
-        const __m128i px = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)), nibble);
-        const __m128i pares = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(px, low), 4), _mm_srli_epi16(px, 8));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + j / 2), _mm_packus_epi16(pares, pares));
+        const __m128i p = pares(src + j);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + j / 2), _mm_packus_epi16(p, p));
     }
     for (; j + 7 <= j1; j += 8) {
         const uint32_t four = pack8(src + j);
         std::memcpy(dst + j / 2, &four, 4);
+    }
+    if (whole) {
+        // Pairs whole to the end: stored, not added to.
+        for (; j + 1 <= j1; j += 2) dst[j / 2] = static_cast<uint8_t>(((src[j] & 0x0F) << 4) | (src[j + 1] & 0x0F));
     }
     for (; j <= j1; ++j) dst[j / 2] |= static_cast<uint8_t>((j & 1) ? (src[j] & 0x0F) : (src[j] << 4));
 }
@@ -206,9 +216,11 @@ void make_block(bool packed, int64_t w, int64_t h, int64_t j0, int64_t j1, Fila 
         uint8_t* dst = data + i * rb;
         const uint8_t* src = pixels(i);   // pixel j at src[j]
         const bool on_screen = src != nullptr && j0 <= j1;
-        if (!on_screen || packed || j0 > 0 || j1 < w - 1) std::memset(dst, 0, static_cast<size_t>(rb));   // off the screen: colour 0
+        const bool whole = on_screen && j0 == 0 && j1 == w - 1;
+        if (!whole) std::memset(dst, 0, static_cast<size_t>(rb));   // off the screen: colour 0
+        else if (packed && (w & 1)) dst[rb - 1] = 0;                  // the last byte's right pixel
         if (!on_screen) continue;
-        if (packed) pack_row(src, j0, j1, dst);
+        if (packed) pack_row(src, j0, j1, dst, whole);
         else std::memcpy(dst + j0, src + j0, static_cast<size_t>(j1 - j0 + 1));
     }
 }
@@ -317,4 +329,10 @@ bool holddrawing(void (*draw)()) {
 bool drawingheld(void (*draw)()) {
     pc::Vga* v = bgi::surface();
     return v != nullptr && draw != nullptr && v->held() == draw;
+}
+
+bool dropdrawing(void (*draw)()) {
+    if (!drawingheld(draw)) return false;
+    bgi::surface()->drop_held();
+    return true;
 }

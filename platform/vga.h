@@ -132,6 +132,8 @@ public:
         held_ = draw;
     }
     Held held() const { return held_; }
+    // The held drawing forgotten, unrun: what it drew is covered anyway.
+    void drop_held() { held_ = nullptr; }
     void settle() const {
         if (held_ != nullptr) run_held();
     }

@@ -138,6 +138,11 @@ void ventana_ventana(ventanas* v, int _x1, int _y1, int _x2, int _y2, const char
 }
 
 void ventana_pon(ventanas v) {
+    ventana_guarda(v);
+    ventana_dibuja(v);
+}
+
+void ventana_guarda(ventanas v) {
     RelojGuard guarda;
     if (ventana_vigia != nullptr) ventana_vigia(v, true);
     Area a = area_en_pantalla(v);
@@ -183,6 +188,10 @@ void ventana_pon(ventanas v) {
             farfree(buffer);
         }
     }
+}
+
+void ventana_dibuja(ventanas v) {
+    RelojGuard guarda;
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     recuadro(v.x1, v.y1, v.x2, v.y2);
     recuadro(v.x1, v.y1, v.x2, v.y1 + 15);
@@ -234,6 +243,24 @@ void ventana_quita(ventanas v) {
         putimage(tiras[k].x1, a.y1, bloque, COPY_PUT, imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2));
     }
     farfree(buffer);
+    if (ventana_vigia != nullptr) ventana_vigia(v, false);
+}
+
+void ventana_suelta(ventanas v) {
+    // The strip buffer all the same: a removal that would run short of
+    // memory still does.
+    Area a = area_en_pantalla(v);
+    ventana_tira tiras[5];
+    ventana_tiras(a.x1, a.x2, tiras);
+    const unsigned tam = a.vacia ? 0 : tam_registro(a, tiras);
+    if (tam != 0) {
+        void* buffer = farmalloc(tam);
+        if (buffer == nullptr) {
+            closegraph();
+            error("Insuficiente Memoria para almacenar la imagen", 0);
+        }
+        farfree(buffer);
+    }
     if (ventana_vigia != nullptr) ventana_vigia(v, false);
 }
 

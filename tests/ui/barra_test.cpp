@@ -145,6 +145,65 @@ TEST_P(Barra, EveryStepLeavesWhatDrawingItLeaves) {
     }
 }
 
+// Bars one after another, each put up, stepped and taken down, the screen
+// looked at after every call or only once each bar is gone (when the window
+// is never drawn): the same screens, settings and save file wherever they
+// are looked at, a step off the track and another title among them.
+TEST_P(Barra, BarsLookedAtOrNotLeaveTheSameScreens) {
+    struct Barra_ {
+        const char* titulo;
+        int filas;
+        float fuera;   // a fraction off the track at the middle, or 0
+    } barras[] = {{"Filtro", 198, 0}, {"Filtro", 198, 0}, {"Filtro", 390, 0}, {"Zoom", 100, 1.2f}, {"Filtro", 198, 0}};
+    auto estado = [] {
+        const bgi::State& s = bgi::state();
+        return std::vector<int>{s.color, s.fillstyle, s.fillcolor, s.linestyle, s.pattern, s.thickness};
+    };
+    std::vector<std::vector<uint32_t>> vistas[2];
+    std::vector<std::vector<int>> estados[2];
+    std::vector<uint8_t> guardado[2];
+    for (int mira = 1; mira >= 0; --mira) {
+        porctant = porctantant = 0;
+        arranca(GetParam());
+        fondo_variado();
+        auto mira_si = [&](bool siempre) {
+            estados[mira].push_back(estado());
+            if (siempre && mira == 0) return;
+            vistas[mira].push_back(pantalla().pixels);
+        };
+        for (const Barra_& b : barras) {
+            pon_barra(b.titulo);
+            mira_si(true);
+            for (int y = 0; y < b.filas; ++y) {
+                fija_barra(b.fuera != 0 && y == b.filas / 2 ? b.fuera : static_cast<float>(y) / static_cast<float>(b.filas));
+                if (y % 37 == 0) mira_si(true);
+            }
+            quita_barra();
+            mira_si(false);
+        }
+        guardado[mira] = *ventana_guardado("barra.dat");
+    }
+    EXPECT_EQ(estados[0], estados[1]);
+    ASSERT_EQ(vistas[0].size(), std::size(barras));
+    // Every bar's last look (after quita_barra) in both runs.
+    std::vector<std::vector<uint32_t>> finales;
+    size_t k = 0;
+    for (const Barra_& b : barras) {
+        k += 1 + static_cast<size_t>((b.filas + 36) / 37) + 1;
+        finales.push_back(vistas[1][k - 1]);
+    }
+    for (size_t i = 0; i < finales.size(); ++i) EXPECT_TRUE(finales[i] == vistas[0][i]) << "after bar " << i;
+    // The second bar's window, held and then looked at, is the first's,
+    // drawn: the same title in the same colours.
+    const size_t segunda = 1 + static_cast<size_t>((barras[0].filas + 36) / 37) + 1;
+    for (int y = 430; y <= 475; ++y)
+        for (int x = 100; x <= 500; ++x) {
+            const size_t i = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
+            ASSERT_EQ(vistas[1][segunda][i], vistas[1][0][i]) << x << "," << y;
+        }
+    EXPECT_EQ(guardado[0], guardado[1]);
+}
+
 TEST_P(Barra, Golden) {
     arranca(GetParam());
     setfillstyle(SOLID_FILL, NEGRO);
