@@ -10,6 +10,7 @@
 #include "geometry/muestreo.h"
 #include "geometry/rectangulo.h"
 #include "input/graton.h"
+#include "levels/histogr1.h"
 #include "platform/dos.h"
 #include "ui/ventana.h"
 

@@ -1,5 +1,6 @@
 // What the geometric operations share: the working rectangle of a record,
-// the pixel read that may land past the picture, and truncation.
+// the pixel read that may land past the picture, and the test that a
+// quotient worked in double truncates as the extended one would.
 #pragma once
 
 #include <algorithm>
@@ -15,20 +16,6 @@ inline int lee_xy(int x, int y, const uint8_t* buff) {
     const int i = y * 320 + x;
     if (i >= 0 && i < 64000) return buff[i];
     return buff[std::clamp(y, 0, 199) * 320 + std::clamp(x, 0, 319)];
-}
-
-// Truncation toward zero of an extended-precision value, without the
-// 8087's rounding-mode switch that a plain cast costs (more than the rest
-// of a table entry): through the nearest double, then one step back where
-// that double crossed the integer.
-inline int trunca(long double x) {
-    int t = static_cast<int>(static_cast<double>(x));
-    if (x >= 0) {
-        if (t > x) --t;
-    } else if (t < x) {
-        ++t;
-    }
-    return t;
 }
 
 // A value of 0 or more whose truncation a rounding error of up to 1e-9

@@ -12,6 +12,7 @@
 #include "filters/filtros.h"
 #include "geometry/muestreo.h"
 #include "input/graton.h"
+#include "levels/histogr1.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "ui/barra.h"

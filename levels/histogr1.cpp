@@ -24,13 +24,6 @@ void fallo_fatal(const char* texto) {
     std::exit(255);
 }
 
-int32_t trunca(long double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0L) return INT32_MAX;
-    if (v <= -2147483648.0L) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 Rect seleccion(const imagenes& i1) {
     return {i1.x11 - i1.x1, i1.y11 - i1.y1, i1.x22 - i1.x1, i1.y22 - i1.y1};
 }

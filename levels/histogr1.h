@@ -4,6 +4,7 @@
 // the other slot.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "image/imagen.h"
@@ -58,7 +59,26 @@ void muestra_resultado(const imagenes& i1, const imagenes& i2, int cuales);
 
 // Toward zero, as the 8087 stored a value to an integer; NaN gives 0 and
 // values beyond 32 bits saturate (the tables clamp or wrap from there).
-int32_t trunca(long double v);
+// The geometric tables take it too, once a pixel: inside the range it goes
+// through the nearest double and steps back where that double crossed the
+// integer, without the rounding-mode switch a plain cast of an extended
+// value costs.
+inline int32_t trunca(long double v) {
+    const double d = static_cast<double>(v);
+    if (std::fabs(d) < 2147483647.0) {   // NaN fails it
+        int32_t t = static_cast<int32_t>(d);
+        if (v >= 0) {
+            if (t > v) --t;
+        } else if (t < v) {
+            ++t;
+        }
+        return t;
+    }
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0L) return INT32_MAX;
+    if (v <= -2147483648.0L) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
 
 // The level operations' messages for the cases they refuse.
 extern const char* const kSeleccionVacia;

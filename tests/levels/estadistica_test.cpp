@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -250,6 +251,28 @@ TEST(Entropia, ShownOnTheMessageLine) {
 }
 
 // [SECTION] linear tables
+
+// The level tables and the geometric ones share this truncation: a body
+// that trusted the double (3 less 2^-62 is 3.0 there) or left the 32 bits
+// to the processor (NaN, 1e30 and what rounds up to 2^31 come back as
+// INT32_MIN) fails here.
+TEST(Trunca, TowardZeroAcrossTheRangeSaturatedBeyondIt) {
+    const std::pair<long double, int32_t> casos[] = {
+        {2.5L, 2},
+        {-2.5L, -2},
+        {3.0L - 0x1p-62L, 2},
+        {-(3.0L - 0x1p-62L), -2},
+        {-(1.0L - 0x1p-64L), 0},
+        {2147483648.0L - 0x1p-32L, INT32_MAX},
+        {2147483646.0L + (1.0L - 0x1p-32L), 2147483646},
+        {-2147483647.75L, -2147483647},
+        {1e30L, INT32_MAX},
+        {-1e30L, INT32_MIN},
+        {std::numeric_limits<long double>::infinity(), INT32_MAX},
+        {std::numeric_limits<long double>::quiet_NaN(), 0},
+    };
+    for (auto [v, esperado] : casos) EXPECT_EQ(trunca(v), esperado) << v;
+}
 
 TEST(TablaLineal, TruncatedAndHeldInsideTheLevels) {
     struct Caso {
