@@ -27,15 +27,6 @@ bool filtros_vectoriales = vectorial::disponible();
 
 // [SECTION] shared helpers
 
-rectangulo rectangulo_trabajo(const imagenes& i) {
-    rectangulo r;
-    r.x1 = std::clamp(i.x11 - i.x1, 0, 320);
-    r.y1 = std::clamp(i.y11 - i.y1, 0, 200);
-    r.x2 = std::clamp(i.x22 - i.x1, r.x1, 320);
-    r.y2 = std::clamp(i.y22 - i.y1, r.y1, 200);
-    return r;
-}
-
 namespace filtros_comun {
 
 int nivel_maximo() { return COLORES == 16 ? 15 : 255; }

@@ -6,9 +6,8 @@
 #include <cstring>
 
 #include "files/calcul.h"
-#include "filters/filtros.h"
+#include "geometry/comun.h"
 #include "geometry/muestreo.h"
-#include "geometry/rectangulo.h"
 #include "input/graton.h"
 #include "levels/histogr1.h"
 #include "platform/dos.h"

@@ -9,7 +9,7 @@
 #include <immintrin.h>
 #endif
 
-#include "filters/filtros.h"
+#include "geometry/comun.h"
 #include "geometry/muestreo.h"
 #include "input/graton.h"
 #include "levels/histogr1.h"

@@ -218,3 +218,12 @@ void imagen_libera(imagenes* i1) {
 }
 
 uint8_t* imagen_puntero(imagenes i1) { return i1.buffer; }
+
+rectangulo rectangulo_trabajo(const imagenes& i) {
+    rectangulo r;
+    r.x1 = std::clamp(i.x11 - i.x1, 0, 320);
+    r.y1 = std::clamp(i.y11 - i.y1, 0, 200);
+    r.x2 = std::clamp(i.x22 - i.x1, r.x1, 320);
+    r.y2 = std::clamp(i.y22 - i.y1, r.y1, 200);
+    return r;
+}

@@ -1,13 +1,10 @@
-// What the geometric operations share: the working rectangle of a record,
-// the pixel read that may land past the picture, and the test that a
-// quotient worked in double truncates as the extended one would.
+// What the geometric operations share: the pixel read that may land past
+// the picture, and the test that a quotient worked in double truncates as
+// the extended one would.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-
-#include "filters/filtros.h"   // rectangulo, rectangulo_trabajo
-#include "image/imagen.h"
 
 // Pixel (x, y) by its linear index y * 320 + x, so that a column past 319
 // runs on into the next row; where the index leaves the 64000 bytes, the
