@@ -24,17 +24,17 @@ void fallo_fatal(const char* texto) {
     std::exit(255);
 }
 
-Rect seleccion(const imagenes& i1) {
+rectangulo seleccion(const imagenes& i1) {
     return {i1.x11 - i1.x1, i1.y11 - i1.y1, i1.x22 - i1.x1, i1.y22 - i1.y1};
 }
 
-uint16_t pixeles(const Rect& r) {
+uint16_t pixeles(const rectangulo& r) {
     if (r.x2 <= r.x1 || r.y2 <= r.y1) return 0;
     return static_cast<uint16_t>((r.x2 - r.x1) * (r.y2 - r.y1));
 }
 
 uint16_t cuenta_seleccion(const imagenes& i1, uint16_t* H, const char* sin_memoria) {
-    const Rect r = seleccion(i1);
+    const rectangulo r = seleccion(i1);
     const uint16_t N = pixeles(r);
     if (N == 0) {
         mensaje(kSeleccionVacia, 0);
@@ -119,7 +119,7 @@ void mueve_seleccion(const imagenes& i1, imagenes* i2) {
 
 void escribe_resultado(const imagenes& i1, imagenes* i2, const int8_t* t) {
     limpiar(i2->buffer, 64000, CLARO);
-    const Rect r = seleccion(i1);
+    const rectangulo r = seleccion(i1);
     cambioNiveles(t, i1.buffer, r.x1, r.y1, r.x2, r.y2, i2->buffer);
     mueve_seleccion(i1, i2);
 }
@@ -147,7 +147,7 @@ void entropia(imagenes* i1) {
 }
 
 void media(imagenes i1, float* med, float* desviacion) {
-    Rect r = seleccion(i1);
+    rectangulo r = seleccion(i1);
     // Only the part of the selection on the picture is read.
     r.x1 = std::max(r.x1, 0);
     r.y1 = std::max(r.y1, 0);

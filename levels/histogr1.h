@@ -24,13 +24,10 @@ bool ecualiza(imagenes* i1, imagenes* i2);
 // [SECTION] shared steps
 
 // The selection of a record in picture coordinates, right and bottom
-// exclusive.
-struct Rect {
-    int x1, y1, x2, y2;
-};
-Rect seleccion(const imagenes& i1);
+// exclusive, as it stands (rectangulo_trabajo keeps it inside the picture).
+rectangulo seleccion(const imagenes& i1);
 // Its pixel count, a 16-bit unsigned number.
-uint16_t pixeles(const Rect& r);
+uint16_t pixeles(const rectangulo& r);
 
 // Copies the selection of i1 to the far heap, counts it into H (257
 // entries) and returns the number of pixels counted. An empty selection is

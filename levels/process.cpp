@@ -323,7 +323,7 @@ void ecualizar(imagenes* i1, imagenes* i2) {
     if (N == 0) return;
     tabla_ecualizada(H, N, tabla);
     limpiar(i2->buffer, 64000, CLARO);
-    const Rect r = seleccion(*i1);
+    const rectangulo r = seleccion(*i1);
     cambioNiveles(tabla, i1->buffer, r.x1, r.y1, r.x2, r.y2, i2->buffer);
     // The same rectangle, counted in the destination.
     imagenes resultado = *i1;
