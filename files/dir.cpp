@@ -15,6 +15,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
 #include "ui/boton.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int kFilas = 21;
 constexpr int kFila0 = 155;
 constexpr int kAltoFila = 12;
-constexpr int32_t kTamImagen = 64000;
 
 // Bounded copy that always terminates.
 void copia(char* dst, const char* src, size_t tam) {

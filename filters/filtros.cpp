@@ -17,6 +17,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
 #include "ui/barra.h"
@@ -47,7 +48,7 @@ void* reserva(unsigned long bytes, const char* texto) {
 }
 
 Marco prepara(const imagenes& i1, imagenes* i2, int k) {
-    limpiar(i2->buffer, 64000, CLARO);
+    limpiar(i2->buffer, kTamImagen, CLARO);
     i2->activa = 1;
     const rectangulo r = rectangulo_trabajo(i1);
     const int h = k / 2;
@@ -97,7 +98,7 @@ struct Memoria {
     float* imagen[2];   // on 64-byte lines: loads down a column stay in one
     Memoria() {
         for (int i = 0; i < 2; ++i) {
-            imagenes[i].resize(64000 + kHolgura + 16);
+            imagenes[i].resize(kTamImagen + kHolgura + 16);
             const auto dir = reinterpret_cast<uintptr_t>(imagenes[i].data());
             imagen[i] = imagenes[i].data() + (64 - dir % 64) % 64 / sizeof(float);
         }
@@ -180,7 +181,7 @@ bool usa_vectores(const float* pesos, int n) { return filtros_vectoriales && sum
 
 const float* como_flotantes(const uint8_t* src, int cual) {
     float* f = memoria().imagen[cual];
-    vectorial::a_flotantes(src, f, 64000);
+    vectorial::a_flotantes(src, f, kTamImagen);
     return f;
 }
 
@@ -211,7 +212,7 @@ void filtro_media(imagenes i1, imagenes* i2, const float* kernel, int k) {
 }
 
 void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, const float* kernelv, int k) {
-    limpiar(i2->buffer, 64000, CLARO);
+    limpiar(i2->buffer, kTamImagen, CLARO);
     i2->activa = 1;
     const rectangulo r = rectangulo_trabajo(i1);
     const int h = k / 2;
@@ -235,8 +236,8 @@ void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, cons
     if (primera || segunda) {
         th = static_cast<int16_t*>(reserva(static_cast<unsigned long>(k) * sizeof(int16_t), sin));
         tv = static_cast<int16_t*>(reserva(static_cast<unsigned long>(k) * sizeof(int16_t), sin));
-        inter = static_cast<uint8_t*>(reserva(64000, sin));
-        if (!vectores) limpiar(inter, 64000, CLARO);
+        inter = static_cast<uint8_t*>(reserva(kTamImagen, sin));
+        if (!vectores) limpiar(inter, kTamImagen, CLARO);
         for (int i = 0; i < k; ++i) {
             th[i] = static_cast<int16_t>(i - h);
             tv[i] = static_cast<int16_t>((i - h) * 320);

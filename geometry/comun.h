@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "screen/buffer.h"
+
 // Pixel (x, y) by its linear index y * 320 + x, so that a column past 319
-// runs on into the next row; where the index leaves the 64000 bytes, the
+// runs on into the next row; where the index leaves the picture, the
 // pixel on the picture's edge (column 319 at most, row 199 at most).
 inline int lee_xy(int x, int y, const uint8_t* buff) {
     const int i = y * 320 + x;
-    if (i >= 0 && i < 64000) return buff[i];
+    if (i >= 0 && i < kTamImagen) return buff[i];
     return buff[std::clamp(y, 0, 199) * 320 + std::clamp(x, 0, 319)];
 }
 

@@ -12,6 +12,7 @@
 #include "palette/fadeing.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
 #include "ui/boton.h"
@@ -80,7 +81,7 @@ void imagen_imagen(imagenes* i1, int n, const char* fichero, int tipo) {
     i1->media = 0.0f;
     i1->desvi = 0.0f;
     // Cleared, so that a picture that never loads shows black.
-    i1->buffer = static_cast<uint8_t*>(farcalloc(64000, 1));
+    i1->buffer = static_cast<uint8_t*>(farcalloc(kTamImagen, 1));
     if (i1->buffer == nullptr) error("Error de memoria al reservar una imagen", 0);
     i1->tipo = static_cast<int16_t>(tipo);
     i1->activa = 0;

@@ -18,12 +18,11 @@
 #include "input/timer.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/vga256.h"
 
 namespace {
-
-constexpr unsigned kPixeles = 64000;
 
 // An open file that closes itself on every way out.
 class Fichero {
@@ -203,12 +202,12 @@ Lectura lee_entero(const char* nombre, std::vector<uint8_t>& datos) {
 // A picture decoded and not yet stored: the pixels and the palette entries
 // primero..primero + entradas - 1.
 struct Decodificada {
-    uint8_t pixeles[kPixeles];
+    uint8_t pixeles[kTamImagen];
     DACcolor paleta[256];
     unsigned primero = 0, entradas = 0;
     // A short colour-mapped TGA holds only its first `validos` pixels in
     // file order; the rest of the buffer keeps its content.
-    unsigned validos = kPixeles;
+    unsigned validos = kTamImagen;
     bool de_abajo = false, de_derecha = false;
 
     size_t destino(unsigned i) const {
@@ -221,7 +220,7 @@ struct Decodificada {
 Decodificada& zona() {
     static thread_local Decodificada d;
     d.primero = d.entradas = 0;
-    d.validos = kPixeles;
+    d.validos = kTamImagen;
     d.de_abajo = d.de_derecha = false;
     return d;
 }
@@ -229,8 +228,8 @@ Decodificada& zona() {
 void guarda(const Decodificada& d, uint8_t* buffer, DACcolor* paleta) {
     for (unsigned e = 0; e < d.entradas; ++e) paleta[d.primero + e] = d.paleta[e];
     if (buffer == nullptr) return;
-    if (d.validos == kPixeles) {
-        std::memcpy(buffer, d.pixeles, kPixeles);
+    if (d.validos == kTamImagen) {
+        std::memcpy(buffer, d.pixeles, kTamImagen);
         return;
     }
     for (unsigned i = 0; i < d.validos; ++i) buffer[d.destino(i)] = d.pixeles[d.destino(i)];
@@ -249,7 +248,7 @@ void paleta_gris(Decodificada& d) {
 
 // True colour (8-bit red, green, blue a pixel) reduced to 256 entries.
 void reduce_color(const std::vector<uint8_t>& rgb, Decodificada& d) {
-    d.entradas = static_cast<unsigned>(cuantiza(rgb.data(), kPixeles, d.pixeles, d.paleta));
+    d.entradas = static_cast<unsigned>(cuantiza(rgb.data(), kTamImagen, d.pixeles, d.paleta));
     for (unsigned e = d.entradas; e < 256; ++e) d.paleta[e] = DACcolor{0, 0, 0};
     d.primero = 0;
     d.entradas = 256;
@@ -329,7 +328,7 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
 
     // The pixels in file order, each of `bpp` bytes.
     const unsigned bpp = (bits + 7u) / 8u;
-    std::vector<uint8_t> crudos(static_cast<size_t>(kPixeles) * bpp);
+    std::vector<uint8_t> crudos(static_cast<size_t>(kTamImagen) * bpp);
     size_t hechos = 0;
     if (!rle) {
         hechos = std::min<size_t>(crudos.size(), f.size() - p);
@@ -337,13 +336,13 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
         hechos /= bpp;
         // A short file is refused whole: half a picture would be taken
         // for the picture.
-        if (hechos < kPixeles) return Lectura::danada;
+        if (hechos < kTamImagen) return Lectura::danada;
     } else {
-        while (hechos < kPixeles) {
+        while (hechos < kTamImagen) {
             if (p >= f.size()) return Lectura::danada;
             const uint8_t c = f[p++];
             const size_t n = (c & 0x7Fu) + 1u;
-            if (hechos + n > kPixeles) return Lectura::danada;   // a run past the picture
+            if (hechos + n > kTamImagen) return Lectura::danada;   // a run past the picture
             const size_t leer = (c & 0x80u) ? bpp : n * bpp;
             if (f.size() - p < leer) return Lectura::danada;
             for (size_t k = 0; k < n; ++k)
@@ -359,7 +358,7 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
     d.de_derecha = (h.descriptor & 0x10) != 0;
     d.validos = static_cast<unsigned>(hechos);
     std::vector<uint8_t> rgb;
-    if (clase == 2) rgb.resize(static_cast<size_t>(kPixeles) * 3);
+    if (clase == 2) rgb.resize(static_cast<size_t>(kTamImagen) * 3);
     for (unsigned i = 0; i < hechos; ++i) {
         const uint8_t* c = crudos.data() + static_cast<size_t>(i) * bpp;
         if (clase == 2)
@@ -440,7 +439,7 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cue
         }
     }
 
-    std::memset(d.pixeles, 0, kPixeles);
+    std::memset(d.pixeles, 0, kTamImagen);
     for (unsigned y = 0; y < filas; ++y)
         for (unsigned pl = 0; pl < planos; ++pl) {
             const uint8_t* fila = planos_datos.data() + (static_cast<size_t>(y) * por_fila + pl) * kBytesPlano;
@@ -543,7 +542,7 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
 
 Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
     if (f.size() < 8 || std::memcmp(f.data(), kFirmaPNG, 8) != 0) return Lectura::no_reconocida;
-    std::vector<uint8_t> rgb(static_cast<size_t>(kPixeles) * 3);
+    std::vector<uint8_t> rgb(static_cast<size_t>(kTamImagen) * 3);
     bool en_color = false;
     const Lectura r = decodifica_PNG_(&f, &d, &rgb, &en_color);
     if (r == Lectura::leida && en_color) reduce_color(rgb, d);
@@ -604,7 +603,7 @@ Lectura leerVEV(const char* fichero, uint8_t* buffer) {
     RelojGuard guard;
     Fichero f(fichero);
     if (!f.abierto()) return f.fallo();
-    if (buffer != nullptr) f.lee(buffer, kPixeles);
+    if (buffer != nullptr) f.lee(buffer, kTamImagen);
     return Lectura::leida;
 }
 
@@ -613,7 +612,7 @@ void writeVEV(const char* fichero, const uint8_t* buffer) {
     if (fichero == nullptr || buffer == nullptr) return;
     const int h = dos::creat(fichero, dos::S_IREAD | dos::S_IWRITE);
     if (h < 0) return;
-    dos::write(h, buffer, kPixeles);
+    dos::write(h, buffer, kTamImagen);
     dos::close(h);
 }
 
@@ -772,9 +771,9 @@ int8_t tipo_imagen(const char* nombre) {
     if (n >= 8 && std::memcmp(b, kFirmaPNG, 8) == 0) return 3;
     if (n >= 12 && std::memcmp(b, "FORM", 4) == 0 && std::memcmp(b + 8, "ILBM", 4) == 0) return 2;
     // A VEV has no header: 64000 bytes are a VEV whatever they begin with.
-    if (largo == kPixeles) return 0;
+    if (largo == kTamImagen) return 0;
     if (n == sizeof b && tipo_TGA_conocido(cabecera_TGA(b))) return 1;
-    return largo > static_cast<long>(kPixeles) ? 0 : -1;
+    return largo > static_cast<long>(kTamImagen) ? 0 : -1;
 }
 
 // [SECTION] colour reduction

@@ -12,6 +12,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
 #include "screen/vga256.h"
@@ -465,7 +466,7 @@ void vaciarhistogr(const uint8_t* pant, int x, int y) {
     if (TIPOVGA == 0 && pant != nullptr) {
         RelojGuard guard;
         uint16_t histogr[257];
-        cuantosCOLasm(pant, histogr, 64000);
+        cuantosCOLasm(pant, histogr, kTamImagen);
         for (int i = 0; i < 16; ++i) {
             flecha(x + 320, y + 12 * (15 - i) + 2, 12, i);
             if (histogr[i] == 0) continue;

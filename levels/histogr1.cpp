@@ -11,6 +11,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/vga256.h"
 #include "ui/ventana.h"
@@ -118,7 +119,7 @@ void mueve_seleccion(const imagenes& i1, imagenes* i2) {
 }
 
 void escribe_resultado(const imagenes& i1, imagenes* i2, const int8_t* t) {
-    limpiar(i2->buffer, 64000, CLARO);
+    limpiar(i2->buffer, kTamImagen, CLARO);
     const rectangulo r = seleccion(i1);
     cambioNiveles(t, i1.buffer, r.x1, r.y1, r.x2, r.y2, i2->buffer);
     mueve_seleccion(i1, i2);

@@ -14,6 +14,7 @@
 #include "programs/globales.h"
 #include "programs/opciones.h"
 #include "programs/salida.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
 #include "workbench/mesa.h"
 
@@ -41,7 +42,7 @@ const programa kPictool = {
 const char* por_que_no(const char* fichero)
 {
     const int tipo = tipo_imagen(fichero);
-    std::vector<uint8_t> buffer(64000);
+    std::vector<uint8_t> buffer(kTamImagen);
     DACcolor paleta[256];
     Lectura r = Lectura::leida;
     switch (tipo) {

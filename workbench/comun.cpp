@@ -5,6 +5,7 @@
 #include "input/graton.h"
 #include "levels/histogr.h"
 #include "palette/colores.h"
+#include "screen/buffer.h"
 #include "ui/cadena.h"
 
 namespace {
@@ -57,7 +58,7 @@ void guarda_resultado(const imagenes* i1, imagenes* i2) {
     muestra_con_histograma(i2);
 }
 
-void limpia_destino(imagenes* i2) { limpiar(i2->buffer, 64000, CLARO); }
+void limpia_destino(imagenes* i2) { limpiar(i2->buffer, kTamImagen, CLARO); }
 
 void lee_y_muestra(imagenes* i, int formato, bool lee) {
     if (lee) imagen_pon(*i, 0);

@@ -8,6 +8,7 @@
 #include "levels/histogr.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
 #include "ui/boton.h"
 #include "workbench/comun.h"
@@ -33,7 +34,7 @@ void dibuja_vacia(const imagenes& i) {
 void Deshacer::toma(const imagenes& i, Copia* c) {
     c->valida = true;
     c->registro = i;
-    c->pixeles.assign(i.buffer, i.buffer + 64000);
+    c->pixeles.assign(i.buffer, i.buffer + kTamImagen);
 }
 
 bool Deshacer::igual(const imagenes& i, const Copia& c) {
