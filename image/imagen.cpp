@@ -98,7 +98,7 @@ void imagen_pon(imagenes i1, int mostrar) {
 }
 
 Lectura imagen_lee(imagenes i1, const char* fichero) {
-    Lectura r = Lectura::no_reconocida;
+    Lectura r = Lectura::NoReconocida;
     if (i1.buffer != nullptr) {
         switch (i1.tipo) {
             case 0: r = leerVEV(fichero, i1.buffer); break;

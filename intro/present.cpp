@@ -508,8 +508,8 @@ bool presentacion() {
     fondo = static_cast<uint8_t*>(farcalloc(kTamImagen, 1));
     char ruta_hoja[PATH_MAX + 64], ruta_fondo[PATH_MAX + 64];
     const bool leidas = pant != nullptr && tmp1 != nullptr && hoja != nullptr && fondo != nullptr &&
-                        leerTGA(ruta_datos("Call.tga", ruta_hoja, sizeof ruta_hoja), hoja, paleta) == Lectura::leida &&
-                        leerTGA(ruta_datos("fondo.tga", ruta_fondo, sizeof ruta_fondo), fondo, paleta) == Lectura::leida;
+                        leerTGA(ruta_datos("Call.tga", ruta_hoja, sizeof ruta_hoja), hoja, paleta) == Lectura::Leida &&
+                        leerTGA(ruta_datos("fondo.tga", ruta_fondo, sizeof ruta_fondo), fondo, paleta) == Lectura::Leida;
     if (!leidas) {
         libera(hoja);
         libera_todo();

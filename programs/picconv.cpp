@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
     std::memset(ima1.buffer, 0, kTamImagen);
     // Read once: what is converted is what the reader took, or nothing.
     const Lectura leida = imagen_lee(ima1, tga);
-    if (leida != Lectura::leida)
+    if (leida != Lectura::Leida)
         return fallo("No se puede leer el fichero", tga, lectura_texto(leida));
     convertColores(ima1.buffer);
     imagen_pon(ima1, 1);

@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
         std::strcpy(ima1.file, vev);
     std::memset(ima1.buffer, 0, kTamImagen);
     const Lectura leida = imagen_lee(ima1, vev);
-    if (leida != Lectura::leida)
+    if (leida != Lectura::Leida)
         return fallo("No se puede leer el fichero", vev, lectura_texto(leida));
     imagen_pon(ima1, 1);
 

@@ -93,7 +93,7 @@ void leer_fichero(imagenes* i1) {
             fija_raton(3);
             if (formato != 0) GRaton::MuestraCursor();
             const Lectura r = imagen_lee(*i1, nombre);
-            if (r == Lectura::leida) {
+            if (r == Lectura::Leida) {
                 lee_y_muestra(i1, formato, false);
             } else {
                 imagen_cambia(i1, antes, tipo_antes);

@@ -118,7 +118,7 @@ TEST(Herramientas, PicturesReadRightSideUpWithTheirColours) {
         EXPECT_EQ(tipo_imagen("f"), c.tipo) << c.que;
         std::vector<uint8_t> buffer(64000, 0xEE);
         std::vector<DACcolor> paleta(256, DACcolor{9, 9, 9});
-        ASSERT_EQ(c.leer("f", buffer.data(), paleta.data()), Lectura::leida) << c.que;
+        ASSERT_EQ(c.leer("f", buffer.data(), paleta.data()), Lectura::Leida) << c.que;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
                 const Rgb& e = kColores[color_en(x, y, c.colores)];
@@ -175,7 +175,7 @@ TEST(Herramientas, DamagedRunsAreRefusedUntouched) {
         escribe(dir.ruta("d"), c.bytes);
         std::vector<uint8_t> buffer(64000, 0xEE);
         std::vector<DACcolor> paleta(256, DACcolor{9, 9, 9});
-        EXPECT_EQ(c.leer("d", buffer.data(), paleta.data()), Lectura::danada) << c.que;
+        EXPECT_EQ(c.leer("d", buffer.data(), paleta.data()), Lectura::Danada) << c.que;
         EXPECT_EQ(buffer, std::vector<uint8_t>(64000, 0xEE)) << c.que;
         for (const DACcolor& e : paleta) ASSERT_TRUE(e.R == 9 && e.G == 9 && e.B == 9) << c.que;
     }
