@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "input/graton.h"
-#include "input/timer.h"
+#include "input/reloj.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/disco.h"

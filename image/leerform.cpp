@@ -15,7 +15,7 @@
 #endif
 
 #include "input/graton.h"
-#include "input/timer.h"
+#include "input/reloj.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/buffer.h"

@@ -14,7 +14,6 @@
 #endif
 
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "screen/disco.h"
 
 DACcolor paletagris[256];
