@@ -11,7 +11,6 @@
 #include "intro/present.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
-#include "programs/globales.h"
 #include "programs/opciones.h"
 #include "programs/salida.h"
 #include "screen/buffer.h"
