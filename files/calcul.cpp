@@ -7,8 +7,8 @@
 #include "input/reloj.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
 

@@ -17,6 +17,7 @@
 #include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
 

@@ -11,7 +11,7 @@
 #include "palette/colores.h"
 #include "platform/dos.h"
 #include "screen/buffer.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "ui/barra.h"
 #include "ui/ventana.h"
 

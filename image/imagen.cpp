@@ -13,8 +13,9 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/buffer.h"
-#include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
 

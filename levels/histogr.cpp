@@ -12,8 +12,9 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/buffer.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "screen/vga256.h"
 
 namespace {

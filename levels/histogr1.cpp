@@ -12,7 +12,7 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/buffer.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/vga256.h"
 #include "ui/ventana.h"
 

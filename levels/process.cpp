@@ -20,6 +20,7 @@
 #include "platform/dos.h"
 #include "screen/buffer.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
 #include "ui/ventana.h"
 

@@ -15,6 +15,7 @@
 
 #include "input/reloj.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 
 DACcolor paletagris[256];
 DACcolor paletacolor[256];

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screen/disco.h"
+#include "screen/graficos.h"
+
 
 #ifndef PIC_VERSION
 #define PIC_VERSION "unknown"

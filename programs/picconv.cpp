@@ -12,6 +12,7 @@
 #include "programs/salida.h"
 #include "screen/buffer.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "programs/opciones.h"
 #include "programs/salida.h"
 #include "screen/buffer.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "workbench/mesa.h"
 
 namespace {

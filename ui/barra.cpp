@@ -10,7 +10,8 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
 #include "ui/ventana.h"
 
 long principio = 0;

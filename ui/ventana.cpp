@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 
 ventana_vigia_t ventana_vigia = nullptr;
 

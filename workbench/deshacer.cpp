@@ -9,7 +9,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "screen/buffer.h"
-#include "screen/disco.h"
+#include "screen/primitivas.h"
 #include "ui/boton.h"
 #include "workbench/comun.h"
 

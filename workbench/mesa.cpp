@@ -14,7 +14,7 @@
 #include "palette/fadeing.h"
 #include "platform/dos.h"
 #include "platform/host.h"
-#include "screen/disco.h"
+#include "screen/primitivas.h"
 #include "ui/boton.h"
 #include "workbench/ayuda.h"
 #include "workbench/comun.h"

@@ -7,7 +7,7 @@
 #include "geometry/zoom.h"
 #include "input/graton.h"
 #include "levels/process.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"

@@ -13,8 +13,9 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "support/maquina.h"
 
 namespace {

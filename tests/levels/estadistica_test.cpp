@@ -15,7 +15,8 @@
 #include "levels/normali.h"
 #include "niveles.h"
 #include "platform/input.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
+#include "screen/primitivas.h"
 
 using namespace niveles_test;
 

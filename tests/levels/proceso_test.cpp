@@ -14,7 +14,7 @@
 #include "levels/process.h"
 #include "niveles.h"
 #include "platform/input.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
 
 using namespace niveles_test;

@@ -23,7 +23,10 @@
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
 #include "support/maquina.h"
 
 namespace fs = std::filesystem;

@@ -1,3 +1,4 @@
+#include "screen/disco.h"
 #include "workbench/mesa.h"
 
 #include <gtest/gtest.h>
