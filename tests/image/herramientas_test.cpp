@@ -22,10 +22,12 @@ struct Rgb {
 };
 
 // 16 colours in blocks that tell every row order apart.
+// clang-format off
 const Rgb kColores[16] = {{255, 0, 0},    {0, 255, 0},    {0, 0, 255},    {255, 255, 0},  {255, 0, 255},
                           {0, 255, 255},  {128, 64, 32},  {255, 255, 255}, {0, 0, 0},     {64, 128, 255},
                           {200, 100, 52}, {20, 200, 120}, {92, 92, 92},   {252, 180, 200}, {32, 60, 92},
                           {160, 0, 160}};
+// clang-format on
 // The picture has `n` of them (fewer colours, fewer planes).
 int color_en(int x, int y, int n) { return ((x / 20) + 3 * (y / 25)) % n; }
 
@@ -166,11 +168,13 @@ TEST(Herramientas, DamagedRunsAreRefusedUntouched) {
         Lector leer;
     };
     const Danado casos[] = {
+    // clang-format off
         {"ByteRun1 cut short", std::vector<uint8_t>(lbm.begin(), lbm.end() - 200), leerLBM},
         {"ByteRun1 past the picture", lbm_desborda, leerLBM},
         {"RLE cut short", std::vector<uint8_t>(tga.begin(), tga.end() - 50), leerTGA},
         {"RLE past the picture", tga_desborda, leerTGA},
     };
+    // clang-format on
     for (const Danado& c : casos) {
         escribe(dir.ruta("d"), c.bytes);
         std::vector<uint8_t> buffer(64000, 0xEE);

@@ -422,10 +422,12 @@ TEST(LeerLBM, RefusedFilesChangeNothing) {
         const char* que;
         std::vector<uint8_t> bytes;
     };
+    // clang-format off
     const Caso casos[] = {
         {"9 planes", nueve.bytes()},   {"plain body marked compressed", comprimido.bytes()}, {"no BODY", sin_cuerpo.bytes()},
         {"cut in CMAP", cortado},      {"width 319", estrecho},                 {"empty", {}},
     };
+    // clang-format on
     for (const Caso& c : casos) {
         escribe(dir.ruta("f.lbm"), c.bytes);
         const int libre = siguiente_handle(dir.ruta("f.lbm"));

@@ -204,6 +204,7 @@ TEST(Media, MeanAndPopulationDeviation) {
         int x1, y1, x2, y2;
         float media, desviacion;
     };
+    // clang-format off
     const Caso casos[] = {
         // 64000 equal terms of 4 / 64000 summed in single precision fall
         // short of 4.
@@ -214,6 +215,7 @@ TEST(Media, MeanAndPopulationDeviation) {
         {1, 40, 60, 50, 70, 49.5f, 28.866070f},   // sqrt((100^2 - 1) / 12)
         {0, 10, 10, 10, 20, 0.0f, 0.0f},          // empty: no division by zero
     };
+    // clang-format on
     for (const Caso& c : casos) {
         Mesa m;
         for (int y = 0; y < 200; ++y)
