@@ -19,6 +19,7 @@
 #include "platform/dos.h"
 #include "screen/buffer.h"
 #include "screen/graficos.h"
+#include "screen/sin_memoria.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
 #include "ui/barra.h"
@@ -36,6 +37,7 @@ int nivel_maximo() { return COLORES == 16 ? 15 : 255; }
 float fraccion(long double hecho, long double total) { return static_cast<float>(hecho / total); }
 
 void sin_memoria(const char* texto) {
+    rechaza_sin_memoria(texto);
     closegraph();
     std::printf("%s", texto);
     std::fflush(stdout);
@@ -51,6 +53,10 @@ void* reserva(unsigned long bytes, const char* texto) {
 Marco prepara(const imagenes& i1, imagenes* i2, int k) {
     limpiar(i2->buffer, kTamImagen, CLARO);
     i2->activa = 1;
+    return marco(i1, k);
+}
+
+Marco marco(const imagenes& i1, int k) {
     const rectangulo r = rectangulo_trabajo(i1);
     const int h = k / 2;
     Marco m{r.y1 + h, k >= 1 ? r.y2 - h : r.y1 + h, r.x1 + h, r.x2 - h, false};

@@ -13,12 +13,14 @@
 #include "platform/dos.h"
 #include "screen/buffer.h"
 #include "screen/graficos.h"
+#include "screen/sin_memoria.h"
 #include "screen/vga256.h"
 #include "ui/ventana.h"
 
 const char* const kSeleccionVacia = "La selección está vacía: no hay niveles que tratar";
 
 void fallo_fatal(const char* texto) {
+    rechaza_sin_memoria(texto);
     closegraph();
     std::printf("%s", texto);
     std::fflush(stdout);
