@@ -8,12 +8,13 @@
 #include "levels/histogr1.h"
 #include "palette/colores.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "screen/puntero.h"
 #include "ui/ventana.h"
 
-const char* const kDesviacionPedidaNula = "La desviación pedida es 0: no hay normal posible";
-const char* const kDesviacionNula = "La desviación de la imagen es 0: no hay ganancia posible";
+const char* const kDesviacionPedidaNula = N_("La desviación pedida es 0: no hay normal posible");
+const char* const kDesviacionNula = N_("La desviación de la imagen es 0: no hay ganancia posible");
 
 namespace {
 
@@ -37,7 +38,7 @@ long double area(int kind, float m, float s, int i) {
 
 void normaliza(int kind, const char* titulo, const char* sin_memoria, imagenes* i1, imagenes* i2) {
     if (pixeles(seleccion(*i1)) == 0) {
-        mensaje(kSeleccionVacia, 0);
+        mensaje(_(kSeleccionVacia), 0);
         return;
     }
     Objetivo o;
@@ -51,7 +52,7 @@ void normaliza(int kind, const char* titulo, const char* sin_memoria, imagenes* 
             escribe_resultado(*i1, i2, tabla);
             muestra_resultado(*i1, *i2, 2);
         } else {
-            mensaje(kDesviacionPedidaNula, 0);
+            mensaje(_(kDesviacionPedidaNula), 0);
         }
     }
     cadena_libera(&o.media);
@@ -67,11 +68,11 @@ bool ganancia(float desvi2, float desvi1, float* g) {
 
 void aplica_lineal(imagenes* i1, imagenes* i2, bool valida, float g, float o, int histogramas) {
     if (pixeles(seleccion(*i1)) == 0) {
-        mensaje(kSeleccionVacia, 0);
+        mensaje(_(kSeleccionVacia), 0);
         return;
     }
     if (!valida || !std::isfinite(g) || !std::isfinite(o)) {
-        mensaje(kDesviacionNula, 0);
+        mensaje(_(kDesviacionNula), 0);
         return;
     }
     tabla_lineal(g, o, tabla);
@@ -123,17 +124,17 @@ bool objetivo_normal(int kind, float m, float s, uint16_t N, uint16_t* T) {
 void pide_objetivo(const char* titulo, const imagenes& i1, Objetivo* o) {
     ventanas v;
     ventana_ventana(&v, 100, 100, 400, 230, titulo, "temporal.dat");
-    cadena_cadena(&o->media, 200, 200, 20, "Media");
-    cadena_cadena(&o->desviacion, 200, 200, 20, "Desviación");
+    cadena_cadena(&o->media, 200, 200, 20, _("Media"));
+    cadena_cadena(&o->desviacion, 200, 200, 20, _("Desviación"));
     GRaton::OcultaCursor();
     ventana_pon(v);
     fija_raton(3);
     media(i1, &o->media1, &o->desvi1);
     fija_raton(2);
     char texto[80];
-    std::snprintf(texto, sizeof texto, "Media      = %15.7lf", static_cast<double>(o->media1));
+    std::snprintf(texto, sizeof texto, _("Media      = %15.7lf"), static_cast<double>(o->media1));
     myouttextxy(110, 130, texto);
-    std::snprintf(texto, sizeof texto, "Desviacion = %15.7lf", static_cast<double>(o->desvi1));
+    std::snprintf(texto, sizeof texto, _("Desviacion = %15.7lf"), static_cast<double>(o->desvi1));
     myouttextxy(110, 150, texto);
     cadena_lee(&o->media);
     o->media2 = cadena_float(o->media);
@@ -144,24 +145,24 @@ void pide_objetivo(const char* titulo, const imagenes& i1, Objetivo* o) {
 }
 
 void normalizar(imagenes* i1, imagenes* i2) {
-    normaliza(1, "Normalizar Barras", "Error, No hay memoria al reservar en normalizar", i1, i2);
+    normaliza(1, _("Normalizar Barras"), N_("Error, No hay memoria al reservar en normalizar"), i1, i2);
 }
 
 void normalizar2(imagenes* i1, imagenes* i2) {
-    normaliza(2, "Normalizar por dos Trapecios", "Error, No hay memoria al reservar en normalizar 2", i1, i2);
+    normaliza(2, _("Normalizar por dos Trapecios"), N_("Error, No hay memoria al reservar en normalizar 2"), i1, i2);
 }
 
 void normalizar3(imagenes* i1, imagenes* i2) {
-    normaliza(3, "Normalizar por aprox. PARABOLICA", "Error, No hay memoria al reservar en normalizar3", i1, i2);
+    normaliza(3, _("Normalizar por aprox. PARABOLICA"), N_("Error, No hay memoria al reservar en normalizar3"), i1, i2);
 }
 
 void ajuste(imagenes* i1, imagenes* i2) {
     if (pixeles(seleccion(*i1)) == 0) {
-        mensaje(kSeleccionVacia, 0);
+        mensaje(_(kSeleccionVacia), 0);
         return;
     }
     Objetivo o;
-    pide_objetivo("Ajuste Lineal", *i1, &o);
+    pide_objetivo(_("Ajuste Lineal"), *i1, &o);
     float g = 0.0f;
     const bool valida = ganancia(o.desvi2, o.desvi1, &g);
     const auto off = static_cast<float>(o.media2 - static_cast<long double>(g) * o.media1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bgi.h"
+#include "platform/font8x8.h"
 #include "platform/vga.h"
 
 namespace bgi {
@@ -91,9 +92,6 @@ void styled_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 // Fill patterns, one byte a row, bit 7 the leftmost pixel; anchored to the
 // screen so that adjacent fills line up.
 extern const uint8_t kFillPatterns[12][8];
-
-// UTF-8 text as code page 437 codes (bytes that are not UTF-8 kept as they are).
-std::vector<uint8_t> to_cp437(const char* text);
 
 // Reads row y of the screen as pixel values (width() bytes).
 void read_row(const pc::Vga& v, int y, uint8_t* out);

@@ -1,6 +1,7 @@
 // The command line every program shares: options (--help, --version,
-// --colores) anywhere before a "--", and exactly the files the program
-// names. The texts we add are English; the usage lines are the system's.
+// --colores, --lang) anywhere before a "--", and exactly the files the
+// program names. The texts we add are English (LN_), the usage lines are
+// the system's (N_); each is shown in the chosen language.
 #pragma once
 
 struct programa {
@@ -20,7 +21,8 @@ constexpr int kSalidaBien = 0;
 constexpr int kSalidaFallo = 1;   // a file could not be read or written
 constexpr int kSalidaUso = 2;     // a wrong command line
 
-// Reads the command line. --help and --version print their text and end
+// Reads the command line, first choosing the language of the texts from
+// --lang or the environment (idioma_elige). --help and --version print their text and end
 // the program (status 0); an unknown option, a bad --colores or
 // PIC_COLORES value, or a number of files outside p.ficheros - p.opcionales
 // .. p.ficheros prints the usage lines and ends it with status 2.

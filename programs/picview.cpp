@@ -10,17 +10,18 @@
 #include "programs/salida.h"
 #include "screen/buffer.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 
 namespace {
 
 const programa kPicview = {
     "picview",
-    "Realizar la llamada :> picview  file.vev",
-    "picview shows a VEV picture (64000 bytes, one a pixel; a shorter file fills\n"
-    "the rows it holds, a longer one shows its first 64000 bytes) in the display\n"
-    "mode chosen at the prompt, then waits for a key.",
-    "file.vev",
-    "  file.vev      the picture to show\n",
+    N_("Realizar la llamada :> picview  file.vev"),
+    LN_("picview shows a VEV picture (64000 bytes, one a pixel; a shorter file fills\n"
+        "the rows it holds, a longer one shows its first 64000 bytes) in the display\n"
+        "mode chosen at the prompt, then waits for a key."),
+    LN_("file.vev"),
+    LN_("  file.vev      the picture to show\n"),
     1,
 };
 
@@ -46,8 +47,7 @@ int main(int argc, char* argv[])
         std::strcpy(ima1.file, vev);
     std::memset(ima1.buffer, 0, kTamImagen);
     const Lectura leida = imagen_lee(ima1, vev);
-    if (leida != Lectura::Leida)
-        return fallo("No se puede leer el fichero", vev, lectura_texto(leida));
+    if (leida != Lectura::Leida) return fallo(_("No se puede leer el fichero"), vev, lectura_texto(leida));
     imagen_pon(ima1, 1);
 
     getch();

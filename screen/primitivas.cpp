@@ -11,6 +11,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 
 namespace {
@@ -89,7 +90,7 @@ namespace {
 [[noreturn]] void heap_fatal(const char* texto)
 {
     closegraph();
-    std::printf("%s", texto);
+    std::printf("%s", _(texto));
     std::fflush(stdout);
     std::exit(255);
 }
@@ -110,18 +111,18 @@ void control()
     moveto(1, 1);
 
     if (farheapcheck() == _HEAPCORRUPT) {
-        myouttextxy(400, 470, "Heap is corrupted.\n");
+        myouttextxy(400, 470, _("Heap is corrupted.\n"));
         std::exit(255);
     }
-    myouttextxy(400, 470, "Heap is OK.\n");
+    myouttextxy(400, 470, _("Heap is OK.\n"));
     if (farheapfillfree(1) < 0)
-        heap_fatal("Heap corrupted.\n");
+        heap_fatal(N_("Heap corrupted.\n"));
     int libre = farheapcheckfree(1);
     if (libre == _HEAPCORRUPT)
-        heap_fatal("Heap corrupted.\n");
+        heap_fatal(N_("Heap corrupted.\n"));
     if (libre == _BADVALUE)
-        heap_fatal("Bad value in free space.\n");
+        heap_fatal(N_("Bad value in free space.\n"));
     if (libre < 0)
-        heap_fatal("Unknown error.\n");
+        heap_fatal(N_("Unknown error.\n"));
     GRaton::MuestraCursor();
 }
