@@ -93,6 +93,11 @@ void styled_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 // screen so that adjacent fills line up.
 extern const uint8_t kFillPatterns[12][8];
 
+// Watches horizontal text (tests): each string drawn, with the top-left
+// corner and the size of the rectangle of pixels it inks.
+using TextWatch = void (*)(int64_t x, int64_t y, int64_t width, int64_t height, const char* text);
+extern TextWatch text_watch;
+
 // Reads row y of the screen as pixel values (width() bytes).
 void read_row(const pc::Vga& v, int y, uint8_t* out);
 // Reads n pixel values from (x0, y), x0 and n multiples of 8, on the screen.

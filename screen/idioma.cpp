@@ -18,6 +18,10 @@ namespace {
 
 std::string elegido;
 std::string catalogos;
+// LANGUAGE as the user set it: the programs set it themselves to the
+// language chosen, which must not count as the user's next time.
+std::string language_puesto, language_usuario;
+bool language_tocado = false;
 
 bool es_carpeta(const std::string& ruta) {
     struct stat st {};
@@ -80,7 +84,9 @@ std::string pedida(const char* pedido) {
     for (const char* nombre : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if ((posix = variable(nombre)) != nullptr) break;
     if (posix != nullptr && neutro(sin_juego(posix))) return "";
-    if (const char* v = variable("LANGUAGE")) return v;
+    const char* v = variable("LANGUAGE");
+    if (!language_tocado || v == nullptr || language_puesto != v) language_usuario = v != nullptr ? v : "";
+    if (!language_usuario.empty()) return language_usuario;
     return posix != nullptr ? posix : "";
 }
 
@@ -101,6 +107,8 @@ void idioma_elige(const char* pedido) {
     (void)neutral;
     if (elegido.empty()) unsetenv("LANGUAGE");
     else setenv("LANGUAGE", elegido.c_str(), 1);
+    language_puesto = elegido;
+    language_tocado = true;
     for (const char* dominio : {kDominioPantalla, kDominioOrdenes}) {
         bindtextdomain(dominio, catalogos.c_str());
         bind_textdomain_codeset(dominio, "UTF-8");

@@ -36,13 +36,19 @@ void caja(int x1, int y1, int x2, int y2, uint8_t arriba, uint8_t abajo)
 
 }  // namespace
 
+recuadro_vigia_t recuadro_vigia = nullptr;
+
 void recuadro(int x1, int y1, int x2, int y2)
 {
+    if (recuadro_vigia != nullptr)
+        recuadro_vigia(x1, y1, x2, y2);
     caja(x1, y1, x2, y2, BLANCO, OSCURO);
 }
 
 void recuadro2(int x1, int y1, int x2, int y2)
 {
+    if (recuadro_vigia != nullptr)
+        recuadro_vigia(x1, y1, x2, y2);
     caja(x1, y1, x2, y2, OSCURO, BLANCO);
 }
 
