@@ -13,7 +13,8 @@
 #include "image/leerform.h"
 #include "palette/fadeing.h"
 #include "platform/machine.h"
-#include "tests/support/maquina.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
 
 namespace {
 
@@ -21,11 +22,10 @@ namespace {
 // on a headless machine (before a benchmark starts the one it draws on).
 std::vector<uint8_t> foto() {
     static const std::vector<uint8_t> p = [] {
-        maquina_test::arranca(maquina_test::Modo::Texto, maquina_test::config());
+        prueba::arranca();
         std::vector<uint8_t> v(64000, 0);
-        const auto tga = std::filesystem::path(__FILE__).parent_path() / ".." / "data" / "samples" / "paisaje.tga";
         DACcolor paleta[256];
-        leerTGA(tga.string().c_str(), v.data(), paleta);
+        leerTGA((prueba::datos() / "samples" / "paisaje.tga").string().c_str(), v.data(), paleta);
         return v;
     }();
     return p;
@@ -97,8 +97,7 @@ enum class Efecto { giro, esfera, vertical, horizontal };
 template <Efecto E>
 void BM_marco(benchmark::State& state) {
     auto a = foto(), b = foto();
-    maquina_test::arranca(state.range(0) == 256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16,
-                          maquina_test::config());
+    prueba::arranca({.modo = state.range(0) == 256 ? prueba::Modo::C256 : prueba::Modo::C16});
     imagenes ra = registro(a, 26), rb = registro(b, 253);
     std::vector<uint16_t> tabla(181 * 181);
     int x1 = 70, y1 = 10, x2 = 251, y2 = 191;

@@ -17,7 +17,6 @@
 
 namespace {
 
-using banco::arranca;
 using banco::foto;
 
 imagenes registro(uint8_t* buffer, int y1) {
@@ -34,7 +33,7 @@ imagenes registro(uint8_t* buffer, int y1) {
 // histograms (1) or without it (0).
 void BM_ecualizar1(benchmark::State& state) {
     const bool c256 = state.range(0) != 0, dibujo = state.range(1) != 0;
-    arranca(c256);
+    prueba::arranca(banco::en_grises(c256));
     auto fuente = foto(c256 ? 256 : 16);
     std::vector<uint8_t> destino(64000);
     imagenes i1 = registro(fuente.data(), 26), i2 = registro(destino.data(), 253);

@@ -16,37 +16,17 @@
 
 #include "image/imagen.h"
 #include "input/graton.h"
-#include "input/reloj.h"
-#include "palette/colores.h"
-#include "palette/fadeing.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
-#include "tests/support/maquina.h"
-#include "tests/workbench/arranque.h"
-#include "ui/boton.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
+#include "tests/support/guion.h"
 #include "workbench/imagen_menu.h"
 #include "workbench/mesa.h"
 
 namespace fs = std::filesystem;
+using namespace prueba;
 
 namespace {
-
-const fs::path kData = fs::path(__FILE__).parent_path().parent_path() / "data";
-
-// Option i (from 1) of a menu opened by a click at (x, y).
-std::string opcion(int x, int y, int i) {
-    return "click " + std::to_string(x + 20) + " " + std::to_string(y + 5 + 20 * i) + "\n";
-}
-std::string camino(int x, int y, std::initializer_list<int> opciones) {
-    std::string g;
-    for (int o : opciones) g += opcion(x, y, o);
-    return g;
-}
-std::string numero(const std::string& texto) {
-    std::string g;
-    for (char c : texto) g += std::string("key ") + c + "\n";
-    return g + "key enter\n";
-}
 
 // The zooms' target: a click in the lower slot, a move, the left button.
 const std::string kRectangulo = "click 40 280\nmove 250 420\npress left\n";
@@ -63,9 +43,8 @@ struct Caso {
 struct Carpeta {
     Carpeta() : dir(fs::current_path() / ("bench_workbench_" + std::to_string(getpid()))) {
         fs::create_directories(dir);
-        for (const char* f : {"icons.zph", "GRADAC.COL"})
-            fs::copy_file(kData / f, dir / f, fs::copy_options::overwrite_existing);
-        fs::copy_file(kData / "samples" / "carta.tga", dir / "CARTA.TGA", fs::copy_options::overwrite_existing);
+        copia_datos(dir);
+        fs::copy_file(datos() / "samples" / "carta.tga", dir / "CARTA.TGA", fs::copy_options::overwrite_existing);
         antes = fs::current_path();
         fs::current_path(dir);
     }
@@ -77,16 +56,17 @@ struct Carpeta {
     fs::path dir, antes;
 };
 
-void BM_menu(benchmark::State& state, const Caso& c, maquina_test::Modo modo) {
+void BM_menu(benchmark::State& state, const Caso& c, Modo modo) {
     Carpeta carpeta;
     for (auto _ : state) {
         state.PauseTiming();
-        pc::Config cfg = maquina_test::config(c.guion);
-        cfg.drives = "C:=" + carpeta.dir.string();   // the list: "." and CARTA.TGA
         Mesa mesa;
-        mesa_test::arranca_mesa(modo, cfg, &mesa);
-        mesa_carga(&mesa.superior, "CARTA.TGA");
-        mesa_carga(&mesa.inferior, "CARTA.TGA");
+        arranca({.modo = modo,
+                 .guion = c.guion,
+                 .unidades = "C:=" + carpeta.dir.string(),   // the list: "." and CARTA.TGA
+                 .mesa = &mesa,
+                 .superior = "CARTA.TGA",
+                 .inferior = "CARTA.TGA"});
         raton_boton = 1;
         raton_posx = static_cast<int16_t>(c.x);
         raton_posy = static_cast<int16_t>(c.y);
@@ -146,8 +126,8 @@ const std::vector<Caso>& casos() {
 
 const bool registrados = [] {
     for (const Caso& c : casos())
-        for (auto modo : {maquina_test::Modo::C16, maquina_test::Modo::C256}) {
-            const std::string n = std::string("BM_menu/") + c.nombre + "/" + maquina_test::nombre(modo);
+        for (auto modo : {Modo::C16, Modo::C256}) {
+            const std::string n = std::string("BM_menu/") + c.nombre + "/" + nombre(modo);
             benchmark::RegisterBenchmark(n.c_str(), [&c, modo](benchmark::State& s) { BM_menu(s, c, modo); })
                 ->Unit(benchmark::kMillisecond);
         }
@@ -156,27 +136,23 @@ const bool registrados = [] {
 
 // A picture named on the command line: told by content, read, converted
 // to the active palette, shown with its histogram.
-void BM_carga(benchmark::State& state, maquina_test::Modo modo) {
+void BM_carga(benchmark::State& state, Modo modo) {
     Carpeta carpeta;
-    maquina_test::arranca(modo, maquina_test::config());
-    reloj = 0;
-    guardarPaletas();
-    Grises();
     Mesa mesa;
-    mesa_arranca(&mesa);
+    arranca({.modo = modo, .mesa = &mesa});
     for (auto _ : state) mesa_carga(&mesa.superior, "CARTA.TGA");
     imagen_libera(&mesa.superior);
     imagen_libera(&mesa.inferior);
 }
-BENCHMARK_CAPTURE(BM_carga, colores16, maquina_test::Modo::C16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_carga, colores256, maquina_test::Modo::C256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_carga, colores16, Modo::C16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_carga, colores256, Modo::C256)->Unit(benchmark::kMillisecond);
 
 // pictool from its command line to the workbench with two pictures, then
 // out (the script ends while it waits for a click).
 void BM_arranque(benchmark::State& state, const char* teclas) {
     Carpeta carpeta;
     const fs::path exe = fs::canonical("/proc/self/exe").parent_path().parent_path() / "pictool";
-    fs::copy_file(kData / "samples" / "paisaje.tga", carpeta.dir / "PAISAJE.TGA", fs::copy_options::overwrite_existing);
+    fs::copy_file(datos() / "samples" / "paisaje.tga", carpeta.dir / "PAISAJE.TGA", fs::copy_options::overwrite_existing);
     const std::string guion = (carpeta.dir / "guion.txt").string();
     std::FILE* f = std::fopen(guion.c_str(), "w");
     std::fputs(teclas, f);

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "arbol.h"
+#include "input/graton.h"
+#include "input/reloj.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 
 using namespace arbol_test;
@@ -70,7 +73,7 @@ TEST_P(Readname, TypedAndClickedNames) {
         char nombre[20] = "basura";
         EXPECT_EQ(readname(nombre), c.resultado) << c.guion;
         EXPECT_STREQ(nombre, c.nombre) << c.guion;
-        EXPECT_EQ(eventos_de_beep(), c.beeps) << c.guion;
+        EXPECT_EQ(pitidos(), c.beeps) << c.guion;
     }
 }
 
@@ -100,7 +103,7 @@ TEST_P(Readname, Golden) {
     bar(0, 0, 639, 479);
     char nombre[20];
     readname(nombre);
-    compara_golden(lee_snap("teclado.png"), std::string("readname_") + dialogos_test::nombre(GetParam()) + ".png",
+    compara_golden(lee_snap("teclado.png"), std::string("readname_") + prueba::nombre(GetParam()) + ".png",
                    __FILE__);
 }
 

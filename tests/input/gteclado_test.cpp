@@ -5,13 +5,13 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "support/maquina.h"
+#include "tests/support/arranque.h"
 
 namespace {
 
 pc::Keyboard& teclas()
 {
-    return pc::reset_machine(maquina_test::config()).keyboard();
+    return prueba::arranca().keyboard();
 }
 
 }  // namespace

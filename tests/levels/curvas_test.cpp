@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "input/reloj.h"
 #include "levels/utiles.h"
 #include "niveles.h"
 #include "screen/disco.h"
@@ -39,7 +40,7 @@ enum : int { F5S = 30, F5U = 60, B5 = 130 };
 enum : int { F6H = 30, F6L = 60, F6S = 90, F6U = 120, B6 = 170 };
 
 // A picture with every level, the selection (20, 10)-(300, 190).
-void prepara(Mesa& m) {
+void prepara(Ranuras& m) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) m.arriba[y * 320 + x] = static_cast<uint8_t>((x + 7 * y) % COLORES);
     m.selecciona(20, 10, 300, 190);
@@ -47,7 +48,7 @@ void prepara(Mesa& m) {
 }
 
 // The preview: the selection through `t`, light grey around it, shown.
-void comprueba_vista(const Mesa& m, const std::vector<int>& t, const std::string& caso) {
+void comprueba_vista(const Ranuras& m, const std::vector<int>& t, const std::string& caso) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const bool dentro = x >= 20 && x < 300 && y >= 10 && y < 190;
@@ -94,9 +95,9 @@ TEST(Curva, TableForTheClickedParameters) {
          {63, 0, 64, recta(63, 0, 194, 255, 64), 194, 255, 195, 255}},
     };
     for (const CasoCurva& c : casos) {
-        maquina_test::Carpeta carpeta;
-        arranca(c.modo, c.guion);
-        Mesa m;
+        Carpeta carpeta;
+        arranca_niveles(c.modo, c.guion);
+        Ranuras m;
         prepara(m);
         c.dialogo(X, Y, &m.i1, &m.i2);
         std::vector<int> t(256, 99);
@@ -112,9 +113,9 @@ TEST(Curva, TableForTheClickedParameters) {
 }
 
 TEST(Curva, CancelKeepsTheTableAndTheLastPreview) {
-    maquina_test::Carpeta carpeta;
-    arranca(Modo::C16, pulsa(F6L, true, 2) + cancel(B6));
-    Mesa m;
+    Carpeta carpeta;
+    arranca_niveles(Modo::C16, pulsa(F6L, true, 2) + cancel(B6));
+    Ranuras m;
     prepara(m);
     leeparam6(X, Y, &m.i1, &m.i2);
     for (int v = 0; v < 256; ++v) EXPECT_EQ(tabla[v], 99) << v;
@@ -140,14 +141,14 @@ TEST_P(Pantallas, DialogWithItsPreview) {
         {"param6", leeparam6, pulsa(F6H, true) + "snap g.png\n" + ok(B6)},
     };
     for (const Pantalla& c : casos) {
-        arranca(GetParam(), c.guion);
+        arranca_niveles(GetParam(), c.guion);
         fondo_pon();
-        Mesa m;
+        Ranuras m;
         m.arriba = paisaje();
         m.i1.buffer = m.arriba.data();
         imagen_pon(m.i1, 1);
         c.dialogo(X, Y, &m.i1, &m.i2);
-        compara_golden_png(carpeta_.ruta("g.png"), std::string(c.nombre) + "_" + sufijo(GetParam()));
+        compara_golden(lee_snap(carpeta_.ruta("g.png")), std::string(c.nombre) + "_" + nombre(GetParam()) + ".png", __FILE__);
     }
 }
 
@@ -162,7 +163,7 @@ std::string columna(int i, bool sube, int n = 1) {
 TEST_P(Pantallas, FreeCurveEditsTheTableWhateverEndsIt) {
     const std::string clics = columna(0, true, 3) + columna(5, false) + columna(15, true, 2) + columna(15, false);
     for (const std::string& fin : {clic(505, 337), clic(565, 337)}) {
-        arranca(GetParam(), clics + "snap libre.png\n" + fin);
+        arranca_niveles(GetParam(), clics + "snap libre.png\n" + fin);
         for (int v = 0; v < 256; ++v) tabla[v] = 99;
         leeparam7(100, 100);
         // With 256 levels a column is a band of 16 levels and a step 17.
@@ -171,7 +172,7 @@ TEST_P(Pantallas, FreeCurveEditsTheTableWhateverEndsIt) {
             const int esperado = v < banda ? 3 * paso : v >= 15 * banda ? paso : 0;
             EXPECT_EQ(static_cast<uint8_t>(tabla[v]), esperado) << "level " << v;
         }
-        compara_golden_png(carpeta_.ruta("libre.png"), "libre_" + sufijo(GetParam()));
+        compara_golden(lee_snap(carpeta_.ruta("libre.png")), "libre_" + nombre(GetParam()) + ".png", __FILE__);
     }
 }
 
@@ -183,7 +184,7 @@ TEST_P(Pantallas, ChooserReturnsTheButtonClicked) {
                           {440, 257, 6}, {240, 387, 7}, {390, 387, 0}};
     for (const Caso& c : casos) {
         // A click on a picture first: not a button, the chooser waits on.
-        arranca(GetParam(), "snap elige.png\n" + clic(180, 200) + clic(c.x, c.y));
+        arranca_niveles(GetParam(), "snap elige.png\n" + clic(180, 200) + clic(c.x, c.y));
         reloj = 1;
         fondo_pon();
         EXPECT_EQ(elige_grafica(), c.eleccion) << c.x << "," << c.y;
@@ -191,7 +192,7 @@ TEST_P(Pantallas, ChooserReturnsTheButtonClicked) {
         pc::machine().mouse().host_move(639, 479);
         EXPECT_EQ(pc::machine().mouse().x(), 639) << "pointer free again";
     }
-    compara_golden_png(carpeta_.ruta("elige.png"), "elige_" + sufijo(GetParam()));
+    compara_golden(lee_snap(carpeta_.ruta("elige.png")), "elige_" + nombre(GetParam()) + ".png", __FILE__);
 }
 
 TEST_P(Pantallas, QuitQuestion) {
@@ -205,15 +206,15 @@ TEST_P(Pantallas, QuitQuestion) {
         {clic(300, 265) + clic(250, 237), 0},   // on the panel: no answer yet
     };
     for (const Caso& c : casos) {
-        arranca(GetParam(), c.guion);
+        arranca_niveles(GetParam(), c.guion);
         fondo_pon();
-        const auto antes = histo_test::captura(200, 200, 420, 300);
+        const auto antes = captura(200, 200, 420, 300);
         reloj = 1;
         EXPECT_EQ(salir(), c.respuesta) << c.guion;
         EXPECT_EQ(reloj, 1);
-        EXPECT_EQ(histo_test::captura(200, 200, 420, 300), antes) << "screen under the window restored";
+        EXPECT_EQ(captura(200, 200, 420, 300), antes) << "screen under the window restored";
     }
-    compara_golden_png(carpeta_.ruta("salir.png"), "salir_" + sufijo(GetParam()));
+    compara_golden(lee_snap(carpeta_.ruta("salir.png")), "salir_" + nombre(GetParam()) + ".png", __FILE__);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, Pantallas, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);

@@ -22,23 +22,14 @@
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "headless.h"
+#include "tests/support/ficheros.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Found = std::vector<std::pair<std::string, int>>;
 
-long local_seconds(int y, int mo, int d, int h, int mi, int s) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return static_cast<long>(std::mktime(&tm));
-}
+using prueba::hora_local;
 
 // [SECTION] names, masks, packed time
 
@@ -114,13 +105,13 @@ TEST(DosNames, WildcardMasks) {
 }
 
 TEST(DosTime, PackedTimeAndDate) {
-    long t = local_seconds(1999, 12, 31, 23, 59, 58);
+    long t = hora_local(1999, 12, 31, 23, 59, 58);
     EXPECT_EQ(pc::dos_packed_time(t), (23 << 11) | (59 << 5) | 29);
     EXPECT_EQ(pc::dos_packed_date(t), (19 << 9) | (12 << 5) | 31);
-    t = local_seconds(2024, 2, 29, 9, 5, 31);   // odd seconds round down
+    t = hora_local(2024, 2, 29, 9, 5, 31);   // odd seconds round down
     EXPECT_EQ(pc::dos_packed_time(t), (9 << 11) | (5 << 5) | 15);
     EXPECT_EQ(pc::dos_packed_date(t), (44 << 9) | (2 << 5) | 29);
-    t = local_seconds(1975, 6, 1, 12, 0, 0);
+    t = hora_local(1975, 6, 1, 12, 0, 0);
     EXPECT_EQ(pc::dos_packed_time(t), 0);
     EXPECT_EQ(pc::dos_packed_date(t), (1 << 5) | 1);
 }
@@ -161,7 +152,7 @@ protected:
         put(root_ + "/c/DATOS/ro.txt", "read only");
         ::chmod((root_ + "/c/DATOS/ro.txt").c_str(), 0444);
         put(root_ + "/d/X.TXT", "x");
-        long t = local_seconds(1999, 12, 31, 23, 59, 58);
+        long t = hora_local(1999, 12, 31, 23, 59, 58);
         utimbuf times{static_cast<time_t>(t), static_cast<time_t>(t)};
         ::utime((root_ + "/c/DATOS/Foto.vev").c_str(), &times);
         cd(root_ + "/c/DATOS");

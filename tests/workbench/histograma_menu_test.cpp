@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../ui/dialogos.h"
 #include "levels/histogr.h"
 #include "mesa_pc.h"
 #include "workbench/imagen_menu.h"
 
 using namespace mesa_test;
-using dialogos_test::Caja;
-using dialogos_test::cambios;
 
 namespace {
 

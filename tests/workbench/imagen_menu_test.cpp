@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../ui/dialogos.h"
 #include "image/leerform.h"
 #include "levels/histogr.h"
 #include "mesa_pc.h"
 
 using namespace mesa_test;
-using dialogos_test::Caja;
-using dialogos_test::cambios;
-using dialogos_test::lee_snap;
 
 namespace {
 

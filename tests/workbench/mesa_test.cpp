@@ -7,14 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../ui/dialogos.h"
 #include "image/leerform.h"
 #include "mesa_pc.h"
+#include "platform/input.h"
 
 using namespace mesa_test;
-using dialogos_test::Caja;
-using dialogos_test::cambios;
-using dialogos_test::lee_snap;
 
 namespace {
 
@@ -88,7 +85,7 @@ TEST_P(Bucle, UndoPutsBackPictureSelectionAndLabel) {
 TEST_P(Bucle, NothingToUndoSoundsTheTone) {
     arranca("key u\n");
     hasta_el_final();
-    EXPECT_EQ(dialogos_test::eventos_de_beep(), 1);
+    EXPECT_EQ(pitidos(), 1);
 }
 
 TEST_P(Bucle, HelpOpensOnF1AndLeavesTheScreenAsItWas) {
@@ -140,7 +137,7 @@ TEST_P(Bucle, PKeyWritesTheSlotUnderThePointerAsAPngNeverOverAnother) {
     hasta_el_final();
     EXPECT_TRUE(std::filesystem::exists("FOTO.png"));
     EXPECT_TRUE(std::filesystem::exists("FOTO-1.png"));
-    EXPECT_EQ(dialogos_test::eventos_de_beep(), 1) << "the lower slot is empty";
+    EXPECT_EQ(pitidos(), 1) << "the lower slot is empty";
     std::vector<uint8_t> leida(64000);
     DACcolor paleta[256];
     ASSERT_EQ(leerPNG("FOTO-1.png", leida.data(), paleta), Lectura::leida);

@@ -6,21 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "../ui/dialogos.h"
 #include "levels/histogr.h"
 #include "mesa_pc.h"
+#include "platform/input.h"
 #include "workbench/imagen_menu.h"
 
 using namespace mesa_test;
-using dialogos_test::Caja;
-using dialogos_test::cambios;
 
 namespace {
 
 // Menus of the chain all open where the first one did, at (100, 100).
 std::string camino(std::initializer_list<int> opciones) { return mesa_test::camino(100, 100, opciones); }
 
-std::string teclas(const std::string& texto) { return dialogos_test::teclas(texto); }
 size_t lineas(const std::string& guion) { return static_cast<size_t>(std::count(guion.begin(), guion.end(), '\n')); }
 size_t leidas() { return pc::machine().input().line_number(); }
 
