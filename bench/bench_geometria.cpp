@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "tests/support/arranque.h"
 #include "tests/support/ficheros.h"
+#include "tests/support/imagenes.h"
 
 namespace {
 
@@ -29,16 +30,6 @@ std::vector<uint8_t> foto() {
         return v;
     }();
     return p;
-}
-
-imagenes registro(std::vector<uint8_t>& pic, int y1) {
-    imagenes r{};
-    r.x1 = r.x11 = 16;
-    r.y1 = r.y11 = static_cast<int16_t>(y1);
-    r.x2 = r.x22 = 336;
-    r.y2 = r.y22 = static_cast<int16_t>(y1 + 200);
-    r.buffer = pic.data();
-    return r;
 }
 
 // Arguments: source width and height, into the whole 320 x 200 picture.
@@ -78,7 +69,7 @@ BENCHMARK(BM_zoom_raro)->Unit(benchmark::kMicrosecond);
 template <void (*Op)(imagenes*, imagenes*)>
 void BM_rota(benchmark::State& state) {
     auto a = foto(), b = foto();
-    imagenes ra = registro(a, 26), rb = registro(b, 253);
+    imagenes ra = prueba::ranura(a, 1), rb = prueba::ranura(b, 2);
     for (auto _ : state) {
         Op(&ra, &rb);
         benchmark::ClobberMemory();
@@ -98,7 +89,7 @@ template <Efecto E>
 void BM_marco(benchmark::State& state) {
     auto a = foto(), b = foto();
     prueba::arranca({.modo = state.range(0) == 256 ? prueba::Modo::C256 : prueba::Modo::C16});
-    imagenes ra = registro(a, 26), rb = registro(b, 253);
+    imagenes ra = prueba::ranura(a, 1), rb = prueba::ranura(b, 2);
     std::vector<uint16_t> tabla(181 * 181);
     int x1 = 70, y1 = 10, x2 = 251, y2 = 191;
     void (*op)(imagenes*, imagenes*, int, int, int, int, uint16_t*) = giro;

@@ -35,9 +35,7 @@ constexpr Punto kPunto{275, 267}, kDel{350, 212}, kOk{350, 232}, kCancel{350, 25
 // Testing the 14 keys reads the pointer often enough for the machine to
 // take the next script line meanwhile; the wait keeps that line from being
 // the next click.
-std::string click(Punto p) {
-    return "click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nwait 100\n";
-}
+std::string click(Punto p) { return prueba::click(p.x, p.y); }
 
 TEST_P(Calculadora, KeysAndClicks) {
     struct Caso {

@@ -25,7 +25,7 @@ std::string clic(int x, int y) { return "click " + std::to_string(x) + " " + std
 
 // n clicks on the "<" (menos) or ">" button of the selector whose row is
 // `fila` below the dialog's origin.
-std::string pulsa(int fila, bool menos, int n = 1) {
+std::string flecha(int fila, bool menos, int n = 1) {
     std::string s;
     for (int i = 0; i < n; ++i) s += clic(X + (menos ? 140 : 270), Y + fila + 7);
     return s;
@@ -73,25 +73,25 @@ TEST(Curva, TableForTheClickedParameters) {
     const CasoCurva casos[] = {
         {"3 opens with H 15, L 0, T 7", Modo::C16, leeparam3, ok(B3), true,
          {0, 0, 0, 0, 0, 0, 0, 0, 15, 15, 15, 15, 15, 15, 15, 15}},
-        {"3 T 5, L 1, H 14", Modo::C16, leeparam3, pulsa(F3T, true, 2) + pulsa(F3L, false) + pulsa(F3H, true) + ok(B3),
+        {"3 T 5, L 1, H 14", Modo::C16, leeparam3, flecha(F3T, true, 2) + flecha(F3L, false) + flecha(F3H, true) + ok(B3),
          true, {1, 1, 1, 1, 1, 1, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14}},
         {"4 opens with H 12, L 4, S 4, T 8, U 12", Modo::C16, leeparam4, ok(B4), true,
          {0, 1, 2, 3, 4, 4, 4, 4, 4, 12, 12, 12, 12, 13, 14, 15}},
         // H lowered past L stops at L.
-        {"4 H down to L", Modo::C16, leeparam4, pulsa(F4H, true, 9) + ok(B4), true,
+        {"4 H down to L", Modo::C16, leeparam4, flecha(F4H, true, 9) + ok(B4), true,
          {0, 1, 2, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 7, 11, 15}},
         // S stops at 1 although its bound is 0; T then stops at S.
-        {"4 S and T down", Modo::C16, leeparam4, pulsa(F4S, true, 5) + pulsa(F4T, true, 10) + ok(B4), true,
+        {"4 S and T down", Modo::C16, leeparam4, flecha(F4S, true, 5) + flecha(F4T, true, 10) + ok(B4), true,
          {0, 4, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 13, 14, 15}},
         {"5 opens with S 3, U 13", Modo::C16, leeparam5, ok(B5), true,
          {0, 0, 0, 0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 15, 15}},
         // S raised past U stops at U: a step from 0 to Imax.
-        {"5 S up to U", Modo::C16, leeparam5, pulsa(F5S, false, 11) + ok(B5), true,
+        {"5 S up to U", Modo::C16, leeparam5, flecha(F5S, false, 11) + ok(B5), true,
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 15}},
         {"6 opens with H 13, L 2, S 3, U 7", Modo::C16, leeparam6, ok(B6), true,
          {0, 0, 1, 2, 4, 7, 10, 13, 13, 13, 13, 14, 14, 14, 14, 15}},
         {"3 with 256 levels", Modo::C256, leeparam3, ok(B3), true, {0, 0, 127, 0, 128, 255, 255, 255}},
-        {"5 with 256 levels, S 63, U 193", Modo::C256, leeparam5, pulsa(F5U, false) + ok(B5), true,
+        {"5 with 256 levels, S 63, U 193", Modo::C256, leeparam5, flecha(F5U, false) + ok(B5), true,
          {63, 0, 64, recta(63, 0, 194, 255, 64), 194, 255, 195, 255}},
     };
     for (const CasoCurva& c : casos) {
@@ -114,7 +114,7 @@ TEST(Curva, TableForTheClickedParameters) {
 
 TEST(Curva, CancelKeepsTheTableAndTheLastPreview) {
     Carpeta carpeta;
-    arranca_niveles(Modo::C16, pulsa(F6L, true, 2) + cancel(B6));
+    arranca_niveles(Modo::C16, flecha(F6L, true, 2) + cancel(B6));
     Ranuras m;
     prepara(m);
     leeparam6(X, Y, &m.i1, &m.i2);
@@ -135,10 +135,10 @@ class Pantallas : public PorModo {};
 
 TEST_P(Pantallas, DialogWithItsPreview) {
     const Pantalla casos[] = {
-        {"param3", leeparam3, pulsa(F3T, true) + "snap g.png\n" + ok(B3)},
-        {"param4", leeparam4, pulsa(F4U, false) + "snap g.png\n" + ok(B4)},
-        {"param5", leeparam5, pulsa(F5S, false) + "snap g.png\n" + ok(B5)},
-        {"param6", leeparam6, pulsa(F6H, true) + "snap g.png\n" + ok(B6)},
+        {"param3", leeparam3, flecha(F3T, true) + "snap g.png\n" + ok(B3)},
+        {"param4", leeparam4, flecha(F4U, false) + "snap g.png\n" + ok(B4)},
+        {"param5", leeparam5, flecha(F5S, false) + "snap g.png\n" + ok(B5)},
+        {"param6", leeparam6, flecha(F6H, true) + "snap g.png\n" + ok(B6)},
     };
     for (const Pantalla& c : casos) {
         arranca_niveles(GetParam(), c.guion);

@@ -25,16 +25,18 @@ inline std::string click(int x, int y, const char* boton = "") {
            "\nwait 100\n";
 }
 
-// Screen positions of a menu opened by a click at (x, y): option i (from 1)
-// of a menu that did not have to move.
-inline std::string opcion(int x, int y, int i) {
-    return "click " + std::to_string(x + 20) + " " + std::to_string(y + 5 + 20 * i) + "\n";
+// A click on `rotulo` where the screen shows it: a menu option, a button's
+// caption, a name in a list (spaces around it do not count). When the
+// screen does not show it once, the run stops naming it (pc::ScriptFailed
+// in the tests, status 2 for a program).
+inline std::string pulsa(const std::string& rotulo, const char* boton = "") {
+    return "click \"" + rotulo + "\"" + (*boton ? std::string(" ") + boton : "") + "\n";
 }
 
-// The options of a chain of menus that all open where the first did.
-inline std::string camino(int x, int y, std::initializer_list<int> opciones) {
+// A chain of menus, an option of each, by their labels.
+inline std::string elige(std::initializer_list<const char*> rotulos) {
     std::string g;
-    for (int o : opciones) g += opcion(x, y, o);
+    for (const char* r : rotulos) g += pulsa(r);
     return g;
 }
 

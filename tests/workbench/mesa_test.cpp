@@ -50,7 +50,7 @@ TEST_P(Bucle, AClickOutsideBothBandsDoesNothing) {
 
 TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {
     // A cancelled zoom marks the lower slot as holding the upper picture.
-    const std::string zoom = "click 100 100 left\n" + opcion(100, 100, 3) + opcion(100, 100, 3) + "press right\n";
+    const std::string zoom = "click 100 100 left\n" + elige({"Transformar", "Zoom"}) + "press right\n";
     arranca(zoom + "snap hecho.png\nkey u\nsnap deshecho.png\nkey ctrl-z\n");
     con_imagen(sup());
     const pc::Frame antes = pantalla();
@@ -119,10 +119,8 @@ TEST_P(Bucle, PicturesNamedOnTheCommandLineByTheirContent) {
 }
 
 TEST_P(Bucle, EscapeOrClosingTheWindowAsksBeforeQuitting) {
-    const char* si = "click 240 237\n";   // "Yes" of the question
-    const char* no = "click 350 237\n";
     for (const char* pide : {"key esc\n", "close\n"}) {
-        arranca(std::string(pide) + no + pide + si);
+        arranca(pide + pulsa("No") + pide + pulsa("Yes"));
         con_imagen(sup());
         const pc::Frame antes = pantalla();
         mesa_bucle(&mesa_);   // returns on "Yes"

@@ -15,9 +15,6 @@ using namespace mesa_test;
 
 namespace {
 
-// Menus of the chain all open where the first one did, at (100, 100).
-std::string camino(std::initializer_list<int> opciones) { return mesa_test::camino(100, 100, opciones); }
-
 size_t lineas(const std::string& guion) { return static_cast<size_t>(std::count(guion.begin(), guion.end(), '\n')); }
 size_t leidas() { return pc::machine().input().line_number(); }
 
@@ -34,28 +31,27 @@ protected:
 
 TEST_P(Transformar, RefusedSizesAndNeighbourCounts) {
     struct Caso {
-        std::initializer_list<int> menus;   // Transformar, Filtros, ...
-        const char* numeros;                // typed on the keypad, "\n" an Enter
+        std::string menus;     // Transformar, Filtros, ...
+        const char* numeros;   // typed on the keypad, "\n" an Enter
         const char* mensaje;
     };
     const char* impar = "El tamaño del kernel ha de ser impar";
     const char* limites = "Tamaño del kernel fuera de límites";
     const char* dialogo = "El tamaño del kernel ha de estar entre 3 y 11";
+    const std::string filtros = elige({"Transformar", "Filtros"});
     const Caso casos[] = {
-        {{3, 1, 2}, "4\n", impar},                              // "Mediana      "
-        {{3, 1, 3}, "\n", impar},                               // "Moda         ", size 0
-        {{3, 1, 2}, "201\n", limites},
-        {{3, 1, 4}, "3\n10\n", "Número de vecinos erroneo"},   // "k-vecinos    "
-        {{3, 1, 4}, "6\n", impar},                              // the check comes before k
-        {{3, 1, 1, 2}, "8\n", "El Tamaño del Kernel ha de ser impar"},   // "Optimizada         "
-        // "Normal             ", "Personalizado ": the kernel dialog refuses
-        // the size itself; "Separada           " likewise.
-        {{3, 1, 1, 1, 1}, "13\n", dialogo},
-        {{3, 1, 1, 3, 1}, "2\n", dialogo},
+        {filtros + pulsa("Mediana"), "4\n", impar},
+        {filtros + pulsa("Moda"), "\n", impar},   // size 0
+        {filtros + pulsa("Mediana"), "201\n", limites},
+        {filtros + pulsa("k-vecinos"), "3\n10\n", "Número de vecinos erroneo"},
+        {filtros + pulsa("k-vecinos"), "6\n", impar},   // the check comes before k
+        {filtros + elige({"Media", "Optimizada"}), "8\n", "El Tamaño del Kernel ha de ser impar"},
+        // The kernel dialog refuses the size itself, plain or separable.
+        {filtros + elige({"Media", "Normal", "Personalizado"}), "13\n", dialogo},
+        {filtros + elige({"Media", "Separada", "Personalizado"}), "2\n", dialogo},
     };
     for (const Caso& c : casos) {
-        std::string guion;
-        for (int o : c.menus) guion += opcion(100, 100, o);
+        std::string guion = c.menus;
         for (const char* t = c.numeros; *t != '\0'; ++t) guion += *t == '\n' ? "key enter\n" : teclas(std::string(1, *t));
         guion += "key x\n";   // the refusal waits for a key
         corre(guion);
@@ -67,11 +63,11 @@ TEST_P(Transformar, RefusedSizesAndNeighbourCounts) {
 }
 
 TEST_P(Transformar, StatisticalFiltersAreRefusedIn256ColoursWithoutAsking) {
-    for (int filtro : {5, 8}) {   // "Sigma        ", "Dif. Estad.  "
+    for (const char* filtro : {"Sigma", "Dif. Estad."}) {
         // In 16 colours the size is asked: cancelled here.
-        const std::string guion = camino({3, 1, filtro}) + "press right\n";
+        const std::string guion = elige({"Transformar", "Filtros", filtro}) + "press right\n";
         corre(guion);
-        ambas_intactas("filter " + std::to_string(filtro));
+        ambas_intactas(filtro);
         if (COLORES == 256) {
             const std::vector<unsigned> visto = linea_mensaje();
             EXPECT_EQ(visto, linea_con("Filtro no disponible para 256 colores"));
@@ -85,14 +81,16 @@ TEST_P(Transformar, StatisticalFiltersAreRefusedIn256ColoursWithoutAsking) {
 TEST_P(Transformar, ACancelledNumberEndsTheOperation) {
     // Noise, its second number; the Gaussian of the filters; the mean
     // without a kernel.
-    for (auto menus : {camino({3, 2, 1}) + teclas("5") + "key enter\n", camino({3, 1, 6}), camino({3, 1, 1, 2})}) {
+    for (auto menus : {elige({"Transformar", "Ruido", "Uniforme [0,n] Sustivo"}) + numero("5"),
+                       elige({"Transformar", "Filtros", "Gaussiana 2d"}),
+                       elige({"Transformar", "Filtros", "Media", "Optimizada"})}) {
         corre(menus + "press right\n");
         ambas_intactas(menus);
     }
 }
 
 TEST_P(Transformar, ACancelledZoomMarksTheDestinationWithoutDrawingIt) {
-    corre(camino({3, 3}) + "press right\n");
+    corre(elige({"Transformar", "Zoom"}) + "press right\n");
     EXPECT_EQ(inf()->activa, 1);
     EXPECT_STREQ(inf()->file, "FOTO.VEV");
     EXPECT_EQ(pixeles(inf()), destino_);
@@ -101,9 +99,9 @@ TEST_P(Transformar, ACancelledZoomMarksTheDestinationWithoutDrawingIt) {
 }
 
 TEST_P(Transformar, CancelledRotationsAndSamplingRedrawTheDestination) {
-    for (int menu : {4, 5}) {   // "Tipo de Malla", "Rotaciones"
+    for (const char* menu : {"Muestreo", "Rotaciones"}) {
         pc::Frame limpia;
-        corre(camino({3, menu}) + "press right\n", 100, 100, [&] {
+        corre(elige({"Transformar", menu}) + "press right\n", 100, 100, [&] {
             limpia = pantalla();
             setfillstyle(SOLID_FILL, NEGRO);
             bar(16, 253, 335, 452);   // the destination picture and chart scribbled over
