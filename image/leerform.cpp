@@ -17,6 +17,7 @@
 #include "input/graton.h"
 #include "input/timer.h"
 #include "platform/bgi.h"
+#include "platform/cpu.h"
 #include "platform/dos.h"
 #include "screen/disco.h"
 #include "screen/vga256.h"
@@ -116,8 +117,7 @@ __attribute__((target("avx2"))) void divide_planos_avx2(const uint8_t* buffer, u
 
 void divide_planos(const uint8_t* buffer, uint8_t* const planos[4]) {
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (pc::vector_path(pc::VectorPath::PlaneSplit)) {
         divide_planos_avx2(buffer, planos);
         return;
     }

@@ -10,6 +10,8 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
 missing=()
 # The window's tests: a virtual X server, keys typed into it, screenshots.
 packages+=(xvfb xdotool x11-apps)
+# CI runs the suite again on a far day in another time zone.
+packages+=(faketime tzdata)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

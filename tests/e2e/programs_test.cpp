@@ -131,13 +131,19 @@ TEST(Usage, HelpVersionAndBadOptions)
             EXPECT_EQ(r.status, 0) << name;
             EXPECT_EQ(r.out.rfind(std::string(name) + " ", 0), 0u) << r.out;
             for (const char* must : {"Usage: ", "--colores", "--version", "PIC_COLORES", "PIC_DISPLAY", "PIC_INPUT",
-                                     "PIC_SNAPSHOT", "PIC_DRIVES", "Exit status"})
+                                     "PIC_SNAPSHOT", "PIC_DRIVES", "PIC_VECTORS", "Exit status"})
                 EXPECT_NE(r.out.find(must), std::string::npos) << name << " help lacks " << must;
         }
         EXPECT_FALSE(e2e::exists(dir.ruta("--help")));
-        auto r = e2e::run(exe, {"--version"}, dir.ruta().string(), "");
+        // The version, then the vector paths chosen (none when told so).
+        auto r = e2e::run(exe, {"--version"}, dir.ruta().string(), "", {{"PIC_VECTORS", "1"}});
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, std::string(name) + " 0.1.0\n");
+        EXPECT_EQ(r.out.rfind(std::string(name) + " 0.1.0\nvector paths: byte shuffles ", 0), 0u) << r.out;
+        r = e2e::run(exe, {"--version"}, dir.ruta().string(), "", {{"PIC_VECTORS", "0"}});
+        EXPECT_EQ(r.out, std::string(name) + " 0.1.0\nvector paths: plain code (PIC_VECTORS=0)\n");
+        r = e2e::run(exe, {"--version"}, dir.ruta().string(), "", {{"PIC_VECTORS", "yes"}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("PIC_VECTORS"), std::string::npos) << r.err;
 
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"--colores", "64", "in.tga"}, {"--colores"}, {"--nada", "in.tga"}}) {

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 // `n` bytes of value `v`.
 inline void fichero(const fs::path& p, size_t n, uint8_t v) {
     escribe(p, std::vector<uint8_t>(n, v));
-    sella(p, hora_local(2001, 2, 3, 4, 5, 6));
+    sella(p, hora_universal(2001, 2, 3, 4, 5, 6));
 }
 
 // Builds the tree in a fresh scratch folder; the working directory is
@@ -46,8 +46,8 @@ public:
         fichero(datos_ / "FOTO.VEV", 64000, 2);
         fichero(datos_ / "GRANDE.VEV", 64768, 3);
         fichero(datos_ / "README", 10, 4);
-        sella(datos_ / "FOTO.VEV", hora_local(1999, 12, 31, 23, 59, 58));
-        for (const char* d : {"ALFA", "ZETA"}) sella(datos_ / d, hora_local(2001, 2, 3, 4, 5, 6));
+        sella(datos_ / "FOTO.VEV", hora_universal(1999, 12, 31, 23, 59, 58));
+        for (const char* d : {"ALFA", "ZETA"}) sella(datos_ / d, hora_universal(2001, 2, 3, 4, 5, 6));
         fs::current_path(datos_);
     }
     const fs::path& raiz() const { return raiz_; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "filters/filtros.h"
+#include "filters/vectorial.h"
 #include "image/imagen.h"
 #include "palette/colores.h"
 #include "tests/support/arranque.h"
@@ -60,11 +61,11 @@ template <class Prueba>
 void en_modos(int pruebas, bool vectores, unsigned semilla, Prueba prueba) {
     for (Modo modo : {Modo::C16, Modo::C256}) {
         arranca(en_dialogo(modo));
-        filtros_vectoriales = vectores;
+        filtros_vectoriales = vectores && vectorial::disponible();
         std::mt19937 g(semilla + (modo == Modo::C16 ? 1 : 2));
         for (int i = 0; i < pruebas && !::testing::Test::HasFatalFailure(); ++i) prueba(g, modo, i);
     }
-    filtros_vectoriales = true;
+    filtros_vectoriales = vectorial::disponible();
 }
 
 inline int tope() { return COLORES == 16 ? 15 : 255; }

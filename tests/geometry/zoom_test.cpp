@@ -12,6 +12,7 @@
 #include "platform/bgi.h"
 #include "platform/input.h"
 #include "tests/support/maquina.h"
+#include "tests/support/vectores.h"
 
 using namespace geo_test;
 
@@ -153,14 +154,16 @@ TEST(ZoomRapido, EnlargingReducingAndOddSizesFollowThePixelRule) {
         {{200, 150, 320, 200}, {7, 3, 290, 197}}, {{1, 1, 319, 199}, {0, 0, 317, 31}},
         {{100, 20, 101, 21}, {40, 40, 73, 59}},
     };
-    for (const auto& [s, d] : casos) {
-        std::vector<uint8_t> dst(64000, 0);
-        escala_vecino(src.data(), s, dst.data(), d);
-        EXPECT_EQ(diferencias(dst, vecino(s, d)), "") << "nearest " << s.x1 << "," << s.y1 << " -> " << d.x1;
-        std::fill(dst.begin(), dst.end(), 0);
-        escala_bilineal(src.data(), s, dst.data(), d);
-        EXPECT_EQ(diferencias(dst, bilineal(s, d)), "") << "bilinear " << s.x1 << "," << s.y1 << " -> " << d.x1;
-    }
+    prueba::con_y_sin_vectores([&] {
+        for (const auto& [s, d] : casos) {
+            std::vector<uint8_t> dst(64000, 0);
+            escala_vecino(src.data(), s, dst.data(), d);
+            EXPECT_EQ(diferencias(dst, vecino(s, d)), "") << "nearest " << s.x1 << "," << s.y1 << " -> " << d.x1;
+            std::fill(dst.begin(), dst.end(), 0);
+            escala_bilineal(src.data(), s, dst.data(), d);
+            EXPECT_EQ(diferencias(dst, bilineal(s, d)), "") << "bilinear " << s.x1 << "," << s.y1 << " -> " << d.x1;
+        }
+    });
 }
 
 TEST(ZoomBorde, ReadsPastTheRightAndBottomEdges) {

@@ -15,6 +15,7 @@
 #include "tests/support/ficheros.h"
 #include "tests/support/imagenes.h"
 #include "tests/support/pantalla.h"
+#include "tests/support/vectores.h"
 
 using namespace prueba;
 namespace fs = std::filesystem;
@@ -482,10 +483,13 @@ TEST(ShowVEV, SixteenColourPictureSnapsToAByteColumn) {
 TEST(TakeVEV, ReadsBackWhatWasShown) {
     arranca({.modo = Modo::C16});
     const auto pic = patron(8);
-    showVEV(16, 26, pic.data());
-    std::vector<uint8_t> leida(64000, 0xFF);
-    takeVEV(16, 26, leida.data());
-    for (int i = 0; i < 64000; ++i) ASSERT_EQ(leida[i], pic[i] & 15) << i;
+    prueba::con_y_sin_vectores([&] {
+        cleardevice();
+        showVEV(16, 26, pic.data());
+        std::vector<uint8_t> leida(64000, 0xFF);
+        takeVEV(16, 26, leida.data());
+        for (int i = 0; i < 64000; ++i) ASSERT_EQ(leida[i], pic[i] & 15) << i;
+    });
 }
 
 TEST(ShowTFEasmDeath, NoMemoryForThePlanesEndsWith255) {

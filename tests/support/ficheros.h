@@ -47,8 +47,9 @@ inline void escribe_texto(const std::filesystem::path& ruta, const std::string& 
     escribe(ruta, texto.data(), texto.size());
 }
 
-// Calendar seconds of a local date and time, as a file's stamp.
-inline long hora_local(int anio, int mes, int dia, int h, int m, int s) {
+// Calendar seconds of a date and time in universal time, as a file's
+// stamp (headless runs read files' times so).
+inline long hora_universal(int anio, int mes, int dia, int h, int m, int s) {
     std::tm t{};
     t.tm_year = anio - 1900;
     t.tm_mon = mes - 1;
@@ -56,8 +57,7 @@ inline long hora_local(int anio, int mes, int dia, int h, int m, int s) {
     t.tm_hour = h;
     t.tm_min = m;
     t.tm_sec = s;
-    t.tm_isdst = -1;
-    return static_cast<long>(std::mktime(&t));
+    return static_cast<long>(::timegm(&t));
 }
 
 // The file's access and modification times set to `cuando`.
