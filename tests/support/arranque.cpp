@@ -12,6 +12,7 @@
 #include "input/timer.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
+#include "platform/cpu.h"
 #include "platform/dos.h"
 #include "screen/disco.h"
 #include "screen/vga256.h"
@@ -57,6 +58,7 @@ void reinicia_globales() {
     final = 0;
     porctant = 0;
     porctantant = 0;
+    pc::force_plain_code(false);
     filtros_vectoriales = vectorial::disponible();
     ventana_vigia = nullptr;
     nombre1 = nombre2 = botones{};
