@@ -89,5 +89,7 @@ struct Marco {
     bool calcula;   // some pixel to compute
 };
 Marco prepara(const imagenes& i1, imagenes* i2, int k);
+// The same rows and columns, the destination left alone.
+Marco marco(const imagenes& i1, int k);
 
 }  // namespace filtros_comun

@@ -270,8 +270,9 @@ bool Input::aimed(Machine& m, Line& line) {
         aim_since_ms_ = now;
     }
     if (now - aim_since_ms_ < kAimMs) return false;
-    fail_line(line, "\"" + line.target + "\" is " +
-                        (at.empty() ? std::string("not on the screen") : "on the screen " + std::to_string(at.size()) + " times"));
+    const std::string where =
+        at.empty() ? std::string("not on the screen") : "on the screen " + std::to_string(at.size()) + " times";
+    fail_line(line, "\"" + line.target + "\" is " + where);
 }
 
 void Input::fail_line(const Line& line, const std::string& why) {

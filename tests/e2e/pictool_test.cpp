@@ -73,7 +73,8 @@ TEST(Pictool, ATgaLoadedIntoTheLowerSlotThenSavedAndReadBack) {
         // Lower slot: CARTA.TGA (the row under ".") clicked twice; then a
         // name for a new file and Enter.
         const std::string guion = std::string(m.teclas) + "wait 100\nclick 100 300 left\n" +
-                                  elige({"Leer de Fichero", "Leer *.TGA", "CARTA.TGA"}) + "wait 50\npress left\nwait 100\n" +
+                                  elige({"Leer de Fichero", "Leer *.TGA", "CARTA.TGA"}) +
+                                  "wait 50\npress left\nwait 100\n" +
                                   "snap cargada.png\nclick 100 300 left\n" + elige({"Grabar a Fichero", "New File"}) +
                                   "text COPIA.VEV\nkey enter\nwait 100\nsnap grabada.png\n";
         auto r = s.corre(guion);
@@ -107,7 +108,8 @@ TEST(Pictool, EachBranchWithTypicalValues) {
     const std::string normalizar = panel + elige({"Normalizar", "Aprox. Barras"});
     std::vector<std::pair<const char*, std::pair<std::string, std::string>>> casos = {
         // A 3 x 3 kernel accepted as the kernel dialog offers it.
-        {"kernel_media", igual(filtros + elige({"Media", "Normal", "Personalizado"}) + "text 3\nkey enter\n" + pulsa("Ok"))},
+        {"kernel_media",
+         igual(filtros + elige({"Media", "Normal", "Personalizado"}) + "text 3\nkey enter\n" + pulsa("Ok"))},
         {"mediana", igual(filtros + pulsa("Mediana") + "text 3\nkey enter\n")},
         {"gaussiana", igual(filtros + pulsa("Gaussiana 2d") + "text 1\nkey enter\n")},
         {"ruido_gaussiano", igual(imagen + elige({"Transformar", "Ruido", "Gaussiano [-n,n] Aditivo"}) +
@@ -143,13 +145,86 @@ TEST(Pictool, EachBranchWithTypicalValues) {
     }
 }
 
+// The top-left corner of what changed left of the clock between two screens.
+std::pair<int, int> esquina_cambiada(const std::string& a, const std::string& b) {
+    pc::Frame fa, fb;
+    EXPECT_TRUE(pc::read_png(a, &fa) && pc::read_png(b, &fb)) << a << " " << b;
+    int x1 = 640, y1 = 480;
+    if (fa.width != 640 || fb.width != 640) return {x1, y1};
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 590; ++x)
+            if (fa.pixels[static_cast<size_t>(y * 640 + x)] != fb.pixels[static_cast<size_t>(y * 640 + x)]) {
+                x1 = std::min(x1, x);
+                y1 = std::min(y1, y);
+            }
+    return {x1, y1};
+}
+
+// A long session through every menu, with typed numbers, refusals and
+// cancels; after each step a click must open its menu where it was made.
+TEST(Pictool, ALongSessionClickAfterClickLandsWhereItIsMade) {
+    const std::string imagen = "click 100 100 left\n", panel = "click 400 100 left\n";
+    auto numero = [](const char* t) { return std::string("text ") + t + "\nkey enter\n"; };
+    const std::string filtros = imagen + elige({"Transformar", "Filtros"});
+    const std::string pasos[] = {
+        filtros + pulsa("Mediana") + numero("3"),
+        filtros + pulsa("k-vecinos") + numero("3") + numero("5"),
+        filtros + elige({"Media", "Normal", "Personalizado"}) + numero("3") + pulsa("Ok"),
+        filtros + pulsa("Mediana") + "press right\n",                // a cancelled size
+        filtros + pulsa("Mediana") + numero("4") + "key x\n",        // refused: even
+        filtros + pulsa("Mediana") + numero("185") + "key x\n",      // refused: memory
+        imagen + elige({"Transformar", "Ruido", "Gaussiano [-n,n] Aditivo"}) + numero("2") + numero("20") +
+            numero("1.5"),
+        imagen + elige({"Transformar", "Ruido", "Uniforme [0,n] Sustivo"}) + numero("3") + "press right\n",
+        imagen + elige({"Transformar", "Zoom", "Zoom Vecino"}) + "click 40 280\nmove 250 420\npress left\n",
+        imagen + elige({"Transformar", "Zoom"}) + "press right\n",
+        imagen + elige({"Transformar", "Muestreo", "Muestreo de 4x4"}),
+        imagen + elige({"Transformar", "Rotaciones"}) + "press right\n",
+        imagen + elige({"Transformar", "Rotaciones", "Rotar 90"}),
+        imagen + elige({"Paleta", "Paleta color"}),
+        imagen + elige({"Efectos", "Cilindro Vertical"}) + "move 150 100\nwait 300\nkey x\n",
+        imagen + elige({"Efectos", "Giro de grados"}) + "key x\n",   // refused: too wide
+        imagen + pulsa("Entropía") + "wait 100\nkey x\n",
+        imagen + pulsa("Animar Registros") + "press right\n",
+        imagen + elige({"Leer de Fichero", "Leer *.VEV"}) + "press right\n",   // the load given up
+        imagen + elige({"Paleta", "Paleta grises"}),
+        panel + elige({"Normal", "Barras 3D"}),
+        panel + pulsa("Ecualizar"),
+        panel + pulsa("Normalizar") + "press right\n",
+        panel + elige({"Niveles de gris", "Graf. Two"}),   // the negative curve
+        panel + pulsa("Ajuste Log"),
+        "click 120 80 right\nmove 200 150\npress left\n",   // a selection
+        "key u\n",                                         // undo
+        "key f1\nwait 50\nkey x\n",                         // help
+    };
+    // Probes in turn in the lower and the upper picture and on a panel.
+    const std::pair<int, int> sondas[] = {{60, 300}, {120, 60}, {380, 280}};
+    for (const Modo& m : kModos) {
+        Sesion s("pictool_larga");
+        std::string guion = std::string(m.teclas) + "wait 100\n";
+        int n = 0;
+        for (const std::string& paso : pasos) {
+            const auto [x, y] = sondas[n % 3];
+            guion += paso + "wait 300\nsnap a" + std::to_string(n) + ".png\nclick " + std::to_string(x) + " " +
+                     std::to_string(y) + " left\nwait 100\nsnap b" + std::to_string(n) + ".png\npress right\nwait 100\n";
+            ++n;
+        }
+        auto r = s.corre(guion);
+        EXPECT_EQ(r.status, 3) << m.nombre << ": " << r.err;
+        for (int k = 0; k < n; ++k) {
+            const auto [x, y] = sondas[k % 3];
+            EXPECT_EQ(esquina_cambiada(s / ("a" + std::to_string(k) + ".png"), s / ("b" + std::to_string(k) + ".png")),
+                      (std::pair{x, y}))
+                << m.nombre << " after step " << k << ": " << pasos[k];
+        }
+    }
+}
+
 TEST(Pictool, UndoGivesTheScreenBackAndPngExportReadsBack) {
     for (const Modo& m : kModos) {
         Sesion s("pictool_deshacer");
-        // Rotated into the lower slot, undone; then the upper picture as a
-        // PNG. The menus open high: the pointer the dial paints where it
-        // rests in 256 colours stays off the lower slot.
-        const std::string guion = std::string(m.teclas) + "wait 100\nsnap antes.png\nclick 100 60 left\n" +
+        // Rotated into the lower slot, undone; then the upper picture as a PNG.
+        const std::string guion = std::string(m.teclas) + "wait 100\nsnap antes.png\nclick 100 100 left\n" +
                                   elige({"Transformar", "Rotaciones", "Rotar 90"}) +
                                   "wait 100\nkey u\nwait 100\nsnap despues.png\n" +
                                   "move 100 100\nkey p\n";

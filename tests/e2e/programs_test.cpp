@@ -28,6 +28,8 @@ const std::string kPrompt =
     "     Elegir la opción (1-2): ";
 const std::string kMsg256 = "\n\nInicializando tarjeta VGA 640x480x256\n";
 const std::string kMsg16 = "\n\nInicializando tarjeta VGA 640x480x16\n";
+// After the card's message when the second key is waited for.
+const std::string kTecla = "Pulse una tecla\n";
 
 // Keys: '1' at the prompt and one to end; '2', one after the message, one to end.
 const std::string k16 = "1 ";
@@ -227,7 +229,7 @@ TEST(Picview, SixteenColourPictureIsVeryDarkIn256Colours)
     e2e::write_file(dir.ruta("blanco.vev"), std::string(64000, '\x0f'));
     auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k256, {{"PIC_SNAPSHOT", "shot.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kPrompt + kMsg256);
+    EXPECT_EQ(r.out, kPrompt + kMsg256 + kTecla);
     pc::Frame f = lee_snap(dir.ruta("shot.png"));
     ASSERT_EQ(f.width, 640);
     uint32_t c = f.pixels[static_cast<size_t>(100 * 640 + 100)];
@@ -243,7 +245,7 @@ TEST(Picview, WithoutVesa256ColoursFallBackTo16)
     auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k256,
                       {{"PIC_SNAPSHOT", "shot.png"}, {"PIC_VESA", "0"}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kPrompt + kMsg16);
+    EXPECT_EQ(r.out, kPrompt + kMsg16 + kTecla);
     pc::Frame f = lee_snap(dir.ruta("shot.png"));
     // 16 colours: value 15 is near white (the fade stops at 31/32), not
     // the dark entry 15 of the 256-level ramp.
@@ -319,7 +321,7 @@ protected:
         auto r = e2e::run(kConv, {kSamples + sample, "salida.vev"}, dir.ruta().string(), keys,
                           {{"PIC_SNAPSHOT", "shot.png"}});
         EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_EQ(r.out, kPrompt + (keys == k256 ? kMsg256 : ""));
+        EXPECT_EQ(r.out, kPrompt + (keys == k256 ? kMsg256 + kTecla : ""));
         if (!golden.empty()) {
             EXPECT_EQ(e2e::compare_golden(dir.ruta("shot.png"), golden), "");
         }

@@ -220,7 +220,7 @@ TEST(ZoomInteractivo, BilinearKeepsWhatLiesOutsideAndTheOthersClearIt) {
     using escala = void (*)(const uint8_t*, rectangulo, uint8_t*, rectangulo);
     struct Caso {
         const char* que;
-        void (*zoom)(imagenes*, imagenes*);
+        bool (*zoom)(imagenes*, imagenes*);
         escala calculo;
         bool limpia;
     };
@@ -237,7 +237,7 @@ TEST(ZoomInteractivo, BilinearKeepsWhatLiesOutsideAndTheOthersClearIt) {
         src.llena(patron());
         dst.llena(patron(50));
         src.selecciona(7, 5, 57, 55);
-        c.zoom(&src.r, &dst.r);
+        EXPECT_TRUE(c.zoom(&src.r, &dst.r)) << c.que;
 
         std::vector<uint8_t> esperado = c.limpia ? std::vector<uint8_t>(64000, CLARO) : patron(50);
         c.calculo(src.r.buffer, {7, 5, 57, 55}, esperado.data(), {40, 30, 140, 130});

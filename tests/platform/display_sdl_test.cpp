@@ -113,7 +113,7 @@ TEST(FramePointer, OnlyTheSixteenColourModeHasOne) {
         pc::VideoMode mode;
         bool shown;
     } cases[] = {{pc::VideoMode::Planar640x480, true},
-                 {pc::VideoMode::Vesa640x480, false},
+                 {pc::VideoMode::Vesa640x480, true},
                  {pc::VideoMode::Linear320x200, false},
                  {pc::VideoMode::Text80x25, false}};
     for (const Case& c : cases) {

@@ -61,6 +61,7 @@ void reinicia_globales() {
     pc::force_plain_code(false);
     filtros_vectoriales = vectorial::disponible();
     ventana_vigia = nullptr;
+    mesa_vigia = nullptr;
     nombre1 = nombre2 = botones{};
     std::fill(std::begin(opc), std::end(opc), botones{});
     registros = REGS{};

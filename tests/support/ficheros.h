@@ -15,7 +15,8 @@ namespace prueba {
 
 // The checkout's data/ folder: the programs' data files and the samples.
 inline const std::filesystem::path& datos() {
-    static const std::filesystem::path d = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
+    static const std::filesystem::path d =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
     return d;
 }
 

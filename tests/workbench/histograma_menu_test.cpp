@@ -30,6 +30,17 @@ protected:
     }
 };
 
+// On an empty selection the level operations refuse and write nothing:
+// the destination keeps its picture, its name and its label.
+TEST_P(HistogramaMenu, ARefusedLevelOperationLeavesTheDestinationItsName) {
+    for (const std::string& c : {pulsa("Ecualizar"), elige({"Normalizar", "Aprox. Barras"}), pulsa("Ajuste Lineal")}) {
+        en_panel(c + "key x\n", [&] { sup()->x22 = sup()->x11; });
+        EXPECT_EQ(pixeles(inf()), destino_) << c;
+        EXPECT_STREQ(inf()->file, "OTRA.VEV") << c;
+        EXPECT_STREQ(nombre2.texto, "OTRA.VEV") << c;
+    }
+}
+
 TEST_P(HistogramaMenu, ChartChoicesRedrawOnlyTheClickedPanel) {
     struct Caso {
         const char *menu, *opcion;

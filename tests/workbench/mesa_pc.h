@@ -20,6 +20,7 @@
 #include "tests/support/ficheros.h"
 #include "tests/support/golden.h"
 #include "tests/support/guion.h"
+#include "tests/support/imagenes.h"
 #include "tests/support/modos.h"
 #include "tests/support/pantalla.h"
 #include "ui/ventana.h"
