@@ -9,7 +9,7 @@
 
 namespace {
 
-pc::Keyboard& teclas()
+pc::Keyboard& teclado_nuevo()
 {
     return prueba::arranca().keyboard();
 }
@@ -18,7 +18,7 @@ pc::Keyboard& teclas()
 
 TEST(Teclado, CodesOfOrdinaryAndExtendedKeys)
 {
-    pc::Keyboard& kb = teclas();
+    pc::Keyboard& kb = teclado_nuevo();
     kb.push_extended(59);   // F1
     kb.push_char('a');
     kb.push_extended(72);   // up
@@ -31,7 +31,7 @@ TEST(Teclado, CodesOfOrdinaryAndExtendedKeys)
 
 TEST(Teclado, ExploraDoesNotWaitAndLimpiaEmptiesTheBuffer)
 {
-    pc::Keyboard& kb = teclas();
+    pc::Keyboard& kb = teclado_nuevo();
     EXPECT_EQ(GTeclado::Explora(), 0);
     kb.push_char('x');
     kb.push_extended(60);

@@ -16,7 +16,7 @@ using namespace prueba;
 
 namespace {
 
-uint8_t pantalla(long x, long y) { return vga().linear()[y * 640 + x]; }
+uint8_t punto(long x, long y) { return vga().linear()[y * 640 + x]; }
 
 }  // namespace
 
@@ -30,9 +30,9 @@ TEST(ShowVEV256, CopiesEveryRowAcrossTheBankBoundaries) {
         EXPECT_EQ(vga().window(1), 3);
         for (int r = 0; r < 200; ++r)
             for (int x = 0; x < 320; ++x)
-                ASSERT_EQ(pantalla(16 + x, posy + r), pic[r * 320 + x]) << "row " << posy + r << " x " << 16 + x;
-        EXPECT_EQ(pantalla(15, posy), 0);
-        EXPECT_EQ(pantalla(336, posy + 199), 0);
+                ASSERT_EQ(punto(16 + x, posy + r), pic[r * 320 + x]) << "row " << posy + r << " x " << 16 + x;
+        EXPECT_EQ(punto(15, posy), 0);
+        EXPECT_EQ(punto(336, posy + 199), 0);
     }
 }
 
