@@ -38,7 +38,8 @@ inline std::string nombre(Modo m) {
 struct Arranque {
     Modo modo = Modo::Texto;
     // The only input (never the terminal running the tests); running out
-    // of it throws pc::InputExhausted.
+    // of it throws pc::InputExhausted, a caption it cannot click on
+    // pc::ScriptFailed.
     std::string guion;
     std::string unidades;      // "C:=/dir;D:=..."; empty: the machine's default
     unsigned long heap = 0;    // far-heap bytes; 0: the machine's default
