@@ -12,6 +12,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/primitivas.h"
 
 using namespace arbol_test;
 

@@ -8,8 +8,9 @@
 
 #include "input/reloj.h"
 #include "levels/utiles.h"
+#include "screen/graficos.h"
+#include "screen/primitivas.h"
 #include "niveles.h"
-#include "screen/disco.h"
 
 using namespace niveles_test;
 

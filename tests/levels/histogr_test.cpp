@@ -13,6 +13,7 @@
 #include "input/reloj.h"
 #include "levels/histogr.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 
 using namespace histo_test;
 

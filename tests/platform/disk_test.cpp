@@ -34,6 +34,7 @@ using prueba::hora_universal;
 // [SECTION] names, masks, packed time
 
 TEST(DosNames, Valid83) {
+    // clang-format off
     const std::pair<const char*, bool> cases[] = {
         {"FOTO.VEV", true},     {"A", true},          {"ABCDEFGH.IJK", true},
         {"{}~!#$%&.'()", true}, {"ABCDEFGHI", false}, {"A.BCDE", false},
@@ -41,6 +42,7 @@ TEST(DosNames, Valid83) {
         {"A B", false},         {"A+B", false},       {"", false},
         {"foto.vev", false},
     };
+    // clang-format on
     for (auto& [name, ok] : cases) EXPECT_EQ(pc::valid_83(name), ok) << name;
 }
 

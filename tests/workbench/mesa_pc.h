@@ -16,6 +16,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/machine.h"
+#include "screen/graficos.h"
 #include "tests/support/arranque.h"
 #include "tests/support/ficheros.h"
 #include "tests/support/golden.h"
