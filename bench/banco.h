@@ -18,6 +18,8 @@ inline std::vector<uint8_t> foto(int niveles = 256) {
 }
 
 // Graphics in 16 or 256 colours with the grey palette.
-inline prueba::Arranque en_grises(bool c256) { return prueba::en_grises(c256 ? prueba::Modo::C256 : prueba::Modo::C16); }
+inline prueba::Arranque en_grises(bool c256) {
+    return prueba::en_grises(c256 ? prueba::Modo::C256 : prueba::Modo::C16);
+}
 
 }  // namespace banco

@@ -14,7 +14,7 @@
 #include "palette/fadeing.h"
 #include "platform/cpu.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/vga256.h"
 #include "ui/barra.h"
 #include "ui/boton.h"

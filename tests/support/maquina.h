@@ -41,8 +41,8 @@ struct Arranque {
     // of it throws pc::InputExhausted, a caption it cannot click on
     // pc::ScriptFailed.
     std::string guion;
-    std::string unidades;      // "C:=/dir;D:=..."; empty: the machine's default
-    unsigned long heap = 0;    // far-heap bytes; 0: the machine's default
+    std::string unidades;     // "C:=/dir;D:=..."; empty: the machine's default
+    unsigned long heap = 0;   // far-heap bytes; 0: the machine's default
     bool vesa = true;
     bool raton = true;         // a mouse driver
     long hora_s = 12 * 3600;   // time of day at start: output never depends on the host's

@@ -14,7 +14,7 @@
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 
 namespace prueba {
 
