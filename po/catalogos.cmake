@@ -37,7 +37,7 @@ endfunction()
 set(fallos 0)
 foreach(dominio pictool pictool-cli)
   set(pot ${TEMP}/${dominio}.pot)
-  corre(${XGETTEXT} --from-code=UTF-8 -LC++ -k ${CLAVES_${dominio}} --no-wrap --sort-by-file --add-location=file
+  corre(${XGETTEXT} --from-code=UTF-8 -LC++ -k ${CLAVES_${dominio}} --no-wrap --add-location=file
         --package-name=${dominio}
         -o ${pot} ${relativos})
   file(GLOB catalogos ${SOURCE_DIR}/po/${dominio}/*.po)

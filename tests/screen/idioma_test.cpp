@@ -9,7 +9,7 @@
 #include "platform/bgi_fonts.h"
 #include "platform/font8x8.h"
 #include "screen/idioma.h"
-#include "support/catalogo.h"
+#include "tests/support/catalogo.h"
 
 namespace {
 

@@ -18,15 +18,21 @@
 #include "platform/bgi_internal.h"
 #include "screen/idioma.h"
 #include "screen/primitivas.h"
-#include "support/catalogo.h"
+#include "tests/support/catalogo.h"
 #include "workbench/ayuda.h"
 
 namespace {
 
-using mesa_test::camino;
 using mesa_test::MesaPorModo;
-using mesa_test::opcion;
-using maquina_test::Modo;
+using prueba::Modo;
+
+// The options of a chain of menus that all open where a click at (x, y)
+// opened the first: option i (from 1) lies 20 pixels a row below it.
+std::string camino(int x, int y, std::initializer_list<int> opciones) {
+    std::string g;
+    for (int o : opciones) g += "click " + std::to_string(x + 20) + " " + std::to_string(y + 5 + 20 * o) + "\n";
+    return g;
+}
 
 struct Caja {
     int64_t x1, y1, x2, y2;   // inclusive
@@ -187,7 +193,7 @@ protected:
     void dialogos_golden(const std::string& png) {
         pc::Frame f;
         ASSERT_TRUE(pc::read_png(carpeta_.ruta(png), &f)) << png;
-        golden_test::expect_matches(f, std::filesystem::path(__FILE__).parent_path() / "golden" / ("ingles_" + png));
+        prueba::expect_matches(f, std::filesystem::path(__FILE__).parent_path() / "golden" / ("ingles_" + png));
     }
 
     // The chain of menus opened by a left click at (x, y).
@@ -263,6 +269,6 @@ TEST_P(Ingles, TheDialogsOfTheKeys) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Modos, Ingles, ::testing::Values(Modo::C16), mesa_test::nombre_modo);
+INSTANTIATE_TEST_SUITE_P(Modos, Ingles, ::testing::Values(Modo::C16), prueba::nombre_modo);
 
 }  // namespace
