@@ -83,7 +83,8 @@ std::string pedida(const char* pedido) {
     const char* posix = nullptr;
     for (const char* nombre : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if ((posix = variable(nombre)) != nullptr) break;
-    if (posix != nullptr && neutro(sin_juego(posix))) return "";
+    // As in gettext, only C itself sets LANGUAGE aside; C.UTF-8 does not.
+    if (posix != nullptr && neutro(posix)) return "";
     const char* v = variable("LANGUAGE");
     if (!language_tocado || v == nullptr || language_puesto != v) language_usuario = v != nullptr ? v : "";
     if (!language_usuario.empty()) return language_usuario;

@@ -24,8 +24,8 @@ const char* texto_ordenes(const char* texto);
 // Chooses the language: `pedido` (the --lang of the command line) when it
 // names one, else PIC_LANG, else the locale's variables as gettext reads
 // them (LANGUAGE, then the first of LC_ALL, LC_MESSAGES and LANG), save
-// that LANGUAGE counts without an installed locale too and that C or POSIX
-// ask for no language. The first language of a list that the programs have
+// that LANGUAGE counts without an installed locale too; C or POSIX (and
+// C.UTF-8 without LANGUAGE) ask for no language. The first language of a list that the programs have
 // (Spanish, English or one with a catalog) is taken; none leaves every text
 // as written. Needs no locale installed on the system.
 void idioma_elige(const char* pedido);

@@ -34,6 +34,8 @@ TEST_F(Idioma, TheCommandLineThenPicLangThenTheLocaleChoose) {
     const Caso casos[] = {
         {nullptr, {}, "", "Imagen", "unknown option %s"},
         {nullptr, {{"LANG", "C"}, {"LANGUAGE", "en"}}, "", "Imagen", "unknown option %s"},
+        {nullptr, {{"LANG", "C.UTF-8"}}, "", "Imagen", "unknown option %s"},
+        {nullptr, {{"LANG", "C.UTF-8"}, {"LANGUAGE", "en"}}, "en", "Image", "unknown option %s"},
         {nullptr, {{"LC_ALL", "POSIX"}, {"LANG", "en_US.UTF-8"}}, "", "Imagen", "unknown option %s"},
         {nullptr, {{"LANG", "es_ES.UTF-8"}}, "es_ES", "Imagen", "opción desconocida %s"},
         {nullptr, {{"LANGUAGE", "en"}}, "en", "Image", "unknown option %s"},
