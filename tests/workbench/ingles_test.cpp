@@ -6,9 +6,7 @@
 
 #include <cstring>
 #include <functional>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,21 +81,32 @@ void vigia_texto(int64_t x, int64_t y, int64_t ancho, int64_t alto, const char* 
     dibujo->textos.push_back({{x, y, x + ancho - 1, y + alto - 1}, texto, dibujo->actual()});
 }
 
-// A translation with its numbers and names as a pattern of what it
-// becomes once filled in.
-std::regex patron(const std::string& formato) {
-    static const std::regex conversion(R"(%[-+ #0]*[0-9]*(\.[0-9]+)?(l|h|ll)?([a-zA-Z%]))");
-    static const std::regex especiales(R"([.^$|()\[\]{}*+?\\])");
-    std::string r;
-    auto desde = formato.cbegin();
-    for (std::sregex_iterator it(formato.begin(), formato.end(), conversion), fin; it != fin; ++it) {
-        r += std::regex_replace(std::string(desde, formato.cbegin() + it->position()), especiales, R"(\$&)");
-        const char c = (*it)[3].str()[0];
-        r += c == 's' ? "(.*)" : c == 'c' ? "." : c == '%' ? "%" : c == 'f' ? R"( *-?[0-9.]+)" : R"( *-?[0-9]+)";
-        desde = formato.cbegin() + it->position() + it->length();
+// Whether `t` is the translation `f` once its numbers and names are
+// filled in: %s takes any text, %c one character, the numbers their
+// digits (after the blanks of a width).
+bool rellena(const char* f, const char* t) {
+    if (*f == '\0') return *t == '\0';
+    if (*f != '%' || f[1] == '%') {
+        const char c = *f == '%' ? '%' : *f;
+        return *t == c && rellena(f + (*f == '%' ? 2 : 1), t + 1);
     }
-    r += std::regex_replace(std::string(desde, formato.cend()), especiales, R"(\$&)");
-    return std::regex(r);
+    const char* conversion = f + 1;
+    while (*conversion != '\0' && std::strchr("-+ #0123456789.lh", *conversion) != nullptr) ++conversion;
+    if (*conversion == '\0') return false;
+    const char* resto = conversion + 1;
+    if (*conversion == 's') {
+        for (const char* fin = t;; ++fin) {
+            if (rellena(resto, fin)) return true;
+            if (*fin == '\0') return false;
+        }
+    }
+    if (*conversion == 'c') return *t != '\0' && rellena(resto, t + 1);
+    const char* digitos = *conversion == 'f' ? "0123456789." : "0123456789";
+    while (*t == ' ') ++t;
+    if (*t == '-') ++t;
+    const char* fin = t;
+    while (*fin != '\0' && std::strchr(digitos, *fin) != nullptr) ++fin;
+    return fin != t && rellena(resto, fin);
 }
 
 // A name, a number, a path: no two lower-case letters running.
@@ -114,7 +123,7 @@ protected:
         idioma_elige("en");
         for (const auto& [original, ingles] : catalogo_test::lee(catalogo_test::ruta("en", kDominioPantalla))) {
             traducciones_.insert(ingles);
-            if (ingles.find('%') != std::string::npos) formatos_.push_back(patron(ingles));
+            if (ingles.find('%') != std::string::npos) formatos_.push_back(ingles);
         }
         dibujo = &dibujo_;
         ventana_vigia = vigia_ventana;
@@ -185,8 +194,8 @@ protected:
 
     bool del_catalogo(const std::string& t) const {
         if (es_dato(t) || traducciones_.count(t) != 0) return true;
-        for (const std::regex& f : formatos_)
-            if (std::regex_match(t, f)) return true;
+        for (const std::string& f : formatos_)
+            if (rellena(f.c_str(), t.c_str())) return true;
         return false;
     }
 
@@ -208,7 +217,7 @@ protected:
 
     Dibujo dibujo_;
     std::set<std::string> traducciones_;
-    std::vector<std::regex> formatos_;
+    std::vector<std::string> formatos_;
 };
 
 const std::string kDerecho = "press right\n";
