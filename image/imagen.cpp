@@ -96,7 +96,8 @@ void imagen_pon(imagenes i1, int mostrar) {
     imagen_lee(i1, i1.file);
 }
 
-Lectura imagen_lee(imagenes i1, const char* fichero) {
+Lectura imagen_lee(imagenes i1, const char* fichero, int8_t ajuste) {
+    (void)ajuste;
     Lectura r = Lectura::no_reconocida;
     if (i1.buffer != nullptr) {
         switch (i1.tipo) {
@@ -115,6 +116,16 @@ Lectura imagen_lee(imagenes i1, const char* fichero) {
         fadein(paletaactiva, 5);
     }
     return r;
+}
+
+void imagen_convierte(imagenes i1) {
+    if (i1.tipo == 0 || i1.buffer == nullptr) return;
+    if (i1.tipo == 3) {
+        DACcolor vista[256];
+        paleta_mostrada(vista);
+        if (std::memcmp(vista, paletaimagen, sizeof vista) == 0) return;
+    }
+    convertColores(i1.buffer);
 }
 
 void imagen_selec(imagenes* i1) {

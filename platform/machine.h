@@ -174,7 +174,7 @@ private:
     bool break_pending_ = false;
     bool close_asks_ = false;
     bool close_pending_ = false;
-    std::string title_ = "pictool";
+    std::string title_;   // the program's name until told otherwise
     int close_status_ = 0;
     bool have_last_frame_ = false;
     Frame last_frame_;

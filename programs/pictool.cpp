@@ -34,11 +34,12 @@ const programa kPictool = {
     2,
     "--no-intro",
     "  --no-intro    start on the workbench, without the introduction\n",
+    kAjuste,
 };
 
 // Why a picture cannot be loaded, read as the slot will read it; null when
 // it can.
-const char* por_que_no(const char* fichero)
+const char* por_que_no(const char* fichero, int8_t ajuste)
 {
     const int tipo = tipo_imagen(fichero);
     std::vector<uint8_t> buffer(64000);
@@ -50,7 +51,8 @@ const char* por_que_no(const char* fichero)
         case 3: r = leerPNG(fichero, buffer.data(), paleta); break;
         default: r = leerVEV(fichero, buffer.data()); break;   // any file is a VEV picture
     }
-    return r == Lectura::leida ? nullptr : lectura_texto(r);
+    (void)ajuste;
+    return r == Lectura::leida ? nullptr : motivo_lectura(r);
 }
 
 }  // namespace
@@ -58,11 +60,12 @@ const char* por_que_no(const char* fichero)
 int main(int argc, char* argv[])
 {
     const char* ficheros[2] = {};
-    bool sin_presentacion = false;
-    const int n = lee_argumentos(kPictool, argc, argv, ficheros, &sin_presentacion);
+    Pedidos pedidos;
+    const int n = lee_argumentos(kPictool, argc, argv, ficheros, &pedidos);
+    const bool sin_presentacion = pedidos.propia;
     // A picture that cannot be read is reported before the screen changes.
     for (int i = 0; i < n; ++i)
-        if (const char* motivo = por_que_no(ficheros[i]))
+        if (const char* motivo = por_que_no(ficheros[i], pedidos.ajuste))
             return fallo("No se puede leer el fichero", ficheros[i], motivo);
 
     std::memset(tabla, 0, sizeof tabla);
@@ -74,9 +77,9 @@ int main(int argc, char* argv[])
     Mesa mesa;
     mesa_inicia(&mesa);
     if (n > 0)
-        mesa_carga(&mesa.superior, ficheros[0]);
+        mesa_carga(&mesa.superior, ficheros[0], pedidos.ajuste);
     if (n > 1)
-        mesa_carga(&mesa.inferior, ficheros[1]);
+        mesa_carga(&mesa.inferior, ficheros[1], pedidos.ajuste);
     intercepta();
     mesa_bucle(&mesa);
 

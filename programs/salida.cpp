@@ -1,8 +1,13 @@
 #include "programs/salida.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "palette/colores.h"
 
 #include "platform/dos.h"
 #include "programs/opciones.h"
@@ -61,4 +66,24 @@ int termina()
         return kSalidaBien;
     al_salir();
     return kSalidaFallo;
+}
+
+const char* motivo_lectura(Lectura r)
+{
+    static std::string texto;
+    texto = lectura_texto(r);
+    return texto.c_str();
+}
+
+Motivo graba_salida(const char* nombre, const uint8_t* buffer)
+{
+    const size_t largo = std::strlen(nombre);
+    if (largo < 4 || strcasecmp(nombre + largo - 4, ".png") != 0)
+        return graba_en_disco(nombre, buffer, 64000);
+    DACcolor paleta[256];
+    paleta_mostrada(paleta);
+    if (escribe_png(nombre, buffer, paleta))
+        return Motivo::Ninguno;
+    const Motivo m = motivo_disco();
+    return m == Motivo::Ninguno ? Motivo::Otro : m;
 }

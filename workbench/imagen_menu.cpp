@@ -97,7 +97,7 @@ void leer_fichero(imagenes* i1, imagenes* i2) {
             const bool fondo = activa_paleta_imagen != 0;
             const Lectura r = imagen_lee(*i1, nombre);
             if (r == Lectura::leida) {
-                lee_y_muestra(i1, formato, false);
+                lee_y_muestra(i1, false);
             } else {
                 imagen_cambia(i1, antes, tipo_antes);
                 i1->activa = activa_antes;
