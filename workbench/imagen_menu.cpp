@@ -73,12 +73,13 @@ void imagen_menu(imagenes* i1, imagenes* i2) {
 }
 
 void leer_fichero(imagenes* i1, imagenes* i2) {
-    static const char* const kMascaras[3] = {"*.VEV", "*.TGA", "*.LBM"};
+    // PNG comes last, after the three kinds of old.
+    static const char* const kMascaras[4] = {"*.VEV", "*.TGA", "*.LBM", "*.PNG"};
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Fichero", 3, "Leer *.VEV      ", "Leer *.TGA      ",
-                "Leer *.LBM      ");
+    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Fichero", 4, "Leer *.VEV      ", "Leer *.TGA      ",
+                "Leer *.LBM      ", "Leer *.PNG      ");
     const int opcion = menu_pon(&m);
-    if (opcion >= 1 && opcion <= 3) {
+    if (opcion >= 1 && opcion <= 4) {
         const int formato = opcion - 1;
         char nombre[100];
         dir(nombre, kMascaras[formato]);
