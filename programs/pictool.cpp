@@ -24,8 +24,10 @@ const programa kPictool = {
     "Realizar la llamada :> pictool  [superior [inferior]]",
     "pictool is the workbench: two picture slots, each with its histogram, and\n"
     "every operation reached with the mouse. The left button on a picture or its\n"
-    "histogram opens the menus, the right one marks a rectangle; u undoes, p\n"
-    "writes the picture under the pointer as a PNG, F1 lists the keys, Esc quits.\n"
+    "histogram opens the menus, the right one marks a rectangle; u (Ctrl+Z) undoes\n"
+    "up to 32 changes, U (Ctrl+Y) redoes them, p writes the picture under the\n"
+    "pointer as a PNG, F1 lists the keys, Esc quits. A picture file dropped on a\n"
+    "slot of the window loads into it.\n"
     "The introduction plays first unless ZEPHO is G&I_KSIU or --no-intro is given.",
     "[upper [lower]]",
     "  upper, lower  pictures for the two slots: VEV, TGA, LBM or PNG, told\n"

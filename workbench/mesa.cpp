@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int kEsc = 27;
+constexpr int kCtrlY = 25;
 constexpr int kCtrlZ = 26;
 constexpr int kF1 = 256 + 59;
 
@@ -180,13 +181,18 @@ bool mesa_tecla(Mesa* m, int tecla) {
     switch (tecla) {
         case kEsc: return !quiere_salir();
         case 'u':
-        case 'U':
         case kCtrlZ:
+        case 'U':
+        case kCtrlY: {
+            const bool atras = tecla == 'u' || tecla == kCtrlZ;
             m->deshacer.antes(m->superior, m->inferior);
-            rechazable(m, [m] {
-                if (!m->deshacer.deshaz(&m->superior, &m->inferior)) beep();
+            rechazable(m, [m, atras] {
+                const bool hecho = atras ? m->deshacer.deshaz(&m->superior, &m->inferior)
+                                         : m->deshacer.rehaz(&m->superior, &m->inferior);
+                if (!hecho) beep();
             });
             break;
+        }
         case 'p':
         case 'P': exporta(m); break;
         case kF1:

@@ -138,10 +138,10 @@ TEST_P(Bucle, AnOperationShortOfMemoryIsRefusedAndTheSessionGoesOn) {
     EXPECT_EQ((std::vector<int>{inf()->x11, inf()->y11, inf()->x22, inf()->y22}), (std::vector<int>{60, 400, 200, 420}));
 }
 
-TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {
+TEST_P(Bucle, UndoGivesTheChangedSlotBackAndRedoPutsTheChangeBack) {
     // A mirror writes the empty lower slot.
     const std::string espejo = "click 100 100 left\n" + camino(100, 100, {3, 5, 1});
-    arranca(espejo + "snap hecho.png\nkey u\nsnap deshecho.png\nkey ctrl-z\n");
+    arranca(espejo + "snap hecho.png\nkey ctrl-z\nsnap deshecho.png\nkey ctrl-y\nsnap rehecho.png\nkey u\nkey U\n");
     con_imagen(sup());
     const pc::Frame antes = pantalla();
     hasta_el_final();
@@ -149,6 +149,65 @@ TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {
     EXPECT_STREQ(inf()->file, "FOTO.VEV");
     // Undone, the lower slot was empty again and drawn as such.
     EXPECT_EQ(cambios(antes, lee_snap("deshecho.png")), Caja{});
+    EXPECT_EQ(cambios(lee_snap("hecho.png"), lee_snap("rehecho.png")), Caja{});
+    EXPECT_EQ(dialogos_test::eventos_de_beep(), 0);
+}
+
+TEST_P(Bucle, ThirtyTwoChangesOfBothSlotsAreUndoneAndRedoneInOrder) {
+    // 40 changes: the last 32 come back, newest first, then go forward
+    // again; one undo too many and one redo too many sound the tone.
+    constexpr int kCambios = 40, kPasos = Deshacer::kPasos;
+    arranca();
+    con_imagen(sup());
+    struct Estado {
+        std::vector<uint8_t> arriba, abajo;
+        int16_t x11;
+        int8_t activa;
+        pc::Frame pantalla;
+    };
+    std::vector<Estado> estados;
+    auto toma = [&] { estados.push_back({pixeles(sup()), pixeles(inf()), inf()->x11, inf()->activa, pantalla()}); };
+    toma();
+    for (int k = 0; k < kCambios; ++k) {
+        mesa_.deshacer.antes(mesa_.superior, mesa_.inferior);
+        // The upper slot, the lower one, or both: a pixel, the selection.
+        if (k % 3 != 1) sup()->buffer[k * 7] = static_cast<uint8_t>(sup()->buffer[k * 7] + 1);
+        if (k % 3 != 0) {
+            inf()->buffer[k * 11] = static_cast<uint8_t>(k);
+            inf()->activa = 1;
+            inf()->x11 = static_cast<int16_t>(inf()->x1 + k);
+        }
+        for (imagenes* i : {sup(), inf()})
+            if (i->activa == 1) muestra_con_histograma(i);
+        mesa_.deshacer.despues(mesa_.superior, mesa_.inferior);
+        toma();
+    }
+    auto es = [&](size_t n, const char* como) {
+        const Estado& e = estados[n];
+        EXPECT_EQ(pixeles(sup()), e.arriba) << como << n;
+        EXPECT_EQ(pixeles(inf()), e.abajo) << como << n;
+        EXPECT_EQ(inf()->x11, e.x11) << como << n;
+        EXPECT_EQ(inf()->activa, e.activa) << como << n;
+        EXPECT_EQ(cambios(e.pantalla, pantalla()), Caja{}) << como << n;
+    };
+    for (int k = 1; k <= kPasos; ++k) {
+        ASSERT_TRUE(mesa_tecla(&mesa_, k % 2 ? 'u' : 26));
+        es(static_cast<size_t>(kCambios - k), "undone to ");
+    }
+    mesa_tecla(&mesa_, 'u');
+    es(static_cast<size_t>(kCambios - kPasos), "nothing older than ");
+    for (int k = kPasos - 1; k >= 0; --k) {
+        mesa_tecla(&mesa_, k % 2 ? 'U' : 25);
+        es(static_cast<size_t>(kCambios - k), "redone to ");
+    }
+    mesa_tecla(&mesa_, 'U');
+    EXPECT_EQ(dialogos_test::eventos_de_beep(), 2);
+    // A change after an undo forgets what could be redone.
+    mesa_tecla(&mesa_, 'u');
+    mesa_.deshacer.antes(mesa_.superior, mesa_.inferior);
+    sup()->buffer[5] = static_cast<uint8_t>(sup()->buffer[5] + 1);
+    mesa_.deshacer.despues(mesa_.superior, mesa_.inferior);
+    EXPECT_FALSE(mesa_.deshacer.rehacible());
 }
 
 TEST_P(Bucle, UndoPutsBackPictureSelectionAndLabel) {
