@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/cpu.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 
 #ifndef PIC_VERSION
 #define PIC_VERSION "unknown"

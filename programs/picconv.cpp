@@ -8,10 +8,11 @@
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/dos.h"
-#include "programs/globales.h"
 #include "programs/opciones.h"
 #include "programs/salida.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 
 namespace {
 
@@ -72,10 +73,10 @@ int main(int argc, char* argv[])
     // reader, which says why it cannot read it.
     const int8_t tipo = tipo_imagen(tga);
     ima1.tipo = tipo >= 1 ? tipo : int16_t{1};
-    std::memset(ima1.buffer, 0, 64000);
+    std::memset(ima1.buffer, 0, kTamImagen);
     // Read once: what is converted is what the reader took, or nothing.
     const Lectura leida = imagen_lee(ima1, tga, pedidos.ajuste);
-    if (leida != Lectura::leida)
+    if (leida != Lectura::Leida)
         return fallo("No se puede leer el fichero", tga, motivo_lectura(leida));
     imagen_convierte(ima1);
     if (!pedidos.sin_mostrar)

@@ -7,10 +7,10 @@
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/dos.h"
-#include "programs/globales.h"
 #include "programs/opciones.h"
 #include "programs/salida.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
+#include "screen/graficos.h"
 
 namespace {
 
@@ -57,11 +57,11 @@ int main(int argc, char* argv[])
     // there is nothing in it to show.
     const int8_t tipo = tipo_imagen(vev);
     ima1.tipo = tipo > 0 ? tipo : int16_t{0};
-    Lectura leida = tipo < 0 ? mira_VEV(vev) : Lectura::leida;
-    std::memset(ima1.buffer, 0, 64000);
-    if (leida == Lectura::leida)
+    Lectura leida = tipo < 0 ? mira_VEV(vev) : Lectura::Leida;
+    std::memset(ima1.buffer, 0, kTamImagen);
+    if (leida == Lectura::Leida)
         leida = imagen_lee(ima1, vev, pedidos.ajuste);
-    if (leida != Lectura::leida)
+    if (leida != Lectura::Leida)
         return fallo("No se puede leer el fichero", vev, motivo_lectura(leida));
     imagen_convierte(ima1);
     imagen_pon(ima1, 1);

@@ -10,6 +10,7 @@
 #include "palette/colores.h"
 
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "programs/opciones.h"
 
 namespace {
@@ -79,7 +80,7 @@ Motivo graba_salida(const char* nombre, const uint8_t* buffer)
 {
     const size_t largo = std::strlen(nombre);
     if (largo < 4 || strcasecmp(nombre + largo - 4, ".png") != 0)
-        return graba_en_disco(nombre, buffer, 64000);
+        return graba_en_disco(nombre, buffer, kTamImagen);
     DACcolor paleta[256];
     paleta_mostrada(paleta);
     if (escribe_png(nombre, buffer, paleta))

@@ -1,3 +1,4 @@
+#include "screen/disco.h"
 #include "workbench/imagen_menu.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST_P(ImagenMenu, APngLoadedThroughTheLastKindOfFile) {
     imagen_menu(sup(), inf());
     std::vector<uint8_t> esperado(64000);
     DACcolor paleta[256];
-    ASSERT_EQ(leerPNG("CARTA.PNG", esperado.data(), paleta), Lectura::leida);
+    ASSERT_EQ(leerPNG("CARTA.PNG", esperado.data(), paleta), Lectura::Leida);
     convertColores(esperado.data());
     EXPECT_EQ(pixeles(sup()), esperado);
     EXPECT_EQ(sup()->tipo, 3);
