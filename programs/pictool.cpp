@@ -11,6 +11,7 @@
 #include "intro/present.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
+#include "programs/aplica.h"
 #include "programs/opciones.h"
 #include "programs/salida.h"
 #include "screen/buffer.h"
@@ -29,7 +30,8 @@ const programa kPictool = {
     "pointer as a PNG, F1 lists the keys, Esc quits. A picture file dropped on a\n"
     "slot of the window loads into it.\n"
     "The introduction plays first unless ZEPHO is G&I_KSIU or --no-intro is given.",
-    "[upper [lower]]",
+    "[upper [lower]]\n"
+    "       pictool apply OPERATION [numbers] [options] INPUT OUTPUT   (apply --list)",
     "  upper, lower  pictures for the two slots: VEV, TGA, LBM or PNG, told\n"
     "                apart by their content\n",
     2,
@@ -61,6 +63,8 @@ const char* por_que_no(const char* fichero, int8_t ajuste)
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && std::strcmp(argv[1], "apply") == 0)
+        return aplica_main(argc - 1, argv + 1);
     const char* ficheros[2] = {};
     Pedidos pedidos;
     const int n = lee_argumentos(kPictool, argc, argv, ficheros, &pedidos);

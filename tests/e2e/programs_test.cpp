@@ -490,6 +490,40 @@ TEST(Scripts, APngWrittenIsIndexedInTheShownGreysAndReadsBackAsTheSameVev)
     }
 }
 
+TEST(Scripts, ApplyWritesTheResultAndRefusesBadNumbersWritingNothing)
+{
+    e2e::Carpeta dir("apply");
+    const std::string tool = PIC_PICTOOL_EXE;
+    auto r = e2e::run(tool, {"apply", "--no-show", "mediana", "3", kSamples + "paisaje.tga", "m.png"},
+                      dir.ruta().string(), "", {{"PIC_DISPLAY", "window"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    pc::Frame f;
+    ASSERT_TRUE(pc::read_png(dir.ruta("m.png"), &f));
+    EXPECT_EQ(f.width, 320);
+    // The same as a VEV, by the name; read back through apply unchanged.
+    r = e2e::run(tool, {"apply", "mediana", "3", "--colores", "256", "--no-show", kSamples + "paisaje.tga", "m.vev"},
+                 dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 0);
+    r = e2e::run(tool, {"apply", "identidad", "--no-show", "m.png", "i.vev"}, dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(e2e::read_file(dir.ruta("i.vev")), e2e::read_file(dir.ruta("m.vev")));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"apply", "--no-show", "mediana", "4", "m.png", "x.png"},
+          {"apply", "--no-show", "nada", "m.png", "x.png"},
+          {"apply", "--no-show", "--colores", "256", "sigma", "3", "m.png", "x.png"}}) {
+        r = e2e::run(tool, args, dir.ruta().string(), "");
+        EXPECT_EQ(r.status, 2) << args[3];
+        EXPECT_NE(r.err.find("pictool apply --list"), std::string::npos) << r.err;
+        EXPECT_FALSE(e2e::exists(dir.ruta("x.png")));
+    }
+    r = e2e::run(tool, {"apply", "--list"}, dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 0);
+    for (const char* op : {"mediana tamaño", "ruido-gauss n forma porcentaje desviación [--seed N]",
+                           "zoom-bilineal [--destino X1,Y1,X2,Y2]", "ajuste-exp", "--seleccion"})
+        EXPECT_NE(r.out.find(op), std::string::npos) << op;
+}
+
 // [SECTION] picconv files
 
 TEST(PicconvFiles, LongerOutputKeepsItsTail)
