@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "input/timer.h"
 #include "mesa_pc.h"
 #include "platform/frame_scale.h"
+#include "screen/buffer.h"
 
 using namespace mesa_test;
 using dialogos_test::Caja;
@@ -232,6 +234,35 @@ TEST_P(Bucle, UndoPutsBackPictureSelectionAndLabel) {
     EXPECT_EQ(cambios(antes, pantalla()), Caja{});
 }
 
+TEST_P(Bucle, AFileDroppedOnASlotLoadsIntoItAsTheDialogLoads) {
+    // By the names the program is given, kinds told by content.
+    const std::string tga = "carta.tga", png = "una carta";
+    arranca("drop 100 100 " + tga + "\ndrop 400 300 " + png + "\nsnap cargadas.png\n" +
+            "drop 100 5 " + tga + "\n" +          // on no slot: the tone
+            "drop 100 100 nota.txt\nkey x\n" +   // refused, the key ends it
+            "key u\n");
+    std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta(tga));
+    std::filesystem::copy_file(datos() / "samples" / "carta.png", carpeta_.ruta(png));
+    std::ofstream(carpeta_.ruta("nota.txt")) << "una nota\n";
+    // As a load of the same file from the command line leaves it.
+    imagenes otra;
+    imagen_imagen(&otra, 1, "Noname.vev", 0);
+    mesa_carga(&otra, tga.c_str());
+    const std::vector<uint8_t> esperado = pixeles(&otra);
+    imagen_libera(&otra);
+    mesa_redibuja(&mesa_);
+    hasta_el_final();
+    EXPECT_EQ(pixeles(sup()), esperado);
+    EXPECT_EQ(sup()->tipo, 1);
+    EXPECT_EQ(sup()->activa, 1);
+    EXPECT_STREQ(sup()->file, tga.c_str());
+    EXPECT_EQ(dialogos_test::eventos_de_beep(), 1);
+    // The lower one as loaded, until the last key undid it: empty again.
+    const pc::Frame f = lee_snap("cargadas.png");
+    EXPECT_EQ(f.pixels[static_cast<size_t>((253 + 100) * 640 + 16 + 100)], f.pixels[static_cast<size_t>((26 + 100) * 640 + 16 + 100)]);
+    EXPECT_EQ(inf()->activa, 0);
+}
+
 TEST_P(Bucle, NothingToUndoSoundsTheTone) {
     arranca("key u\n");
     hasta_el_final();
@@ -243,7 +274,7 @@ TEST_P(Bucle, HelpOpensOnF1AndLeavesTheScreenAsItWas) {
     con_imagen(sup());
     const pc::Frame antes = pantalla();
     hasta_el_final();
-    EXPECT_EQ(cambios(antes, lee_snap("ayuda.png")), (Caja{80, 110, 560, 330}));
+    EXPECT_EQ(cambios(antes, lee_snap("ayuda.png")), (Caja{80, 110, 560, 345}));
     EXPECT_EQ(cambios(antes, pantalla()), Caja{});
 }
 
