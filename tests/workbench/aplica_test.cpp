@@ -23,48 +23,52 @@ struct Caso {
     bool solo16 = false;
 };
 
-const std::string kOk = "wait 50\nclick 330 307\n";   // the kernel dialog's Ok for size 3
 // The zooms' target dragged in the lower slot: (24, 27) to (234, 167).
 const std::string kDestino = "click 40 280\nmove 250 420\npress left\n";
 
 std::vector<Caso> casos() {
-    auto c = [](std::initializer_list<int> o) { return camino(100, 100, o); };
-    auto p = [](std::initializer_list<int> o) { return camino(400, 100, o); };
+    using prueba::elige;
+    using prueba::pulsa;
+    auto f = [](const char* filtro) { return elige({"Transformar", "Filtros", filtro}); };
+    auto media = [](const char* tipo) { return elige({"Transformar", "Filtros", "Media", tipo}); };
+    auto t = [](const char* menu, const char* opcion) { return elige({"Transformar", menu, opcion}); };
+    const std::string ok = pulsa("Ok");
     return {
-        {{"media", "3"}, c({3, 1, 1, 1, 1}) + numero("3") + kOk},
-        {{"media-optimizada", "5"}, c({3, 1, 1, 2}) + numero("5")},
-        {{"media-separada", "3"}, c({3, 1, 1, 3, 1}) + numero("3") + kOk},
-        {{"media-umbral-bordes", "3", "2"}, c({3, 1, 1, 4, 1}) + numero("3") + numero("2") + kOk},
-        {{"media-umbral-ruido", "3", "2"}, c({3, 1, 1, 5, 1}) + numero("3") + kOk + numero("2")},
-        {{"mediana", "5"}, c({3, 1, 2}) + numero("5")},
-        {{"moda", "3"}, c({3, 1, 3}) + numero("3")},
-        {{"k-vecinos", "3", "5"}, c({3, 1, 4}) + numero("3") + numero("5")},
-        {{"sigma", "3"}, c({3, 1, 5}) + numero("3"), false, true},
-        {{"gaussiana-2d", "1.5"}, c({3, 1, 6}) + numero("1.5")},
-        {{"gaussiana-sep", "2"}, c({3, 1, 7}) + numero("2")},
-        {{"dif-estad", "3", "2.5"}, c({3, 1, 8}) + numero("3") + numero("2.5"), false, true},
-        {{"ruido-unif-0n", "3", "1", "20", "--seed", "7"}, c({3, 2, 2}) + numero("3") + numero("20")},
-        {{"ruido-unif-nn", "4", "0", "30", "--seed", "7"}, c({3, 2, 3}) + numero("4") + numero("30")},
-        {{"ruido-gauss", "4", "1", "30", "1.5", "--seed", "7"}, c({3, 2, 6}) + numero("4") + numero("30") + numero("1.5")},
-        {{"zoom-vecino", "--destino", "24,27,234,167"}, c({3, 3, 1}) + kDestino},
-        {{"zoom-bilineal", "--destino", "24,27,234,167"}, c({3, 3, 2}) + kDestino},
-        {{"zoom-otro", "--destino", "24,27,234,167"}, c({3, 3, 3}) + kDestino},
-        {{"muestreo", "4"}, c({3, 4, 2})},
-        {{"espejo-vertical"}, c({3, 5, 1})},
-        {{"espejo-horizontal"}, c({3, 5, 2})},
-        {{"traspuesta"}, c({3, 5, 3})},
-        {{"rotar-90"}, c({3, 5, 4})},
-        {{"rotar-180"}, c({3, 5, 5})},
-        {{"rotar-270"}, c({3, 5, 6})},
-        {{"identidad"}, p({3}) + "wait 50\nclick 130 127\n", true},
-        {{"negativo"}, p({3}) + "wait 50\nclick 260 127\n", true},
-        {{"ecualizar"}, p({4}), true},
-        {{"normalizar-barras", "7", "3"}, p({5, 1}) + numero("7") + numero("3"), true},
-        {{"normalizar-trapecios", "7", "3"}, p({5, 2}) + numero("7") + numero("3"), true},
-        {{"normalizar-parabolica", "7", "3"}, p({5, 3}) + numero("7") + numero("3"), true},
-        {{"ajuste-lineal", "8", "2.5"}, p({6}) + numero("8") + numero("2.5"), true},
-        {{"ajuste-log"}, p({7}), true},
-        {{"ajuste-exp"}, p({8}), true, true},
+        {{"media", "3"}, media("Normal") + pulsa("Personalizado") + numero("3") + ok},
+        {{"media-optimizada", "5"}, media("Optimizada") + numero("5")},
+        {{"media-separada", "3"}, media("Separada") + pulsa("Personalizado") + numero("3") + ok},
+        {{"media-umbral-bordes", "3", "2"}, media("Umbralizado Bordes") + pulsa("Personalizado") + numero("3") + numero("2") + ok},
+        {{"media-umbral-ruido", "3", "2"}, media("Umbralizado Ruido") + pulsa("Personalizado") + numero("3") + ok + numero("2")},
+        {{"mediana", "5"}, f("Mediana") + numero("5")},
+        {{"moda", "3"}, f("Moda") + numero("3")},
+        {{"k-vecinos", "3", "5"}, f("k-vecinos") + numero("3") + numero("5")},
+        {{"sigma", "3"}, f("Sigma") + numero("3"), false, true},
+        {{"gaussiana-2d", "1.5"}, f("Gaussiana 2d") + numero("1.5")},
+        {{"gaussiana-sep", "2"}, f("Gaussiana Sep") + numero("2")},
+        {{"dif-estad", "3", "2.5"}, f("Dif. Estad.") + numero("3") + numero("2.5"), false, true},
+        {{"ruido-unif-0n", "3", "1", "20", "--seed", "7"}, t("Ruido", "Uniforme [0,n] Aditivo") + numero("3") + numero("20")},
+        {{"ruido-unif-nn", "4", "0", "30", "--seed", "7"}, t("Ruido", "Uniforme [-n,n] Sustitutivo") + numero("4") + numero("30")},
+        {{"ruido-gauss", "4", "1", "30", "1.5", "--seed", "7"},
+         t("Ruido", "Gaussiano [-n,n] Aditivo") + numero("4") + numero("30") + numero("1.5")},
+        {{"zoom-vecino", "--destino", "24,27,234,167"}, t("Zoom", "Zoom Vecino") + kDestino},
+        {{"zoom-bilineal", "--destino", "24,27,234,167"}, t("Zoom", "Zoom Bilineal") + kDestino},
+        {{"zoom-otro", "--destino", "24,27,234,167"}, t("Zoom", "Otro Zoom") + kDestino},
+        {{"muestreo", "4"}, t("Muestreo", "Muestreo de 4x4")},
+        {{"espejo-vertical"}, t("Rotaciones", "Espejo Verti")},
+        {{"espejo-horizontal"}, t("Rotaciones", "Espejo Horiz")},
+        {{"traspuesta"}, t("Rotaciones", "Traspuesta")},
+        {{"rotar-90"}, t("Rotaciones", "Rotar 90")},
+        {{"rotar-180"}, t("Rotaciones", "Rotar 180")},
+        {{"rotar-270"}, t("Rotaciones", "Rotar 270")},
+        {{"identidad"}, elige({"Niveles de gris", "Graf. One"}), true},
+        {{"negativo"}, elige({"Niveles de gris", "Graf. Two"}), true},
+        {{"ecualizar"}, elige({"Ecualizar"}), true},
+        {{"normalizar-barras", "7", "3"}, elige({"Normalizar", "Aprox. Barras"}) + numero("7") + numero("3"), true},
+        {{"normalizar-trapecios", "7", "3"}, elige({"Normalizar", "Aprox. 2 Trapecios"}) + numero("7") + numero("3"), true},
+        {{"normalizar-parabolica", "7", "3"}, elige({"Normalizar", "Aprox. Parabólica"}) + numero("7") + numero("3"), true},
+        {{"ajuste-lineal", "8", "2.5"}, elige({"Ajuste Lineal"}) + numero("8") + numero("2.5"), true},
+        {{"ajuste-log"}, elige({"Ajuste Log"}), true},
+        {{"ajuste-exp"}, elige({"Ajuste Exp"}), true, true},
     };
 }
 
