@@ -98,8 +98,7 @@ void imagen_pon(imagenes i1, int mostrar) {
     imagen_lee(i1, i1.file);
 }
 
-Lectura imagen_lee(imagenes i1, const char* fichero, int8_t ajuste) {
-    (void)ajuste;
+Lectura imagen_lee(imagenes i1, const char* fichero) {
     Lectura r = Lectura::NoReconocida;
     if (i1.buffer != nullptr) {
         switch (i1.tipo) {

@@ -51,9 +51,7 @@ void imagen_imagen(imagenes* i1, int n, const char* fichero, int tipo);
 void imagen_pon(imagenes i1, int mostrar);
 // Loads `fichero` as imagen_pon(i1, 0) loads i1.file (a name longer than
 // the record holds included) and says whether its reader took it.
-// `ajuste` says what becomes of a picture that is not 320 x 200: 0 it is
-// refused (Lectura::Tamano), 1 fitted inside, 2 cropped to fill.
-Lectura imagen_lee(imagenes i1, const char* fichero, int8_t ajuste = 0);
+Lectura imagen_lee(imagenes i1, const char* fichero);
 // A picture just read reduced to the active palette (convertColores),
 // unless it is a VEV picture, or a PNG in the colours this mode shows its
 // pictures in (as the programs write them): its values then stand as they

@@ -360,8 +360,7 @@ void lista() {
                 "  --seed N                 the noise's seed, 0 to 4294967295 (default: the\n"
                 "                           clock, fixed headless)\n"
                 "  --colores 16|256         the display mode (with --no-show, 256 by default)\n"
-                "  --no-show                show nothing and wait for no key (PIC_NO_SHOW=1)\n"
-                "  --ajustar, --recortar    fit or crop a picture that is not 320 x 200\n\n"
+                "  --no-show                show nothing and wait for no key (PIC_NO_SHOW=1)\n\n"
                 "Operations:\n");
     for (const Operacion& op : tabla_operaciones()) {
         std::string linea = std::string("  ") + op.nombre;
@@ -519,8 +518,6 @@ int aplica_main(int argc, char* argv[]) {
             return kSalidaBien;
         } else if (opciones && s == "--no-show") {
             pedidos.sin_mostrar = true;
-        } else if (opciones && (s == "--ajustar" || s == "--recortar")) {
-            pedidos.ajuste = s == "--ajustar" ? 1 : 2;
         } else if (opciones && s.rfind("--colores", 0) == 0) {
             const std::string v = s.size() > 9 && s[9] == '=' ? s.substr(10) : (i + 1 < argc ? argv[++i] : "");
             if (v != "16" && v != "256") mal("--colores takes 16 or 256");
@@ -562,8 +559,8 @@ int aplica_main(int argc, char* argv[]) {
     std::memset(i1.buffer, 0, kTamImagen);
     std::memset(i2.buffer, 0, kTamImagen);
     Lectura leida = tipo < 0 ? mira_VEV(entrada) : Lectura::Leida;
-    if (leida == Lectura::Leida) leida = imagen_lee(i1, entrada, pedidos.ajuste);
-    if (leida != Lectura::Leida) return fallo("No se puede leer el fichero", entrada, motivo_lectura(leida));
+    if (leida == Lectura::Leida) leida = imagen_lee(i1, entrada);
+    if (leida != Lectura::Leida) return fallo("No se puede leer el fichero", entrada, lectura_texto(leida));
     imagen_convierte(i1);
     i1.activa = 1;
 

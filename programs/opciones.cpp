@@ -49,9 +49,9 @@ const char kEstados[] =
 
 [[noreturn]] void ayuda(const programa& p)
 {
-    std::printf("%s\n\nUsage: %s [--colores 16|256]%s%s%s%s%s [--] %s", p.que_hace, p.nombre,
-                p.extras & kSinMostrar ? " [--no-show]" : "", p.extras & kAjuste ? " [--ajustar|--recortar]" : "",
-                p.propia ? " [" : "", p.propia ? p.propia : "", p.propia ? "]" : "", p.forma);
+    std::printf("%s\n\nUsage: %s [--colores 16|256]%s%s%s%s [--] %s", p.que_hace, p.nombre,
+                p.extras & kSinMostrar ? " [--no-show]" : "", p.propia ? " [" : "", p.propia ? p.propia : "",
+                p.propia ? "]" : "", p.forma);
     std::printf("\n       %s --help | --version\n\n", p.nombre);
     std::printf("%s", p.argumentos);
     if (p.propia_ayuda != nullptr)
@@ -59,10 +59,7 @@ const char kEstados[] =
     if (p.extras & kSinMostrar)
         std::printf("  --no-show     show nothing and wait for no key (256 colours unless\n"
                     "                --colores says otherwise); the status tells the outcome\n");
-    if (p.extras & kAjuste)
-        std::printf("  --ajustar     a picture that is not 320 x 200 is scaled to fit inside it,\n"
-                    "                keeping its shape, the border black (level 0)\n"
-                    "  --recortar    such a picture is scaled to fill 320 x 200 and its centre kept\n");
+
     std::printf("  --colores N   answer the display prompt: 16 (VGA) or 256 (SuperVGA);\n"
                 "                without it the program asks (256 colours take a second\n"
                 "                key after the prompt)\n"
@@ -151,11 +148,6 @@ int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficher
                 leidos.propia = true;
             } else if ((p.extras & kSinMostrar) && std::strcmp(a, "--no-show") == 0) {
                 leidos.sin_mostrar = true;
-            } else if ((p.extras & kAjuste) && (std::strcmp(a, "--ajustar") == 0 || std::strcmp(a, "--recortar") == 0)) {
-                const int8_t ajuste = a[2] == 'a' ? 1 : 2;
-                if (leidos.ajuste != 0 && leidos.ajuste != ajuste)
-                    uso(p, "--ajustar and --recortar exclude each other");
-                leidos.ajuste = ajuste;
             } else if (std::strcmp(a, "--version") == 0) {
                 std::printf("%s %s\nvector paths: %s\n", p.nombre, PIC_VERSION, pc::vector_report().c_str());
                 std::exit(kSalidaBien);

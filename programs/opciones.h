@@ -21,14 +21,12 @@ struct programa {
 // Shared options a program may take.
 enum Extra : unsigned {
     kSinMostrar = 1,   // --no-show (or PIC_NO_SHOW=1)
-    kAjuste = 2,       // --ajustar, --recortar
 };
 
 // What the options asked for, beyond the display mode.
 struct Pedidos {
     bool propia = false;        // the program's own option
     bool sin_mostrar = false;   // nothing shown, no key waited for
-    int8_t ajuste = 0;          // a picture of another size: 0 refused, 1 fitted in, 2 cropped to fill
 };
 
 // Exit statuses of the programs.

@@ -34,7 +34,7 @@ const programa kPicconv = {
     0,
     nullptr,
     nullptr,
-    kSinMostrar | kAjuste,
+    kSinMostrar,
 };
 
 }  // namespace
@@ -75,9 +75,9 @@ int main(int argc, char* argv[])
     ima1.tipo = tipo >= 1 ? tipo : int16_t{1};
     std::memset(ima1.buffer, 0, kTamImagen);
     // Read once: what is converted is what the reader took, or nothing.
-    const Lectura leida = imagen_lee(ima1, tga, pedidos.ajuste);
+    const Lectura leida = imagen_lee(ima1, tga);
     if (leida != Lectura::Leida)
-        return fallo("No se puede leer el fichero", tga, motivo_lectura(leida));
+        return fallo("No se puede leer el fichero", tga, lectura_texto(leida));
     imagen_convierte(ima1);
     if (!pedidos.sin_mostrar)
         imagen_pon(ima1, 1);

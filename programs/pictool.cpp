@@ -38,12 +38,11 @@ const programa kPictool = {
     2,
     "--no-intro",
     "  --no-intro    start on the workbench, without the introduction\n",
-    kAjuste,
 };
 
 // Why a picture cannot be loaded, read as the slot will read it; null when
 // it can.
-const char* por_que_no(const char* fichero, int8_t ajuste)
+const char* por_que_no(const char* fichero)
 {
     const int tipo = tipo_imagen(fichero);
     std::vector<uint8_t> buffer(kTamImagen);
@@ -55,8 +54,7 @@ const char* por_que_no(const char* fichero, int8_t ajuste)
         case 3: r = leerPNG(fichero, buffer.data(), paleta); break;
         default: r = leerVEV(fichero, buffer.data()); break;   // any file is a VEV picture
     }
-    (void)ajuste;
-    return r == Lectura::Leida ? nullptr : motivo_lectura(r);
+    return r == Lectura::Leida ? nullptr : lectura_texto(r);
 }
 
 }  // namespace
@@ -71,7 +69,7 @@ int main(int argc, char* argv[])
     const bool sin_presentacion = pedidos.propia;
     // A picture that cannot be read is reported before the screen changes.
     for (int i = 0; i < n; ++i)
-        if (const char* motivo = por_que_no(ficheros[i], pedidos.ajuste))
+        if (const char* motivo = por_que_no(ficheros[i]))
             return fallo("No se puede leer el fichero", ficheros[i], motivo);
 
     std::memset(tabla, 0, sizeof tabla);
@@ -83,9 +81,9 @@ int main(int argc, char* argv[])
     Mesa mesa;
     mesa_inicia(&mesa);
     if (n > 0)
-        mesa_carga(&mesa.superior, ficheros[0], pedidos.ajuste);
+        mesa_carga(&mesa.superior, ficheros[0]);
     if (n > 1)
-        mesa_carga(&mesa.inferior, ficheros[1], pedidos.ajuste);
+        mesa_carga(&mesa.inferior, ficheros[1]);
     intercepta();
     mesa_bucle(&mesa);
 

@@ -28,8 +28,6 @@ const programa kPicview = {
     1,
     0,
     nullptr,
-    nullptr,
-    kAjuste,
 };
 
 }  // namespace
@@ -39,8 +37,7 @@ int main(int argc, char* argv[])
     imagenes ima1;
 
     const char* ficheros[1];
-    Pedidos pedidos;
-    lee_argumentos(kPicview, argc, argv, ficheros, &pedidos);
+    lee_argumentos(kPicview, argc, argv, ficheros);
     const char* vev = ficheros[0];
 
     std::memset(tabla, 0, sizeof tabla);
@@ -60,9 +57,9 @@ int main(int argc, char* argv[])
     Lectura leida = tipo < 0 ? mira_VEV(vev) : Lectura::Leida;
     std::memset(ima1.buffer, 0, kTamImagen);
     if (leida == Lectura::Leida)
-        leida = imagen_lee(ima1, vev, pedidos.ajuste);
+        leida = imagen_lee(ima1, vev);
     if (leida != Lectura::Leida)
-        return fallo("No se puede leer el fichero", vev, motivo_lectura(leida));
+        return fallo("No se puede leer el fichero", vev, lectura_texto(leida));
     imagen_convierte(ima1);
     imagen_pon(ima1, 1);
 

@@ -69,13 +69,6 @@ int termina()
     return kSalidaFallo;
 }
 
-const char* motivo_lectura(Lectura r)
-{
-    static std::string texto;
-    texto = lectura_texto(r);
-    return texto.c_str();
-}
-
 Motivo graba_salida(const char* nombre, const uint8_t* buffer)
 {
     const size_t largo = std::strlen(nombre);

@@ -19,9 +19,6 @@ void fallo_pendiente(const char* texto, const char* fichero, const char* motivo)
 // the status to end with (0 or 1).
 int termina();
 
-// Why a picture could not be read, for the command line: a picture of
-// another size is told how to fit it.
-const char* motivo_lectura(Lectura r);
 // A picture written by the output's name: NAME.png (any case) as an indexed
 // PNG in the colours this mode shows it in, anything else as a VEV.
 // Ninguno once written whole.

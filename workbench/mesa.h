@@ -18,9 +18,8 @@ void mesa_arranca(Mesa* m);
 void mesa_inicia(Mesa* m);
 // A picture named on the command line into a slot, its format told by
 // its content (VEV, TGA, LBM, PNG): loaded, converted to the active
-// palette unless it is a VEV picture, shown with its histogram. A picture
-// of another size is fitted in (ajuste 1) or cropped to fill (2).
-void mesa_carga(imagenes* i, const char* fichero, int8_t ajuste = 0);
+// palette unless it is a VEV picture, shown with its histogram.
+void mesa_carga(imagenes* i, const char* fichero);
 
 // What the loop does with one click: the slot band holding (x, y) becomes
 // the source, the other slot the destination; the left button (boton 1)
