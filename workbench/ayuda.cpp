@@ -11,15 +11,17 @@
 
 namespace {
 
-constexpr int kX1 = 80, kY1 = 110, kX2 = 560, kY2 = 330;
+constexpr int kX1 = 80, kY1 = 110, kX2 = 560, kY2 = 345;
 
 const char* const kLineas[] = {
     N_("Botón izquierdo en una imagen:   menú Imagen"),
     N_("Botón izquierdo en su histograma: menú Histograma"),
     N_("Botón derecho en una imagen:     marcar un rectángulo"),
     N_("   (el izquierdo lo acepta, el derecho lo anula)"),
+    N_("Un fichero soltado sobre una imagen: cargarlo"),
     "",
-    N_("u, Ctrl+Z:  deshacer la última operación"),
+    N_("u, Ctrl+Z:  deshacer (hasta 32 cambios)"),
+    N_("U, Ctrl+Y:  rehacer lo deshecho"),
     N_("p:          grabar como PNG la imagen bajo el puntero"),
     N_("F1:         esta ayuda"),
     N_("Esc:        salir"),
