@@ -35,13 +35,11 @@
 #include "geometry/zoom.h"
 #include "image/imagen.h"
 #include "image/leerform.h"
-#include "input/reloj.h"
 #include "levels/histogr1.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
-#include "tests/support/maquina.h"
+#include "tests/support/arranque.h"
 #include "ui/barra.h"
 
 namespace {
@@ -67,10 +65,7 @@ struct Banco {
     imagenes i1{}, i2{};
     cv::Mat fuente, destino;
     explicit Banco(bool c256) {
-        maquina_test::arranca(c256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16, maquina_test::config());
-        reloj = 0;
-        guardarPaletas();
-        Grises();
+        prueba::arranca(prueba::en_grises(c256 ? prueba::Modo::C256 : prueba::Modo::C16));
         a.assign(64000, 0);
         b.assign(64000, 0);
         const auto tga = std::filesystem::path(__FILE__).parent_path() / ".." / "data" / "samples" / "paisaje.tga";
@@ -370,14 +365,12 @@ public:
             std::ofstream(carpeta_.ruta(nombre));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        pc::Config cfg = maquina_test::config();
-        cfg.drives = "C:=" + carpeta_.ruta().string();
-        pc::reset_machine(cfg);
+        prueba::arranca({.unidades = carpeta_.unidad()});
     }
     std::string ruta() const { return carpeta_.ruta().string(); }
 
 private:
-    maquina_test::Carpeta carpeta_{"bench_opencv"};
+    prueba::Carpeta carpeta_{"bench_opencv"};
 };
 
 // The anchor: the folder read, each name looked at and the names sorted.

@@ -13,13 +13,17 @@
 #include "levels/normali.h"
 #include "palette/colores.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
+#include "screen/idioma.h"
 #include "screen/sin_memoria.h"
+
+long semilla_ruido = -1;
 
 namespace {
 
 [[noreturn]] void sin_memoria() {
     rechaza_sin_memoria("No tengo memoria intermedia");
-    std::printf("No tengo memoria intermedia");
+    std::printf("%s", _("No tengo memoria intermedia"));
     std::fflush(stdout);
     std::exit(1);
 }
@@ -52,7 +56,7 @@ struct Contaminacion {
     uint8_t* usado;
     std::vector<uint32_t> mapa = std::vector<uint32_t>(2000);
     // Room for the positions of a level and the eight a step may store.
-    std::unique_ptr<int32_t[]> halladas{new int32_t[64000 + 8]};
+    std::unique_ptr<int32_t[]> halladas{new int32_t[kTamImagen + 8]};
     long libres;
     int tope;
     // The seed of the last level. A level seeded again with it draws the
@@ -62,7 +66,7 @@ struct Contaminacion {
     unsigned semilla = 0;
 
     Contaminacion(imagenes* ima1, int f)
-        : pic(ima1->buffer), forma(f), usado(static_cast<uint8_t*>(reserva(64000))), libres(64000),
+        : pic(ima1->buffer), forma(f), usado(static_cast<uint8_t*>(reserva(kTamImagen))), libres(kTamImagen),
           tope(filtros_comun::nivel_maximo()) {}
     ~Contaminacion() { farfree(usado); }
     Contaminacion(const Contaminacion&) = delete;
@@ -70,7 +74,7 @@ struct Contaminacion {
 
     void limpia() {
         std::fill(mapa.begin(), mapa.end(), 0u);
-        libres = 64000;
+        libres = kTamImagen;
     }
     bool usada(int p) const { return (mapa[static_cast<size_t>(p) >> 5] >> (p & 31)) & 1u; }
     void marca(int p) { mapa[static_cast<size_t>(p) >> 5] |= 1u << (p & 31); }
@@ -87,7 +91,7 @@ struct Contaminacion {
                 k += vectorial::sorteo(&s, mapa.data(), libres - k, n - k, kIntentos, halladas.get() + k, &ultima);
                 if (k == n) break;
                 int p = ultima;
-                while (usada(p)) p = (p + 1) % 64000;
+                while (usada(p)) p = (p + 1) % kTamImagen;
                 marca(p);
                 halladas[static_cast<size_t>(k++)] = p;
                 continue;
@@ -102,7 +106,7 @@ struct Contaminacion {
                 p = y * 320 + x;
                 if (!usada(p)) break;
                 if (++fallos == kIntentos) {
-                    while (usada(p)) p = (p + 1) % 64000;
+                    while (usada(p)) p = (p + 1) % kTamImagen;
                     break;
                 }
             }
@@ -113,7 +117,7 @@ struct Contaminacion {
 
     // `cuenta` pixels of level L, as many as there are free positions.
     void nivel(int L, long long cuenta) {
-        const auto s = static_cast<unsigned>(dos::time(nullptr));
+        const auto s = static_cast<unsigned>(semilla_ruido >= 0 ? semilla_ruido : dos::time(nullptr));
         if (!sembrado || s != semilla) dos::srand(s);
         sembrado = true;
         semilla = s;

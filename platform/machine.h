@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,8 @@ struct Config {
     std::string sound_log;
     bool stdin_keys = true;         // headless without script: keys from stdin
     // Tests: input exhausted throws InputExhausted instead of ending the
-    // process with status 3.
+    // process with status 3, a script line that cannot be followed throws
+    // ScriptFailed instead of ending it with status 2.
     bool throw_on_exhausted = false;
 
     // Reads the PIC_ variables; on a bad value prints one line to stderr
@@ -82,11 +84,16 @@ struct Config {
 };
 
 constexpr unsigned kIdleStepMs = 1;
+// An event script line that cannot be read or followed.
+constexpr int kExitBadScript = 2;
 constexpr int kExitInputExhausted = 3;
 // A snapshot (PIC_SNAPSHOT or a script's snap) could not be written.
 constexpr int kExitSnapshotFailed = 4;
 
 struct InputExhausted {};
+struct ScriptFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class Machine {
 public:
@@ -148,6 +155,21 @@ public:
     void set_close_asks(bool asks) { close_asks_ = asks; }
     bool take_close_request();
 
+    // A file dropped on the window at (x, y), waiting for the program;
+    // taking it clears it. One waits at a time: a newer drop replaces it.
+    void drop_file(int x, int y, const std::string& file) {
+        drop_ = {true, x, y, file};
+    }
+    bool drop_waiting() const { return drop_.waiting; }
+    bool take_drop(int* x, int* y, std::string* file) {
+        if (!drop_.waiting) return false;
+        *x = drop_.x;
+        *y = drop_.y;
+        *file = drop_.file;
+        drop_ = {};
+        return true;
+    }
+
     // The window's title (kept headless too, for tests).
     void set_title(const std::string& title);
     const std::string& title() const { return title_; }
@@ -190,7 +212,12 @@ private:
     bool break_pending_ = false;
     bool close_asks_ = false;
     bool close_pending_ = false;
-    std::string title_ = "pictool";
+    std::string title_;
+    struct {
+        bool waiting = false;
+        int x = 0, y = 0;
+        std::string file;
+    } drop_;   // the program's name until told otherwise
     int close_status_ = 0;
     bool have_last_frame_ = false;
     Frame last_frame_;

@@ -1,7 +1,10 @@
 // The command line every program shares: options (--help, --version,
-// --colores) anywhere before a "--", and exactly the files the program
-// names. The texts we add are English; the usage lines are the system's.
+// --colores, --lang) anywhere before a "--", and exactly the files the
+// program names. The texts we add are English (LN_), the usage lines are
+// the system's (N_); each is shown in the chosen language.
 #pragma once
+
+#include <cstdint>
 
 struct programa {
     const char* nombre;       // "picconv"
@@ -13,6 +16,18 @@ struct programa {
     int opcionales = 0;       // of those, how many (the last ones) may be left out
     const char* propia = nullptr;         // an option of the program's own ("--no-intro")
     const char* propia_ayuda = nullptr;   // its --help line
+    unsigned extras = 0;                  // the shared options it takes beyond --colores (Extra)
+};
+
+// Shared options a program may take.
+enum Extra : unsigned {
+    kSinMostrar = 1,   // --no-show (or PIC_NO_SHOW=1)
+};
+
+// What the options asked for, beyond the display mode.
+struct Pedidos {
+    bool propia = false;        // the program's own option
+    bool sin_mostrar = false;   // nothing shown, no key waited for
 };
 
 // Exit statuses of the programs.
@@ -20,11 +35,25 @@ constexpr int kSalidaBien = 0;
 constexpr int kSalidaFallo = 1;   // a file could not be read or written
 constexpr int kSalidaUso = 2;     // a wrong command line
 
-// Reads the command line. --help and --version print their text and end
+// Reads the command line, first choosing the language of the texts from
+// --lang or the environment (idioma_elige). --help and --version print their text and end
 // the program (status 0); an unknown option, a bad --colores or
 // PIC_COLORES value, or a number of files outside p.ficheros - p.opcionales
 // .. p.ficheros prints the usage lines and ends it with status 2.
-// --colores (or PIC_COLORES) answers the display prompt. Fills `ficheros`
-// with the file arguments, in order, and returns how many there are;
-// *propia tells whether the program's own option was given.
-int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficheros[], bool* propia = nullptr);
+// --colores (or PIC_COLORES) answers the display prompt; with --no-show
+// nothing asks it and 256 colours are taken unless told otherwise. Fills
+// `ficheros` with the file arguments, in order, and returns how many there
+// are; *pedidos tells what else was asked.
+int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficheros[], Pedidos* pedidos = nullptr);
+
+// The language of the texts, before anything is said: --lang among the
+// options (before a "--"), else PIC_LANG or the locale (idioma_elige).
+// False for a --lang without its value, which kSinLengua refuses.
+bool elige_idioma(int argc, char* argv[]);
+extern const char* const kSinLengua;
+
+// PIC_NO_SHOW: 1 is --no-show for every program that takes it.
+bool sin_mostrar_por_entorno();
+// The display mode for a run that shows nothing: the one asked for, else
+// 256 colours; started without the prompt.
+void arranca_sin_mostrar();

@@ -1,253 +1,19 @@
-// Graphics start-up, bevelled boxes, the workbench background, the pointer
-// bitmaps, the heap panel and record files.
+// Record files, whole-file writes and the data files the programs ship with.
 #include "screen/disco.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "input/graton.h"
 #include "input/reloj.h"
-#include "input/timer.h"
-#include "palette/colores.h"
-#include "platform/bgi.h"
 #include "platform/dos.h"
 #include "platform/watch.h"
-#include "screen/outtext.h"
-
-int8_t TIPOVGA = 0;
-int16_t COLORES = 0;
-int16_t colores_pedidos = 0;
-
-// [SECTION] start-up
-
-namespace {
-
-// After the card's message, unless the answer was given beforehand.
-void espera_tecla(bool pedido)
-{
-    if (!pedido)
-        std::printf("Pulse una tecla\n");
-    std::fflush(stdout);
-    if (!pedido)
-        getch();
-}
-
-}  // namespace
-
-void inicializa_graficos()
-{
-    std::printf("\nIntroducir el tipo de pantalla a usar:\n");
-    std::printf("           1) 16 colores:\n");
-    std::printf("           2) 256 Colores:\n");
-    std::printf("     Elegir la opción (1-2): ");
-    std::fflush(stdout);
-
-    // An answer given beforehand takes the keys the prompt would wait for.
-    const bool pedido = colores_pedidos == 16 || colores_pedidos == 256;
-    int tecla = pedido ? (colores_pedidos == 16 ? '1' : '2') : getch();
-    if (tecla == '1') {
-        initVGA();
-        TIPOVGA = 0;
-        COLORES = 16;
-    } else if (tecla == '2') {
-        REGS r{};
-        r.x.ax = 0x4F03;
-        int86(0x10, &r, &r);
-        if (r.h.al == 0x4F) {
-            std::printf("\n\nInicializando tarjeta VGA 640x480x256\n");
-            espera_tecla(pedido);
-            initSVGA256();
-            TIPOVGA = 1;
-            COLORES = 256;
-        } else {
-            std::printf("\n\nInicializando tarjeta VGA 640x480x16\n");
-            espera_tecla(pedido);
-            initVGA();
-            TIPOVGA = 0;
-            COLORES = 16;
-        }
-    }
-}
-
-void initVGA()
-{
-    int gd = VGA, gm = VGAHI;
-    registerfarbgidriver(EGAVGA_driver_far);
-    initgraph(&gd, &gm, "");
-}
-
-void initSVGA256()
-{
-    installuserdriver("svga256", detectSVGA256);
-    registerfarbgidriver(SVGA256_driver_far);
-    int gd = DETECT, gm = 0;
-    initgraph(&gd, &gm, "");
-}
-
-void initSVGA320()
-{
-    installuserdriver("svga256", detectSVGA320);
-    registerfarbgidriver(SVGA256_driver_far);
-    int gd = DETECT, gm = 0;
-    initgraph(&gd, &gm, "");
-}
-
-int detectSVGA256()
-{
-    int gd = 0, gm = 0;
-    detectgraph(&gd, &gm);
-    return gd == CGA ? grError : 2;
-}
-
-int detectSVGA320()
-{
-    int gd = 0, gm = 0;
-    detectgraph(&gd, &gm);
-    return gd == CGA ? grError : 0;
-}
-
-void checkerrors()
-{
-    int codigo = graphresult();
-    if (codigo != grOk) {
-        std::printf("Graphics error: %s\n", grapherrormsg(codigo));
-        std::printf("Press any key to halt:");
-        std::fflush(stdout);
-        getch();
-        std::exit(1);
-    }
-}
-
-// [SECTION] drawing primitives
-
-namespace {
-
-// A light box with a black outline; `arriba` for the top and left inner
-// edges, `abajo` for the bottom and right ones (left as the colour).
-void caja(int x1, int y1, int x2, int y2, uint8_t arriba, uint8_t abajo)
-{
-    RelojGuard guarda;
-    setcolor(NEGRO);
-    setfillstyle(SOLID_FILL, CLARO);
-    bar(x1, y1, x2, y2);
-    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-    myrectangle(x1, y1, x2, y2);
-    setcolor(arriba);
-    line(x1 + 1, y1 + 1, x1 + 1, y2 - 1);
-    line(x1 + 1, y1 + 1, x2 - 1, y1 + 1);
-    setcolor(abajo);
-    line(x2 - 1, y2 - 1, x1 + 1, y2 - 1);
-    line(x2 - 1, y2 - 1, x2 - 1, y1 + 1);
-}
-
-}  // namespace
-
-void recuadro(int x1, int y1, int x2, int y2)
-{
-    caja(x1, y1, x2, y2, BLANCO, OSCURO);
-}
-
-void recuadro2(int x1, int y1, int x2, int y2)
-{
-    caja(x1, y1, x2, y2, OSCURO, BLANCO);
-}
-
-void fondo_pon()
-{
-    RelojGuard guarda;
-    GRaton::OcultaCursor();
-    setfillstyle(SOLID_FILL, CLARO);
-    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-    recuadro(12, 22, 340, 230);     // upper slot
-    recuadro2(14, 24, 338, 228);
-    recuadro(12, 249, 340, 457);    // lower slot
-    recuadro2(14, 251, 338, 455);
-    recuadro(342, 22, 589, 230);    // histogram panels
-    recuadro(342, 249, 589, 457);
-    recuadro(10, 460, 630, 475);    // status strip
-    GRaton::MuestraCursor();
-}
-
-void fondo_quita()
-{
-    RelojGuard guarda;
-    GRaton::OcultaCursor();
-    setfillstyle(SOLID_FILL, NEGRO);
-    bar(0, 0, getmaxx(), getmaxy());
-    GRaton::MuestraCursor();
-}
-
-void fija_raton(int op)
-{
-    GRaton::OcultaCursor();
-    lee_datos("icons.zph", buff_raton, 1024, static_cast<int16_t>(op));
-    GRaton::MuestraCursor();
-}
-
-int recta(int x1, int y1, int x2, int y2, int val)
-{
-    float b = 0.0f;
-    if (x1 != x2)
-        b = static_cast<float>((static_cast<long double>(x1) * y2 - static_cast<long double>(x2) * y1) /
-                               (x1 - x2));
-    float a = 0.0f;
-    if (x1 != 0)
-        a = static_cast<float>((y1 - static_cast<long double>(b)) / x1);
-    else if (x2 != 0)
-        a = static_cast<float>((y2 - static_cast<long double>(b)) / x2);
-    return static_cast<int>(static_cast<long double>(val) * a + b);
-}
-
-namespace {
-
-[[noreturn]] void heap_fatal(const char* texto)
-{
-    closegraph();
-    std::printf("%s", texto);
-    std::fflush(stdout);
-    std::exit(255);
-}
-
-}  // namespace
-
-void control()
-{
-    RelojGuard guarda;
-    GRaton::OcultaCursor();
-    char texto[32];
-    setfillstyle(SOLID_FILL, BLANCO);
-    bar(400, 450, 600, 479);
-    std::snprintf(texto, sizeof texto, "%lu", farcoreleft());
-    myouttextxy(400, 450, texto);
-    std::snprintf(texto, sizeof texto, "%u", coreleft());
-    myouttextxy(400, 460, texto);
-    moveto(1, 1);
-
-    if (farheapcheck() == _HEAPCORRUPT) {
-        myouttextxy(400, 470, "Heap is corrupted.\n");
-        std::exit(255);
-    }
-    myouttextxy(400, 470, "Heap is OK.\n");
-    if (farheapfillfree(1) < 0)
-        heap_fatal("Heap corrupted.\n");
-    int libre = farheapcheckfree(1);
-    if (libre == _HEAPCORRUPT)
-        heap_fatal("Heap corrupted.\n");
-    if (libre == _BADVALUE)
-        heap_fatal("Bad value in free space.\n");
-    if (libre < 0)
-        heap_fatal("Unknown error.\n");
-    GRaton::MuestraCursor();
-}
-
-// [SECTION] record files
+#include "screen/idioma.h"
 
 namespace {
 
@@ -427,12 +193,12 @@ Motivo motivo_disco()
 const char* motivo_texto(Motivo m)
 {
     switch (m) {
-        case Motivo::Ninguno: return "correcto";
-        case Motivo::NoExiste: return "no existe";
-        case Motivo::NoEsFichero: return "no es un fichero";
-        case Motivo::SinPermiso: return "no hay permiso";
-        case Motivo::DiscoLleno: return "el disco está lleno";
-        default: return "error de disco";
+        case Motivo::Ninguno: return _("correcto");
+        case Motivo::NoExiste: return _("no existe");
+        case Motivo::NoEsFichero: return _("no es un fichero");
+        case Motivo::SinPermiso: return _("no hay permiso");
+        case Motivo::DiscoLleno: return _("el disco está lleno");
+        default: return _("error de disco");
     }
 }
 

@@ -12,8 +12,14 @@ missing=()
 packages+=(xvfb xdotool x11-apps)
 # The benchmarks measure against OpenCV.
 packages+=(libopencv-dev)
+# Batches over many files (README, scripts/batch_bench.sh); stb_image_resize
+# scales the pictures that are not 320 x 200.
+packages+=(parallel bc libstb-dev)
 # CI runs the suite again on a far day in another time zone.
 packages+=(faketime tzdata)
+# The message catalogs: built with msgfmt, checked against the sources with
+# xgettext and msgcmp.
+packages+=(gettext)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

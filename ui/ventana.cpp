@@ -12,12 +12,13 @@
 
 #include "input/graton.h"
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/disco.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "screen/sin_memoria.h"
 
 ventana_vigia_t ventana_vigia = nullptr;
@@ -133,8 +134,8 @@ void ventana_ventana(ventanas* v, int _x1, int _y1, int _x2, int _y2, const char
     v->y1 = static_cast<int16_t>(_y1);
     v->x2 = static_cast<int16_t>(_x2);
     v->y2 = static_cast<int16_t>(_y2);
-    copia_campo(v->titulo, sizeof v->titulo, cad, "Título de ventana demasiado largo");
-    copia_campo(v->fichero, sizeof v->fichero, cad2, "Nombre de fichero de ventana demasiado largo");
+    copia_campo(v->titulo, sizeof v->titulo, cad, N_("Título de ventana demasiado largo"));
+    copia_campo(v->fichero, sizeof v->fichero, cad2, N_("Nombre de fichero de ventana demasiado largo"));
 }
 
 void ventana_pon(ventanas v) {
@@ -155,7 +156,7 @@ void ventana_guarda(ventanas v) {
             if (buffer == nullptr) {
                 rechaza_sin_memoria("Insuficiente memoria para almacenar la ventana");
                 closegraph();
-                error("Insuficiente memoria para almacenar la ventana", 0);
+                error(N_("Insuficiente memoria para almacenar la ventana"), 0);
             }
             Guardado& g = guardados()[v.fichero];
             if (llenas(tiras)) {
@@ -209,7 +210,7 @@ void ventana_quita(ventanas v) {
     void* buffer = farmalloc(tam);
     if (buffer == nullptr) {
         closegraph();
-        error("Insuficiente Memoria para almacenar la imagen", 0);
+        error(N_("Insuficiente Memoria para almacenar la imagen"), 0);
     }
     // A missing save file restores nothing and leaves the screen as is.
     const auto f = guardados().find(v.fichero);
@@ -257,7 +258,7 @@ void ventana_suelta(ventanas v) {
         void* buffer = farmalloc(tam);
         if (buffer == nullptr) {
             closegraph();
-            error("Insuficiente Memoria para almacenar la imagen", 0);
+            error(N_("Insuficiente Memoria para almacenar la imagen"), 0);
         }
         farfree(buffer);
     }
@@ -319,7 +320,8 @@ void error(const char* texto, int para) {
     control();
     getch();
     closegraph();
-    std::printf("Error: %s\n", texto);
+    // Every caller names its text with N_.
+    std::printf(_("Error: %s\n"), _(texto));
     std::printf("\a");
     std::fflush(stdout);
     std::exit(255);

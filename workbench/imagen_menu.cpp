@@ -14,7 +14,9 @@
 #include "levels/process.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
-#include "screen/disco.h"
+#include "screen/idioma.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
@@ -32,8 +34,10 @@ void graba(imagenes* i1) { saveBuffer(i1->buffer, "*.VEV"); }
 // characters) and the reader's reason.
 void rechaza_lectura(const char* ruta, Lectura r) {
     const char* barra = std::strrchr(ruta, '\\');
+    if (barra == nullptr) barra = std::strrchr(ruta, '/');
     char texto[160];
-    std::snprintf(texto, sizeof texto, "No se puede leer %s: %s", barra != nullptr ? barra + 1 : ruta, lectura_texto(r));
+    std::snprintf(texto, sizeof texto, _("No se puede leer %s: %s"), barra != nullptr ? barra + 1 : ruta,
+                  lectura_texto(r));
     mensaje(texto, 0);
     GRaton::MuestraCursor();
 }
@@ -44,11 +48,11 @@ void imagen_menu(imagenes* i1, imagenes* i2) {
     if (raton_boton == 1 && raton_posx < kColumnaPanel && en_banda(i1, raton_posy)) {
         menus m;
         if (i1->activa == 0) {
-            menu_cambia(&m, raton_posx, raton_posy, "Imagen", 1, "Leer de Fichero ");
+            menu_cambia(&m, raton_posx, raton_posy, _("Imagen"), 1, _("Leer de Fichero "));
         } else {
-            menu_cambia(&m, raton_posx, raton_posy, "Imagen", 7, "Leer de Fichero ", "Grabar a Fichero",
-                        "Transformar     ", "Paleta          ", "Animar Registros", "Efectos         ",
-                        "Entropía        ");
+            menu_cambia(&m, raton_posx, raton_posy, _("Imagen"), 7, _("Leer de Fichero "), _("Grabar a Fichero"),
+                        _("Transformar     "), _("Paleta          "), _("Animar Registros"), _("Efectos         "),
+                        _("Entropía        "));
         }
         switch (menu_pon(&m)) {
             case 1: leer_fichero(i1, i2); break;
@@ -73,47 +77,63 @@ void imagen_menu(imagenes* i1, imagenes* i2) {
 }
 
 void leer_fichero(imagenes* i1, imagenes* i2) {
-    static const char* const kMascaras[3] = {"*.VEV", "*.TGA", "*.LBM"};
+    // PNG comes last, after the three kinds of old.
+    static const char* const kMascaras[4] = {"*.VEV", "*.TGA", "*.LBM", "*.PNG"};
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Fichero", 3, "Leer *.VEV      ", "Leer *.TGA      ",
-                "Leer *.LBM      ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Tipo de Fichero"), 4, _("Leer *.VEV      "), _("Leer *.TGA      "),
+                _("Leer *.LBM      "), _("Leer *.PNG      "));
     const int opcion = menu_pon(&m);
-    if (opcion >= 1 && opcion <= 3) {
+    if (opcion >= 1 && opcion <= 4) {
         const int formato = opcion - 1;
         char nombre[100];
         dir(nombre, kMascaras[formato]);
-        if (nombre[0] != '\0') {
-            // A file the reader refuses leaves the slot as it was (its
-            // picture, name and kind) and says why.
-            char antes[sizeof i1->file];
-            std::memcpy(antes, i1->file, sizeof antes);
-            const int16_t tipo_antes = i1->tipo, activa_antes = i1->activa;
-            imagen_cambia(i1, nombre, formato);
-            i1->activa = 1;
-            fija_raton(3);
-            if (formato != 0) GRaton::MuestraCursor();
-            // With the palette of pictures the read drew the background
-            // again, over both histograms.
-            const bool fondo = activa_paleta_imagen != 0;
-            const Lectura r = imagen_lee(*i1, nombre);
-            if (r == Lectura::leida) {
-                lee_y_muestra(i1, formato, false);
-            } else {
-                imagen_cambia(i1, antes, tipo_antes);
-                i1->activa = activa_antes;
-            }
-            if (fondo) muestra_si_activa(i2);
-            if (r != Lectura::leida) rechaza_lectura(nombre, r);
-        }
+        if (nombre[0] != '\0') carga_fichero(i1, i2, nombre, formato);
     }
     // Also after giving up: a slot with a picture gets its histogram back.
     if (i1->activa == 1) histograma2(*i1, 0);
 }
 
+void carga_fichero(imagenes* i1, imagenes* i2, const char* nombre, int formato) {
+    // A file the reader refuses leaves the slot as it was (its picture,
+    // name and kind) and says why.
+    char antes[sizeof i1->file];
+    std::memcpy(antes, i1->file, sizeof antes);
+    const int16_t tipo_antes = i1->tipo, activa_antes = i1->activa;
+    imagen_cambia(i1, nombre, formato);
+    i1->activa = 1;
+    fija_raton(3);
+    if (formato != 0) GRaton::MuestraCursor();
+    // With the palette of pictures the read drew the background again,
+    // over both slots.
+    const bool fondo = activa_paleta_imagen != 0;
+    const Lectura r = imagen_lee(*i1, nombre);
+    if (r == Lectura::Leida) {
+        lee_y_muestra(i1, false);
+    } else {
+        imagen_cambia(i1, antes, tipo_antes);
+        i1->activa = activa_antes;
+    }
+    if (fondo) {
+        muestra_si_activa(i2);
+        if (r != Lectura::Leida) muestra_si_activa(i1);
+    }
+    if (r != Lectura::Leida) rechaza_lectura(nombre, r);
+}
+
+void suelta_fichero(imagenes* i1, imagenes* i2, const char* nombre) {
+    // The kind by content; what no reader claims is a VEV picture unless
+    // there is nothing in it to show.
+    const int8_t tipo = tipo_imagen(nombre);
+    const Lectura r = tipo < 0 ? mira_VEV(nombre) : Lectura::Leida;
+    if (r != Lectura::Leida) rechaza_lectura(nombre, r);
+    else carga_fichero(i1, i2, nombre, tipo < 0 ? 0 : tipo);
+    if (i1->activa == 1) histograma2(*i1, 0);
+}
+
 void paleta_menu(imagenes* i1, imagenes* i2) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo Paleta", 4, "Paleta grises", "Paleta color ", "Paleta imagen",
-                "Paleta gradac");
+    menu_cambia(&m, raton_posx, raton_posy, _("Tipo Paleta"), 4, _("Paleta grises"), _("Paleta color "),
+                _("Paleta imagen"), _("Paleta gradac"));
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 4) return;
     GRaton::OcultaCursor();
@@ -135,7 +155,7 @@ void paleta_menu(imagenes* i1, imagenes* i2) {
 
 void animar_menu(imagenes* i1) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Animación", 2, "      Cíclica    ", "     Un ciclo.   ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Tipo de Animación"), 2, _("      Cíclica    "), _("     Un ciclo.   "));
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 2) return;
     Anima_Regs(*i1, opcion);
@@ -143,8 +163,8 @@ void animar_menu(imagenes* i1) {
 
 void efectos_menu(imagenes* i1, imagenes* i2) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Efecto", 4, "Cilindro Vertical  ", "Cilindro Horizontal",
-                "Esfera ( lupa )    ", "Giro de grados     ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Tipo de Efecto"), 4, _("Cilindro Vertical  "), _("Cilindro Horizontal"),
+                _("Esfera ( lupa )    "), _("Giro de grados     "));
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 4) return;
     bool hecho = false;
@@ -155,7 +175,7 @@ void efectos_menu(imagenes* i1, imagenes* i2) {
         default:
             // A refusal stays on the message line: nothing ran to debug.
             hecho = anima_rotacion(i1, i2);
-            if (hecho) mensaje("Opción en proceso de depurado", 1);
+            if (hecho) mensaje(_("Opción en proceso de depurado"), 1);
             break;
     }
     // The effect left its last frame in the destination; it is not shown

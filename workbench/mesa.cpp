@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/calcul.h"
 #include "image/leerform.h"
@@ -15,7 +16,9 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "platform/host.h"
-#include "screen/disco.h"
+#include "screen/idioma.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
 #include "screen/sin_memoria.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
@@ -27,6 +30,7 @@
 namespace {
 
 constexpr int kEsc = 27;
+constexpr int kCtrlY = 25;
 constexpr int kCtrlZ = 26;
 constexpr int kF1 = 256 + 59;
 
@@ -76,22 +80,22 @@ void exporta(Mesa* m) {
     const imagenes* i = slot_en(m, GRaton::PosicionVertical());
     if (i == nullptr || i->activa == 0) {
         beep();
-        aviso("No hay imagen bajo el puntero");
+        aviso(_("No hay imagen bajo el puntero"));
         return;
     }
     char png[512];
     if (!exporta_png(*i, png, sizeof png)) {
         beep();
-        aviso("No se puede guardar la imagen como PNG");
+        aviso(_("No se puede guardar la imagen como PNG"));
         return;
     }
     const char* barra = std::strrchr(png, '/');
     const char* nombre = barra != nullptr ? barra + 1 : png;
     char texto[70];   // what the message line holds
-    std::snprintf(texto, sizeof texto, "Guardado %.60s", nombre);
+    std::snprintf(texto, sizeof texto, _("Guardado %.60s"), nombre);
     aviso(texto);
     char titulo[600];
-    std::snprintf(titulo, sizeof titulo, "pictool - written %s", nombre);
+    std::snprintf(titulo, sizeof titulo, L_("pictool - written %s"), nombre);
     pc::set_window_title(titulo);
 }
 
@@ -106,7 +110,7 @@ void rechazable(Mesa* m, Accion accion) {
         m->deshacer.repone(&m->superior, &m->inferior);
         mesa_redibuja(m);
         m->deshacer.pon_etiquetas();
-        mensaje("No hay memoria para esta operación: queda anulada", 0);
+        mensaje(_("No hay memoria para esta operación: queda anulada"), 0);
     }
 }
 
@@ -135,7 +139,7 @@ void mesa_carga(imagenes* i, const char* fichero) {
     i->activa = 1;
     // Read by the name given: the record keeps only a name that fits it.
     imagen_lee(*i, fichero);
-    lee_y_muestra(i, formato, false);
+    lee_y_muestra(i, false);
     histograma2(*i, 0);
     GRaton::MuestraCursor();
 }
@@ -149,6 +153,19 @@ void mesa_click(Mesa* m, int x, int y, int boton) {
     raton_posy = static_cast<int16_t>(y);
     m->deshacer.antes(m->superior, m->inferior);
     rechazable(m, [i1, i2] { imagen_menu(i1, i2); });
+    m->deshacer.despues(m->superior, m->inferior);
+}
+
+void mesa_suelta(Mesa* m, int y, const char* fichero) {
+    imagenes* i1 = slot_en(m, y);
+    if (i1 == nullptr) {
+        beep();
+        aviso(_("Suelte el fichero sobre una de las dos imágenes"));
+        return;
+    }
+    imagenes* i2 = i1 == &m->superior ? &m->inferior : &m->superior;
+    m->deshacer.antes(m->superior, m->inferior);
+    rechazable(m, [i1, i2, fichero] { suelta_fichero(i1, i2, fichero); });
     m->deshacer.despues(m->superior, m->inferior);
 }
 
@@ -180,13 +197,18 @@ bool mesa_tecla(Mesa* m, int tecla) {
     switch (tecla) {
         case kEsc: return !quiere_salir();
         case 'u':
-        case 'U':
         case kCtrlZ:
+        case 'U':
+        case kCtrlY: {
+            const bool atras = tecla == 'u' || tecla == kCtrlZ;
             m->deshacer.antes(m->superior, m->inferior);
-            rechazable(m, [m] {
-                if (!m->deshacer.deshaz(&m->superior, &m->inferior)) beep();
+            rechazable(m, [m, atras] {
+                const bool hecho = atras ? m->deshacer.deshaz(&m->superior, &m->inferior)
+                                         : m->deshacer.rehaz(&m->superior, &m->inferior);
+                if (!hecho) beep();
             });
             break;
+        }
         case 'p':
         case 'P': exporta(m); break;
         case kF1:
@@ -202,15 +224,18 @@ void mesa_titulo(const Mesa& m, int x, int y, char* titulo, int largo) {
     const imagenes* i = nullptr;
     if (en_banda(m.superior, y)) i = &m.superior;
     else if (en_banda(m.inferior, y)) i = &m.inferior;
-    const char* slot = i == &m.superior ? "upper" : "lower";
+    const bool arriba = i == &m.superior;
     if (i == nullptr || x < i->x1 || x >= i->x2 || y < i->y1 || y >= i->y2) {
         std::snprintf(titulo, static_cast<size_t>(largo), "pictool");
     } else if (i->activa == 0) {
-        std::snprintf(titulo, static_cast<size_t>(largo), "pictool - %s slot (empty)", slot);
+        std::snprintf(titulo, static_cast<size_t>(largo), "%s",
+                      arriba ? L_("pictool - upper slot (empty)") : L_("pictool - lower slot (empty)"));
     } else {
         const int px = x - i->x1, py = y - i->y1;
-        std::snprintf(titulo, static_cast<size_t>(largo), "pictool - %s slot  x %d  y %d  level %d", slot, px, py,
-                      i->buffer[py * 320 + px]);
+        std::snprintf(titulo, static_cast<size_t>(largo),
+                      arriba ? L_("pictool - upper slot  x %d  y %d  level %d")
+                             : L_("pictool - lower slot  x %d  y %d  level %d"),
+                      px, py, i->buffer[py * 320 + px]);
     }
 }
 
@@ -230,13 +255,16 @@ void mesa_bucle(Mesa* m) {
         reloj = 1;
         Pulsacion p;
         int tecla = 0;
-        bool cerrar = false;
-        while (p.boton < 0 && tecla == 0 && !cerrar) {
+        bool cerrar = false, soltado = false;
+        int sx = 0, sy = 0;
+        std::string suelto;
+        while (p.boton < 0 && tecla == 0 && !cerrar && !soltado) {
             GRaton::MuestraCursor();
             p = pulsacion();
             if (p.boton >= 0) break;
             if (kbhit()) tecla = lee_tecla();
             cerrar = pc::close_requested();
+            soltado = tecla == 0 && !cerrar && pc::take_dropped_file(&sx, &sy, &suelto);
             if (ventana) {
                 const int x = GRaton::PosicionHorizontal(), y = GRaton::PosicionVertical();
                 if (x != ultima_x || y != ultima_y) {
@@ -250,7 +278,8 @@ void mesa_bucle(Mesa* m) {
         }
         reloj = 0;
         if (cerrar) tecla = kEsc;
-        if (p.boton >= 0) mesa_click(m, p.x, p.y, p.boton);
+        if (soltado) mesa_suelta(m, sy, suelto.c_str());
+        else if (p.boton >= 0) mesa_click(m, p.x, p.y, p.boton);
         else if (!mesa_tecla(m, tecla)) return;
         ultima_x = -1;   // the picture under the pointer may have changed
     }

@@ -21,7 +21,7 @@
 #include "platform/frame_scale.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
-#include "support/xvfb.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -137,6 +137,7 @@ TEST(FrameConvert, SameAsRenderThenScaleThenPointer) {
         pc::VideoMode mode;
         int scale;
         pc::PointerState pointer;
+    // clang-format off
     } cases[] = {
         {pc::VideoMode::Planar640x480, 1, {true, 630, 470}},
         {pc::VideoMode::Planar640x480, 2, {true, 0, 0}},
@@ -146,6 +147,7 @@ TEST(FrameConvert, SameAsRenderThenScaleThenPointer) {
         {pc::VideoMode::Linear320x200, 4, {false, 0, 0}},
         {pc::VideoMode::Linear320x200, 6, {true, 300, 190}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << std::hex << static_cast<int>(c.mode) << std::dec << " scale " << c.scale);
         pc::Vga vga;
@@ -381,7 +383,7 @@ TEST(WindowDisplay, NoneWithoutADesktop) {
 // These need a desktop: an X server of their own, shared by the suite.
 class WindowWithDesktop : public testing::Test {
 protected:
-    static void SetUpTestSuite() { servidor_ = new xvfb_test::ServidorX(); }
+    static void SetUpTestSuite() { servidor_ = new prueba::ServidorX(); }
     static void TearDownTestSuite() {
         delete servidor_;
         servidor_ = nullptr;
@@ -438,7 +440,7 @@ protected:
         return out;
     }
 
-    static xvfb_test::ServidorX* servidor_;
+    static prueba::ServidorX* servidor_;
     std::optional<EnvVar> display_var_, wayland_var_;
     bool lsan_disabled_ = false;
     std::unique_ptr<pc::Display> display_;
@@ -447,7 +449,7 @@ protected:
     pc::Mouse mouse_{true};
 };
 
-xvfb_test::ServidorX* WindowWithDesktop::servidor_ = nullptr;
+prueba::ServidorX* WindowWithDesktop::servidor_ = nullptr;
 
 TEST_F(WindowWithDesktop, HostEventsReachKeyboardAndMouse) {
     EXPECT_TRUE(display_->is_window());

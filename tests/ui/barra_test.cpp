@@ -1,3 +1,4 @@
+#include "screen/primitivas.h"
 #include "ui/barra.h"
 
 #include <gtest/gtest.h>
@@ -6,12 +7,17 @@
 #include <cstring>
 #include <string>
 
-#include "dialogos.h"
+#include "palette/colores.h"
 #include "platform/bgi_internal.h"
 #include "platform/dos.h"
+#include "tests/support/arranque.h"
+#include "tests/support/golden.h"
+#include "tests/support/guion.h"
+#include "tests/support/modos.h"
+#include "tests/support/pantalla.h"
 #include "ui/ventana.h"
 
-using namespace dialogos_test;
+using namespace prueba;
 
 namespace {
 
@@ -33,7 +39,7 @@ std::vector<int> bordes_del_bloque() {
 }
 
 TEST_P(Barra, BlockTravelsFromThePreviousFractionToTheNew) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     pon_barra("Procesando");
     fija_barra(0.5f);
     EXPECT_EQ(bordes_del_bloque(), (std::vector<int>{115, 300}));
@@ -52,7 +58,7 @@ TEST_P(Barra, BlockTravelsFromThePreviousFractionToTheNew) {
 }
 
 TEST_P(Barra, RemovingItRestoresTheScreenAndReportsTheTime) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     fondo_variado();
     const pc::Frame antes = pantalla();
     pon_barra("Filtro de la media");
@@ -113,7 +119,7 @@ TEST_P(Barra, EveryStepLeavesWhatDrawingItLeaves) {
     };
     std::vector<std::vector<uint32_t>> pasos;
     std::vector<std::vector<int>> estados;
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     fondo_variado();
     pon_barra("Rapida");
     float antes = 0, ultima = 0;
@@ -132,7 +138,7 @@ TEST_P(Barra, EveryStepLeavesWhatDrawingItLeaves) {
     for (size_t cada : {size_t{1}, size_t{7}, fracciones.size()}) {
         SCOPED_TRACE("looked at every " + std::to_string(cada));
         porctant = porctantant = 0;
-        arranca(GetParam());
+        arranca(en_dialogo(GetParam()));
         fondo_variado();
         pon_barra("Rapida");
         for (size_t i = 0; i < fracciones.size(); ++i) {
@@ -164,7 +170,7 @@ TEST_P(Barra, BarsLookedAtOrNotLeaveTheSameScreens) {
     std::vector<uint8_t> guardado[2];
     for (int mira = 1; mira >= 0; --mira) {
         porctant = porctantant = 0;
-        arranca(GetParam());
+        arranca(en_dialogo(GetParam()));
         fondo_variado();
         auto mira_si = [&](bool siempre) {
             estados[mira].push_back(estado());
@@ -205,7 +211,7 @@ TEST_P(Barra, BarsLookedAtOrNotLeaveTheSameScreens) {
 }
 
 TEST_P(Barra, Golden) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     setfillstyle(SOLID_FILL, NEGRO);
     bar(0, 0, 639, 479);
     pon_barra("Filtro de la mediana");
