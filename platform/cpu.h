@@ -18,7 +18,8 @@ namespace pc {
 
 enum class VectorPath {
     Shuffles,      // SSSE3 byte shuffles: sampled rows, the bilinear zoom
-    PlaneSplit,    // AVX2: 16-colour pictures split into bit planes
+    PlaneSplit,    // AVX2: 16-colour pictures split into bit planes, and
+                   // plane bytes written back into pixel bytes
     Filters,       // AVX2 with FMA: the neighbourhood filters and noise
     LevelTables,   // AVX-512 VBMI: a level table applied to a rectangle
     LevelShuffles, // AVX2: the same through 16-entry byte shuffles

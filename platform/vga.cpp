@@ -1,10 +1,11 @@
 #include "platform/vga.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cpu.h"
 #include "platform/planar.h"
 
 namespace pc {
@@ -147,6 +148,29 @@ inline void write_plane_byte(uint8_t* pixels8, uint8_t value, uint8_t mask) {
     std::memcpy(pixels8, &px, 8);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Four plane bytes at a time: each spread over its eight pixel bytes (a
+// byte shuffle, then each pixel's own bit tested), written into the planes
+// of the mask. Returns how many were written (a multiple of 4).
+__attribute__((target("avx2"))) size_t write_plane_bytes_avx2(uint8_t* px, const uint8_t* src, size_t count, uint8_t mask) {
+    const __m256i reparte = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3,
+                                             3, 3, 3, 3, 3, 3);
+    const __m256i bit = _mm256_set1_epi64x(0x0102040810204080ll);
+    const __m256i planos = _mm256_set1_epi8(static_cast<char>(mask));
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint32_t cuatro;
+        std::memcpy(&cuatro, src + i, 4);
+        const __m256i b = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(cuatro)), reparte);
+        const __m256i puestos = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(b, bit), bit), planos);
+        uint8_t* d = px + 8 * i;
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_or_si256(_mm256_andnot_si256(planos, v), puestos));
+    }
+    return i;
+}
+#endif
+
 }  // namespace
 
 void Vga::run_held() const {
@@ -195,7 +219,11 @@ void Vga::window_write_block(uint32_t offset, const uint8_t* src, size_t count) 
         case VideoMode::Planar640x480: {
             const uint8_t mask = map_mask();
             uint8_t* px = linear_.data() + 8 * size_t{offset};
-            for (size_t i = 0; i < count; ++i) write_plane_byte(px + 8 * i, src[i], mask);
+            size_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+            if (pc::vector_path(VectorPath::PlaneSplit)) i = write_plane_bytes_avx2(px, src, count, mask);
+#endif
+            for (; i < count; ++i) write_plane_byte(px + 8 * i, src[i], mask);
             break;
         }
         case VideoMode::Vesa640x480: {
