@@ -670,6 +670,25 @@ TEST_F(DiskTree, ListingsFollowChangesMadeRightAfterThem) {
     EXPECT_EQ(h, root_ + "/c/DATOS/new picture 00.vev");
 }
 
+// A search for folders alone finds what a search finds of folders, links
+// to folders among them, and nothing else.
+TEST_F(DiskTree, FolderSearchesFindTheFoldersOfASearch) {
+    pc::Disk disk(table());
+    auto& d = disk.impl();
+    fs::create_directory(root_ + "/c/DATOS/.oculta");
+    fs::create_directory_symlink("SUB", root_ + "/c/DATOS/enlace");
+    fs::create_symlink("Foto.vev", root_ + "/c/DATOS/foto2.vev");
+    ASSERT_EQ(d.change_dir("C:\\DATOS"), 0);
+    for (int attrib : {0x3F, 0x37, 0x10, 0x00}) {
+        Found todas = find_all(d, "*.*", attrib), carpetas;
+        std::erase_if(todas, [](const auto& e) { return (e.second & FA_DIREC) == 0; });
+        ffblk f{};
+        for (int rc = d.findfirst("*.*", &f, attrib, true); rc == 0; rc = d.findnext(&f)) carpetas.emplace_back(f.ff_name, f.ff_attrib);
+        EXPECT_EQ(carpetas, todas) << attrib;
+    }
+    EXPECT_FALSE(find_all(d, "*.*", 0x3F).empty());
+}
+
 // A watched folder's changes move the count on, from this process or a
 // child's (whose signal may come a moment later), and nothing else does: a
 // cache keyed on it holds while the folders stand still.
