@@ -39,6 +39,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/machine.h"
+#include "platform/vga.h"
 #include "tests/support/arranque.h"
 #include "ui/barra.h"
 
@@ -330,11 +331,13 @@ void BM_marco(benchmark::State& state) {
 BENCHMARK(BM_marco)->ArgName("cilindro")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A window's five 16-colour strips saved and put back (getimage and
-// putimage of each) against a copy of the same rows out of video memory.
+// putimage of each) against a copy of the same rows out of video memory
+// (anchor: 3 times that copy).
 void BM_tiras_16(benchmark::State& state) {
     Banco b(false);
     std::vector<uint8_t> bloque(imagesize(0, 0, 83, 250));
-    std::vector<uint8_t> filas(401 * 251), memoria(640 * 480, 3);
+    std::vector<uint8_t> filas(401 * 251);
+    const uint8_t* memoria = pc::machine().vga().linear();
     rondas(
         state,
         [&] {
@@ -345,7 +348,7 @@ void BM_tiras_16(benchmark::State& state) {
             }
         },
         [&] {
-            for (int y = 0; y < 251; ++y) std::memcpy(filas.data() + y * 401, memoria.data() + (50 + y) * 640 + 100, 401);
+            for (int y = 0; y < 251; ++y) std::memcpy(filas.data() + y * 401, memoria + (50 + y) * 640 + 100, 401);
             benchmark::DoNotOptimize(filas.data());
         },
         -1);
