@@ -20,14 +20,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "banco.h"
 #include "files/dir.h"
 #include "filters/filtrop.h"
 #include "filters/filtros.h"
@@ -357,24 +356,7 @@ BENCHMARK(BM_tiras_16)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // [SECTION] the load dialog's list
 
-// `n` empty pictures with long names, left alone a while (a folder the user
-// already has), as the current folder and drive C:.
-class Carpeta {
-public:
-    explicit Carpeta(long n) {
-        for (long i = 0; i < n; ++i) {
-            char nombre[64];
-            std::snprintf(nombre, sizeof nombre, "holiday picture number %05ld.vev", i);
-            std::ofstream(carpeta_.ruta(nombre));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        prueba::arranca({.unidades = carpeta_.unidad()});
-    }
-    std::string ruta() const { return carpeta_.ruta().string(); }
-
-private:
-    prueba::Carpeta carpeta_{"bench_opencv"};
-};
+using banco::Carpeta;
 
 // The anchor: the folder read, each name looked at and the names sorted.
 void lista_simple(const std::string& ruta) {

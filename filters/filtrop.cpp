@@ -264,16 +264,21 @@ private:
                 bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[q], b)))) << (16 * q);
             if ((bits & (bits - 1)) == 0) dst[j] = nivel_[std::countr_zero(bits)];
             else if ((_mm_cvtsi128_si32(m) & 0xFF) == 1) dst[j] = esquina[j];
-            else dst[j] = desempata(bits, esquina + j);
+            else {
+                uint8_t niveles[64];
+                int n = 0;
+                for (uint64_t resto = bits; resto != 0; resto &= resto - 1) niveles[n++] = nivel_[std::countr_zero(resto)];
+                dst[j] = desempata(niveles, n, esquina + j);
+            }
         }
     }
 
-    // Of the levels (dense) in `bits`, the one whose last place in the
-    // window at `esquina` comes first: walking back from the window's end,
-    // the one still unmet once the others were met.
-    uint8_t desempata(uint64_t bits, const uint8_t* esquina) {
-        int quedan = 0;
-        for (uint64_t b = bits; b != 0; b &= b - 1, ++quedan) vistos_[nivel_[std::countr_zero(b)]] = 1;
+    // Of the levels `niveles`, the one whose last place in the window at
+    // `esquina` comes first: walking back from the window's end, the one
+    // still unmet once the others were met.
+    uint8_t desempata(const uint8_t* niveles, int n, const uint8_t* esquina) {
+        for (int i = 0; i < n; ++i) vistos_[niveles[i]] = 1;
+        int quedan = n;
         for (int f = k_ - 1; f >= 0 && quedan > 1; --f) {
             const uint8_t* r = esquina + f * 320;
             for (int c = k_ - 1; c >= 0; --c)
@@ -283,10 +288,9 @@ private:
                 }
         }
         uint8_t ganador = 0;
-        for (uint64_t b = bits; b != 0; b &= b - 1) {
-            const uint8_t nivel = nivel_[std::countr_zero(b)];
-            if (vistos_[nivel] == 1) ganador = nivel;
-            vistos_[nivel] = 0;
+        for (int i = 0; i < n; ++i) {
+            if (vistos_[niveles[i]] == 1) ganador = niveles[i];
+            vistos_[niveles[i]] = 0;
         }
         return ganador;
     }
@@ -347,25 +351,11 @@ private:
             }
         if (cuantos == 1) return nivel_[una];
         if (mayor == 1) return esquina[0];
+        uint8_t niveles[256];
+        int n = 0;
         for (int q = 0; q < grupos_; ++q)
-            for (uint32_t b = bits[q]; b != 0; b &= b - 1) vistos_[nivel_[16 * q + __builtin_ctz(b)]] = 1;
-        int quedan = cuantos;
-        for (int f = k_ - 1; f >= 0 && quedan > 1; --f) {
-            const uint8_t* r = esquina + f * 320;
-            for (int c = k_ - 1; c >= 0; --c)
-                if (vistos_[r[c]] == 1) {
-                    vistos_[r[c]] = 2;
-                    if (--quedan == 1) break;
-                }
-        }
-        int ganador = 0;
-        for (int q = 0; q < grupos_; ++q)
-            for (uint32_t b = bits[q]; b != 0; b &= b - 1) {
-                const int nivel = nivel_[16 * q + __builtin_ctz(b)];
-                if (vistos_[nivel] == 1) ganador = nivel;
-                vistos_[nivel] = 0;
-            }
-        return static_cast<uint8_t>(ganador);
+            for (uint32_t b = bits[q]; b != 0; b &= b - 1) niveles[n++] = nivel_[16 * q + __builtin_ctz(b)];
+        return desempata(niveles, n, esquina);
     }
 
     int k_, x0_, n_, grupos_;
