@@ -26,6 +26,8 @@ class Display {
 public:
     virtual ~Display() = default;
     virtual bool is_window() const = 0;
+    // Time runs as the host's clock (a person at it), else virtual.
+    virtual bool real_time() const { return is_window(); }
     // The video mode changed.
     virtual void mode_changed(const Vga& vga) = 0;
     // Shows the screen if it changed since the last call.

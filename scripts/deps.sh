@@ -10,6 +10,9 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
 missing=()
 # The window's tests: a virtual X server, keys typed into it, screenshots.
 packages+=(xvfb xdotool x11-apps)
+# The page: the WebAssembly compiler (its optimiser needs Debian's acorn),
+# stb for PNG there, and the browser its tests run in.
+packages+=(emscripten node-acorn libstb-dev chromium)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
