@@ -6,6 +6,7 @@
 // With an event script the machine keeps virtual time and the headless
 // calendar, as a headless run does, so its screens are the same pixels.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -220,6 +221,9 @@ void WebDisplay::screenshot() {
 }  // namespace
 
 std::unique_ptr<Display> make_window_display(const Config& config) {
+    // The page's C library starts with a file mask that denies everyone
+    // everything: new files would be unreadable.
+    ::umask(022);
     return std::make_unique<WebDisplay>(config.input_script.empty() && config.input_text.empty());
 }
 

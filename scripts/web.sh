@@ -25,7 +25,7 @@ if [[ ! -x $dir/host/fontgen || $root/tools/fontgen.cpp -nt $dir/host/fontgen ]]
     c++ -O2 -std=c++20 "$root/tools/fontgen.cpp" -lz -o "$dir/host/fontgen"
 fi
 emcmake cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DPIC_HOST_FONTGEN="$dir/host/fontgen" >/dev/null
-cmake --build "$dir" -j "$jobs" --target pictool_program
+cmake --build "$dir" -j "$jobs"
 ((build_only)) && exit 0
 echo "pictool in the browser: http://127.0.0.1:$port/"
 cd "$dir"

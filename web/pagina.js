@@ -178,10 +178,12 @@
 
   // Files the program writes in its folder become downloads once closed
   // (a replaced file is written beside it and renamed over it).
+  let flushDisk = () => {};
   function watchDisk(FS) {
     const written = new Set();
     let timer = 0;
-    const flush = () => {
+    flushDisk = () => {
+      clearTimeout(timer);
       timer = 0;
       for (const path of written) {
         if (!path.startsWith(DISK + "/") || path.slice(DISK.length + 1).includes("/")) continue;
@@ -189,22 +191,24 @@
       }
       written.clear();
     };
-    const later = () => { if (!timer) timer = setTimeout(flush, 0); };
+    const later = () => { if (!timer) timer = setTimeout(flushDisk, 0); };
+    const write = FS.write;
+    FS.write = function (stream) {
+      stream.picWritten = true;
+      return write.apply(this, arguments);
+    };
     const close = FS.close;
     FS.close = function (stream) {
-      const writing = (stream.flags & 3) !== 0;
-      const path = stream.path;
+      const path = stream.picWritten && stream.path;
       const r = close.apply(this, arguments);
-      if (writing && path) { written.add(path); later(); }
+      if (path) { written.add(path); later(); }
       return r;
     };
     const rename = FS.rename;
     FS.rename = function (from, to) {
       const r = rename.apply(this, arguments);
       const full = (p) => (p.startsWith("/") ? p : FS.cwd() + "/" + p);
-      written.delete(full(from));
-      written.add(full(to));
-      later();
+      if (written.delete(full(from))) { written.add(full(to)); later(); }
       return r;
     };
   }
@@ -220,6 +224,8 @@
         else out.push(c);
       });
       ENV.PIC_DISPLAY = "window";
+      // The pictures' folder is the whole C: drive, as the desktop run's folder.
+      ENV.PIC_DRIVES = "C:=" + DISK;
       for (const [k, v] of Object.entries(config.env)) ENV[k] = String(v);
       if (config.script !== undefined) {
         FS.writeFile("/guion.txt", config.script);
@@ -233,6 +239,7 @@
       M.callMain(config.args);
     },
     onExit: (code) => {
+      flushDisk();
       state.exited = code;
       notice.textContent = "El programa ha terminado.\nRecargue la página para volver a empezar.";
       box.classList.remove("grafico");

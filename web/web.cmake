@@ -25,8 +25,7 @@ target_link_options(pictool_program PRIVATE
   ${WEB_PACKED})
 set_property(TARGET pictool_program APPEND PROPERTY LINK_DEPENDS ${PIC_DATA_FILES})
 
-foreach(f ${WEB_PAGE_FILES})
-  get_filename_component(name ${f} NAME)
-  add_custom_command(TARGET pictool_program POST_BUILD
-                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${PROJECT_BINARY_DIR}/${name})
-endforeach()
+# The page's own files, copied whenever they change.
+add_custom_target(web_page ALL COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE_FILES} ${PROJECT_BINARY_DIR}
+                  DEPENDS ${WEB_PAGE_FILES})
+add_dependencies(pictool_program web_page)

@@ -1,0 +1,49 @@
+// Scripted sessions on the page against the same sessions run headless on
+// Linux: the display prompt, a menu chain down to a filter, undo and the
+// PNG export, in both display modes. Every screen must be the same pixels.
+"use strict";
+
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const w = require("./comun.js");
+
+const ARGS = ["--no-intro", "PAISAJE.TGA", "CARTA.TGA"];
+
+// The median filter from the upper picture's menu, its result seen; undone
+// with the pointer on the lower slot; the upper picture exported.
+function session(keys) {
+  return keys + "wait 100\nclick 100 100 left\n" + w.option(100, 100, 3) + w.option(100, 100, 1) +
+    w.option(100, 100, 2) + "text 3\nkey enter\nwait 300\nsnap filtro.png\n" +
+    "move 100 300\nkey u\nwait 300\nsnap deshecho.png\nmove 100 100\nkey p\nwait 300\n";
+}
+
+test("scripted sessions are the native pixels in both display modes", async (t) => {
+  const server = await w.serve();
+  const b = await w.browser();
+  t.after(async () => { await b.close(); server.close(); });
+  for (const m of w.MODES) {
+    await t.test(`${m.name} colours`, async () => {
+      const script = session(m.keys);
+      const native = w.nativeRun(script, ARGS);
+      t.after(native.cleanup);
+      assert.equal(native.status, 3, native.stderr);
+      const page = await b.newPage();
+      await w.pageRun(page, server.url, { args: ARGS, script });
+      const st = await page.evaluate(() => window.picState);
+      assert.equal(st.exited, 3);
+      assert.equal(st.mode, m.name === "16" ? "640x480" : "640x480");
+      // The last screen as the canvas shows it.
+      assert.deepEqual(await w.compareCanvas(page, native.read("final.png")), { width: 640, height: 480, differing: 0, first: -1 });
+      // The screens on the way, as the script took them.
+      for (const snap of ["filtro.png", "deshecho.png"]) {
+        const mine = await w.pageFile(page, "/pictool/" + snap);
+        assert.equal(await w.comparePngs(page, mine, native.read(snap)), 0, snap);
+      }
+      // The export came as a download, the same picture as the native file.
+      const d = st.downloads.filter((x) => x.name === "PAISAJE.png");
+      assert.equal(d.length, 1, JSON.stringify(st.downloads.map((x) => x.name)));
+      assert.equal(await w.comparePngs(page, Buffer.from(d[0].bytes), native.read("PAISAJE.png")), 0);
+      await page.close();
+    });
+  }
+});
