@@ -1,7 +1,8 @@
 // The page: the emulated screen in a canvas of the mode's own size (the page
 // scales it), the driver's pointer on a canvas over it, keys and the mouse
 // from the page's event queue. The program's blocking loop gives the
-// browser its turn in wait() and, while it works, every few frames.
+// browser its turn where it waits for input or a delay, as a program on
+// the PC gave the machine back only there.
 //
 // With an event script the machine keeps virtual time and the headless
 // calendar, as a headless run does, so its screens are the same pixels.
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -45,8 +47,6 @@ enum EventKind { kChar = 1, kExtended = 2, kMove = 3, kButton = 4, kBreak = 5, k
 uint32_t canvas_pixel(uint32_t px) { return 0xFF000000u | ((px & 0xFF) << 16) | (px & 0xFF00) | ((px >> 16) & 0xFF); }
 
 constexpr double kFrameMs = 16;      // ~60 frames a second at most
-constexpr double kYieldMs = 50;      // longest the page goes unanswered while the program works
-constexpr double kScriptYieldMs = 100;
 
 class WebDisplay final : public Display {
 public:
@@ -63,6 +63,10 @@ public:
     void wait(unsigned ms) override;
     void tone(unsigned hz) override { web_tone(static_cast<int>(hz)); }
     void set_title(const char* title) override { web_title(title != nullptr ? title : "pictool"); }
+    // The program ends: the screen as it is left, whatever the frame rate.
+    void last_frame() {
+        if (vga_ != nullptr && due(*vga_, *mouse_)) draw(*vga_, *mouse_);
+    }
 
 private:
     bool due(const Vga& vga, const Mouse& mouse) const {
@@ -78,7 +82,6 @@ private:
     PointerState pointer_;
     bool pointer_sent_ = false;
     double last_draw_ = -1e9;
-    double last_yield_ = 0;
     std::vector<uint32_t> pixels_;
     size_t script_line_ = 0;
     bool script_done_ = false;
@@ -140,15 +143,10 @@ void WebDisplay::present(Vga& vga, const Mouse& mouse) {
     mouse_ = &mouse;
     if (vga.mode() != mode_) mode_changed(vga);
     report_script();
-    const double now = emscripten_get_now();
-    // A finished script shows its last screen at once.
-    const bool last = !real_time_ && script_done_;
-    if (due(vga, mouse) && (last || now - last_draw_ >= kFrameMs)) draw(vga, mouse);
-    // A long computation still lets the page draw and take events.
-    if (now - last_yield_ >= (real_time_ ? kYieldMs : kScriptYieldMs)) {
-        web_wait(0);
-        last_yield_ = emscripten_get_now();
-    }
+    // A script runs through without the browser's turn: its screen is
+    // shown when it ends (last_frame).
+    if (!real_time_ || !due(vga, mouse)) return;
+    if (emscripten_get_now() - last_draw_ >= kFrameMs) draw(vga, mouse);
 }
 
 HostEvents WebDisplay::pump(Keyboard& kb, Mouse& mouse) {
@@ -200,9 +198,11 @@ void WebDisplay::wait(unsigned ms) {
         if (since >= kFrameMs) draw(*vga_, *mouse_);
         else if (ms > kFrameMs - since) ms = static_cast<unsigned>(kFrameMs - since) + 1;
     }
-    if (ms == 0) return;   // a glance: the page's events come with the next sleep
+    // A glance: the page's events come with the next sleep. A routine on
+    // the timer tick never gives the browser its turn: the tick's callers
+    // are built without the means to be suspended (web/web.cmake).
+    if (ms == 0 || machine().timer().in_tick()) return;
     web_wait(static_cast<int>(ms));
-    last_yield_ = emscripten_get_now();
 }
 
 void WebDisplay::screenshot() {
@@ -224,7 +224,12 @@ std::unique_ptr<Display> make_window_display(const Config& config) {
     // The page's C library starts with a file mask that denies everyone
     // everything: new files would be unreadable.
     ::umask(022);
-    return std::make_unique<WebDisplay>(config.input_script.empty() && config.input_text.empty());
+    auto d = std::make_unique<WebDisplay>(config.input_script.empty() && config.input_text.empty());
+    static WebDisplay* shown = nullptr;   // the machine's display lives as long as the process
+    shown = d.get();
+    static const bool hooked = std::atexit([] { shown->last_frame(); }) == 0;
+    (void)hooked;
+    return d;
 }
 
 }  // namespace pc

@@ -16,13 +16,15 @@
   const screen = document.getElementById("imagen");
   const overlay = document.getElementById("puntero");
   const notice = document.getElementById("aviso");
-  const ctx = screen.getContext("2d");
-  const octx = overlay.getContext("2d");
+  // Kept in memory, not on the graphics processor: the program replaces
+  // whole frames, and headless browsers have only a software one.
+  const ctx = screen.getContext("2d", { willReadFrequently: true });
+  const octx = overlay.getContext("2d", { willReadFrequently: true });
   const EV = { char: 1, ext: 2, move: 3, button: 4, brk: 5, shot: 6, text: 7 };
 
   // What a test reads: script progress, downloads, the end.
   const state = (window.picState = {
-    loadStart: performance.now(), firstFrame: 0, frames: 0, mode: "", lines: [], exhaustedAt: 0,
+    loadStart: performance.now(), firstFrame: 0, frames: 0, mode: "", lines: [], exhaustedAt: 0, inputAt: 0, idleAt: 0,
     downloads: [], exited: null,
   });
 
@@ -55,6 +57,7 @@
   const queue = [];
   let waker = null;
   function push(kind, value) {
+    state.inputAt = performance.now();
     queue.push((kind << 24) | value);
     if (waker) waker();
   }
@@ -236,10 +239,12 @@
       watchDisk(M.FS);
       M.FS.chdir(DISK);
       notice.textContent = "";
+      state.mainAt = performance.now();
       M.callMain(config.args);
     },
     onExit: (code) => {
       flushDisk();
+      state.exitedAt = performance.now();
       state.exited = code;
       notice.textContent = "El programa ha terminado.\nRecargue la página para volver a empezar.";
       box.classList.remove("grafico");
@@ -249,7 +254,7 @@
 
     // Called by the program (platform/display_web.cpp).
     picFrame(w, h, ptr) {
-      if (screen.width !== w || screen.height !== h) {
+      if (screen.width !== w || screen.height !== h || !state.mode) {
         screen.width = w;
         screen.height = h;
         mode = { w, h: h === 200 ? 200 : h, text: w === 640 && h === 400 };
@@ -260,7 +265,7 @@
         layout();
         drawPointer();
       }
-      ctx.putImageData(new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, ptr, w * h * 4).slice(), w, h), 0, 0);
+      ctx.putImageData(new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, ptr, w * h * 4), w, h), 0, 0);
       state.frames++;
       if (!state.firstFrame) state.firstFrame = performance.now();
     },
@@ -277,6 +282,7 @@
     },
     picNextEvent() { return queue.length ? queue.shift() : -1; },
     picWait(ms) {
+      if (ms >= 50) state.idleAt = performance.now();   // waiting for a person
       return new Promise((resolve) => {
         if (ms <= 0 || queue.length) {
           // A turn for the browser without the timers' least delay.

@@ -19,6 +19,7 @@ const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/cs
 
 // A static server on the loopback interface (PIC_WEB_PORT, else any port).
 function serve() {
+  const served = { bytes: 0, files: [] };
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
     const file = path.join(PAGE_DIR, name === "/" ? "index.html" : name);
@@ -27,12 +28,14 @@ function serve() {
       res.end();
       return;
     }
+    served.bytes += fs.statSync(file).size;
+    served.files.push(name);
     res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => {
     server.listen(Number(process.env.PIC_WEB_PORT || 0), "127.0.0.1", () =>
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() }));
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, served, close: () => server.close() }));
   });
 }
 
@@ -121,3 +124,41 @@ function option(x, y, i) {
 const MODES = [{ name: "16", keys: "key 1\n" }, { name: "256", keys: "key 2\nkey x\n" }];
 
 module.exports = { ROOT, PAGE_DIR, NATIVE, serve, browser, nativeRun, pageRun, compareCanvas, comparePngs, pageFile, option, MODES };
+
+// Until the program waits for a person again after the last input.
+async function settle(page) {
+  await page.waitForFunction(() => {
+    const s = window.picState;
+    return s.idleAt > s.inputAt && performance.now() - s.idleAt > 30;
+  }, null, { timeout: 20000, polling: 20 });
+}
+
+// A point of the driver's 640 x 480 screen in page coordinates.
+async function pagePoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById("imagen").getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return { x: r.left + ((x + 0.5) * r.width) / 640, y: r.top + ((y + 0.5) * r.height) / 480 };
+}
+
+// The pixels of a rectangle (x0, y0)..(x1, y1) inclusive of the screen
+// canvas, or of a PNG (bytes) decoded by the browser, as one string.
+async function zone(page, png, x0, y0, x1, y1) {
+  return page.evaluate(async ([bytes, r]) => {
+    let ctx;
+    if (bytes) {
+      const bmp = await createImageBitmap(new Blob([new Uint8Array(bytes)]), { colorSpaceConversion: "none" });
+      ctx = new OffscreenCanvas(bmp.width, bmp.height).getContext("2d");
+      ctx.drawImage(bmp, 0, 0);
+    } else {
+      ctx = document.getElementById("imagen").getContext("2d");
+    }
+    const d = ctx.getImageData(r[0], r[1], r[2] - r[0] + 1, r[3] - r[1] + 1).data;
+    let h = "";
+    for (let i = 0; i < d.length; i += 4) h += d[i].toString(16) + d[i + 1].toString(16) + d[i + 2].toString(16) + ",";
+    return h;
+  }, [png ? Array.from(png) : null, [x0, y0, x1, y1]]);
+}
+
+Object.assign(module.exports, { settle, pagePoint, zone });

@@ -47,3 +47,45 @@ test("scripted sessions are the native pixels in both display modes", async (t) 
     });
   }
 });
+
+// A person at the page: the prompt answered on the keyboard, the menus
+// with the mouse's left button, a menu closed with the right one, the
+// number typed. The pictures' part of the screen is the headless run's
+// (the clock beside them shows the real time here).
+test("keys and both mouse buttons drive the workbench as the script does", async (t) => {
+  const server = await w.serve();
+  const b = await w.browser();
+  t.after(async () => { await b.close(); server.close(); });
+  const page = await b.newPage({ viewport: { width: 1000, height: 800 } });
+  await page.addInitScript(() => { window.picConfig = { args: ["--no-intro", "PAISAJE.TGA", "CARTA.TGA"] }; });
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.picState.mode === "texto");
+  await page.keyboard.press("1");
+  await page.waitForFunction(() => window.picState.mode === "640x480");
+  await w.settle(page);
+  const click = async (x, y, button = "left") => {
+    const p = await w.pagePoint(page, x, y);
+    await page.mouse.click(p.x, p.y, { button });
+    await w.settle(page);
+  };
+  // A menu opened and closed with the right button, then the median.
+  await click(100, 100);
+  await click(120, 165, "right");
+  await click(100, 100);
+  for (const i of [3, 1, 2]) await click(120, 105 + 20 * i);
+  await page.keyboard.type("3");
+  await page.keyboard.press("Enter");
+  await w.settle(page);
+  const prevented = await page.evaluate(() =>
+    !document.getElementById("pantalla").dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true })));
+  assert.ok(prevented, "the browser's context menu stays shut");
+
+  const script = "key 1\nwait 100\nclick 100 100 left\nclick 120 165 right\nclick 100 100 left\n" +
+    w.option(100, 100, 3) + w.option(100, 100, 1) + w.option(100, 100, 2) + "text 3\nkey enter\nwait 300\n";
+  const native = w.nativeRun(script, ["--no-intro", "PAISAJE.TGA", "CARTA.TGA"]);
+  t.after(native.cleanup);
+  assert.equal(native.status, 3, native.stderr);
+  for (const [x0, y0, x1, y1] of [[16, 26, 335, 225], [16, 253, 335, 452]])
+    assert.ok(await w.zone(page, null, x0, y0, x1, y1) === await w.zone(page, native.read("final.png"), x0, y0, x1, y1),
+              `slot at ${x0},${y0}`);
+});
