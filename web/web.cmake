@@ -53,6 +53,6 @@ if(PIC_WEB_TESTS)
     target_compile_options(${group}_tests_web PRIVATE -include ${WEB_DIR}/sin_procesos.h)
     target_link_libraries(${group}_tests_web PRIVATE pictool gtest_web)
     target_link_options(${group}_tests_web PRIVATE -O2 -sASYNCIFY -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
-                        -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608 -sASSERTIONS=1)
+                        -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608 -sASSERTIONS=1 --profiling-funcs)
   endforeach()
 endif()
