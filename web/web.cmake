@@ -43,7 +43,10 @@ if(PIC_WEB_TESTS)
   set(GTEST_SRC /usr/src/googletest/googletest)
   add_library(gtest_web STATIC ${GTEST_SRC}/src/gtest-all.cc ${GTEST_SRC}/src/gtest_main.cc)
   target_include_directories(gtest_web SYSTEM PUBLIC ${GTEST_SRC}/include PRIVATE ${GTEST_SRC})
-  set(WEB_TEST_GROUPS bgi programs screen image palette input ui files workbench levels filters geometry intro)
+  # The suites whose tests need no more of the host than node gives (the
+  # others rename and replace files in ways its file layer does not serve).
+  set(WEB_TEST_GROUPS bgi programs palette input ui levels filters geometry)
+  file(WRITE ${PROJECT_BINARY_DIR}/web_suites.txt "${WEB_TEST_GROUPS}\n")   # what scripts/web_test.sh runs
   foreach(group ${WEB_TEST_GROUPS})
     file(GLOB group_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${group}/*.cpp)
     add_executable(${group}_tests_web ${group_sources})
