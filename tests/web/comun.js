@@ -125,6 +125,22 @@ const MODES = [{ name: "16", keys: "key 1\n" }, { name: "256", keys: "key 2\nkey
 
 module.exports = { ROOT, PAGE_DIR, NATIVE, serve, browser, nativeRun, pageRun, compareCanvas, comparePngs, pageFile, option, MODES };
 
+// A server and a browser for one test, closed after it; `open` goes to the
+// page with a picConfig and waits for the display prompt.
+async function session(t) {
+  const server = await serve();
+  const b = await browser();
+  t.after(async () => { await b.close(); server.close(); });
+  const open = async (config, viewport) => {
+    const page = await b.newPage(viewport ? { viewport } : {});
+    await page.addInitScript((c) => { window.picConfig = c; }, config);
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.picState && window.picState.mode === "texto", null, { timeout: 10000 });
+    return page;
+  };
+  return { server, browser: b, open };
+}
+
 // Until the program waits for a person again after the last input.
 async function settle(page) {
   await page.waitForFunction(() => {
@@ -161,4 +177,4 @@ async function zone(page, png, x0, y0, x1, y1) {
   }, [png ? Array.from(png) : null, [x0, y0, x1, y1]]);
 }
 
-Object.assign(module.exports, { settle, pagePoint, zone });
+Object.assign(module.exports, { session, settle, pagePoint, zone });

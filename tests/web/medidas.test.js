@@ -20,29 +20,18 @@ function median(v) {
 }
 
 test("the page loads at most 4 MB and shows the prompt within a second", async (t) => {
-  const server = await w.serve();
-  const b = await w.browser();
-  t.after(async () => { await b.close(); server.close(); });
-  const page = await b.newPage();
-  await page.addInitScript(() => { window.picConfig = { args: ["--no-intro", "PAISAJE.TGA", "CARTA.TGA"] }; });
-  const start = Date.now();
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.picState && window.picState.mode === "texto", null, { timeout: 10000 });
+  const { server, open } = await w.session(t);
+  const page = await open({ args: ["--no-intro", "PAISAJE.TGA", "CARTA.TGA"] });
   const ms = await page.evaluate(() => window.picState.firstFrame);
-  console.log(`page load to the prompt: ${ms.toFixed(0)} ms (navigation ${Date.now() - start} ms); ` +
+  console.log(`page load to the prompt: ${ms.toFixed(0)} ms; ` +
               `files served: ${(server.served.bytes / 1e6).toFixed(2)} MB (${server.served.files.join(" ")})`);
   assert.ok(server.served.bytes <= 4e6, `${server.served.bytes} bytes`);
   assert.ok(ms <= 1000, `${ms} ms`);
 });
 
 test("the waiting workbench takes less than 1 % of a core", async (t) => {
-  const server = await w.serve();
-  const b = await w.browser();
-  t.after(async () => { await b.close(); server.close(); });
-  const page = await b.newPage();
-  await page.addInitScript(() => { window.picConfig = { args: ["--no-intro", "PAISAJE.TGA", "CARTA.TGA"] }; });
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.picState.mode === "texto");
+  const { open } = await w.session(t);
+  const page = await open({ args: ["--no-intro", "PAISAJE.TGA", "CARTA.TGA"] });
   await page.keyboard.press("1");
   await page.waitForFunction(() => window.picState.mode === "640x480");
   await page.waitForTimeout(2000);

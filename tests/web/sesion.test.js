@@ -53,13 +53,8 @@ test("scripted sessions are the native pixels in both display modes", async (t) 
 // number typed. The pictures' part of the screen is the headless run's
 // (the clock beside them shows the real time here).
 test("keys and both mouse buttons drive the workbench as the script does", async (t) => {
-  const server = await w.serve();
-  const b = await w.browser();
-  t.after(async () => { await b.close(); server.close(); });
-  const page = await b.newPage({ viewport: { width: 1000, height: 800 } });
-  await page.addInitScript(() => { window.picConfig = { args: ["--no-intro", "PAISAJE.TGA", "CARTA.TGA"] }; });
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.picState.mode === "texto");
+  const { open } = await w.session(t);
+  const page = await open({ args: ["--no-intro", "PAISAJE.TGA", "CARTA.TGA"] }, { width: 1000, height: 800 });
   await page.keyboard.press("1");
   await page.waitForFunction(() => window.picState.mode === "640x480");
   await w.settle(page);
