@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/sin_memoria.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
 
@@ -102,6 +103,7 @@ namespace {
 dirinfo* nodo(const ffblk& f) {
     auto* nuevo = static_cast<dirinfo*>(farmalloc(sizeof(dirinfo)));
     if (nuevo == nullptr) {
+        rechaza_sin_memoria("Error reservando memoria en función insertarnodo.");
         closegraph();
         std::printf("Error reservando memoria en función insertarnodo.\n");
         std::fflush(stdout);

@@ -18,6 +18,7 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/disco.h"
+#include "screen/sin_memoria.h"
 #include "screen/outtext.h"
 #include "ui/barra.h"
 #include "ui/boton.h"
@@ -43,6 +44,7 @@ int nivel_maximo() { return COLORES == 16 ? 15 : 255; }
 float fraccion(long double hecho, long double total) { return static_cast<float>(hecho / total); }
 
 void sin_memoria(const char* texto) {
+    rechaza_sin_memoria(texto);
     closegraph();
     std::printf("%s", texto);
     std::fflush(stdout);
@@ -58,6 +60,10 @@ void* reserva(unsigned long bytes, const char* texto) {
 Marco prepara(const imagenes& i1, imagenes* i2, int k) {
     limpiar(i2->buffer, 64000, CLARO);
     i2->activa = 1;
+    return marco(i1, k);
+}
+
+Marco marco(const imagenes& i1, int k) {
     const rectangulo r = rectangulo_trabajo(i1);
     const int h = k / 2;
     Marco m{r.y1 + h, k >= 1 ? r.y2 - h : r.y1 + h, r.x1 + h, r.x2 - h, false};

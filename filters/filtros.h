@@ -47,8 +47,9 @@ int tam_gauss(float desvi, int tipo);
 // Two-dimensional Gaussian density centred at 0 (`media` is not used).
 float normal3d(float media, float desvia, float valx, float valy);
 
-// The filters use the processor's vector units (AVX2 with FMA) when it has
-// them; false forces the per-pixel forms, which give the same pixels.
+// The filters use the processor's vector units (AVX2 with FMA) when
+// platform/cpu.h chooses them; false forces the per-pixel forms, which give
+// the same pixels.
 extern bool filtros_vectoriales;
 
 // [SECTION] the working rectangle, shared with the geometric operations
@@ -88,5 +89,7 @@ struct Marco {
     bool calcula;   // some pixel to compute
 };
 Marco prepara(const imagenes& i1, imagenes* i2, int k);
+// The same rows and columns, the destination left alone.
+Marco marco(const imagenes& i1, int k);
 
 }  // namespace filtros_comun

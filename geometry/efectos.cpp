@@ -104,11 +104,11 @@ void bucle(imagenes* ima1, imagenes* ima2, efecto& e, Boton boton) {
 bool rechaza(const imagenes& ima1, bool disco) {
     const rectangulo s = rectangulo_trabajo(ima1);
     if (s.vacio()) {
-        mensaje("La selección está vacía", 1);
+        mensaje("La selección está vacía", 0);
         return true;
     }
     if (disco && s.ancho() > kLadoMaximo) {
-        mensaje("La selección ha de tener menos de 182 puntos de ancho", 1);
+        mensaje("La selección ha de tener menos de 182 puntos de ancho", 0);
         return true;
     }
     return false;
@@ -132,8 +132,8 @@ bool radio_cilindro(float r, bool izquierdo, int largo, float* nuevo) {
 
 // The cylinders: r from the selection's width (vertical) or height, the
 // band d long across and the selection's other side along.
-void anima_cilindro(imagenes* ima1, imagenes* ima2, bool vertical) {
-    if (rechaza(*ima1, false)) return;
+bool anima_cilindro(imagenes* ima1, imagenes* ima2, bool vertical) {
+    if (rechaza(*ima1, false)) return false;
     const rectangulo s = rectangulo_trabajo(*ima1);
     std::array<uint16_t, kEntradasCilindro> tabla{};
     efecto e{};
@@ -153,6 +153,7 @@ void anima_cilindro(imagenes* ima1, imagenes* ima2, bool vertical) {
         tabla_cilindro(e.tabla, e.r);
         return cambio::hecho;
     });
+    return true;
 }
 
 }  // namespace
@@ -315,15 +316,15 @@ void cilindro_horizontal(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2,
 
 // [SECTION] effects
 
-void anima_rotacion(imagenes* ima1, imagenes* ima2) {
-    if (rechaza(*ima1, true)) return;
+bool anima_rotacion(imagenes* ima1, imagenes* ima2) {
+    if (rechaza(*ima1, true)) return false;
     efecto e{};
     e.r = static_cast<float>(rectangulo_trabajo(*ima1).ancho() / 2.0L);
     const int d = static_cast<int>(2.0L * e.r);
     e.ancho = e.alto = d;
     e.op = giro;
     e.tabla = reserva_disco(d);
-    if (e.tabla == nullptr) return;
+    if (e.tabla == nullptr) return false;
     int grados = 45;
     tabla_giro(e.tabla, e.r, d, grados);
     giro(ima1, ima2, 0, 0, d, d, e.tabla);
@@ -334,16 +335,17 @@ void anima_rotacion(imagenes* ima1, imagenes* ima2) {
         return cambio::hecho;
     });
     farfree(e.tabla);
+    return true;
 }
 
-void anima_esfera(imagenes* ima1, imagenes* ima2) {
-    if (rechaza(*ima1, true)) return;
+bool anima_esfera(imagenes* ima1, imagenes* ima2) {
+    if (rechaza(*ima1, true)) return false;
     efecto e{};
     e.r = static_cast<float>(rectangulo_trabajo(*ima1).ancho() / 2.0L);
     e.ancho = e.alto = static_cast<int>(2.0L * e.r);
     e.op = esfera;
     e.tabla = reserva_disco(e.ancho);
-    if (e.tabla == nullptr) return;
+    if (e.tabla == nullptr) return false;
     tabla_esfera(e.tabla, e.r, e.ancho);
     esfera(ima1, ima2, 0, 0, e.ancho, e.ancho, e.tabla);
     imagen_pon(*ima2, 1);
@@ -360,8 +362,9 @@ void anima_esfera(imagenes* ima1, imagenes* ima2) {
         return cambio::hecho;
     });
     if (e.tabla != nullptr) farfree(e.tabla);
+    return true;
 }
 
-void anima_cilindrov(imagenes* ima1, imagenes* ima2) { anima_cilindro(ima1, ima2, true); }
+bool anima_cilindrov(imagenes* ima1, imagenes* ima2) { return anima_cilindro(ima1, ima2, true); }
 
-void anima_cilindroh(imagenes* ima1, imagenes* ima2) { anima_cilindro(ima1, ima2, false); }
+bool anima_cilindroh(imagenes* ima1, imagenes* ima2) { return anima_cilindro(ima1, ima2, false); }

@@ -313,22 +313,24 @@ int seno(int valor, int radio, int despl) {
     return trunca(std::sin(valor * static_cast<L>(3.14) / 180.0f) * radio + despl);
 }
 
-void zoom_vecino(imagenes* i1, imagenes* i2) {
-    if (seleccion_vacia(*i1)) return;
+bool zoom_vecino(imagenes* i1, imagenes* i2) {
+    if (seleccion_vacia(*i1)) return false;
     elige_destino_claro(i2);
     pon_barra("Realizando zoom");
     escala_vecino(i1->buffer, rectangulo_trabajo(*i1), i2->buffer, rectangulo_trabajo(*i2), fija_barra);
     quita_barra();
+    return true;
 }
 
-void zoom_raro(imagenes* i1, imagenes* i2) {
-    if (seleccion_vacia(*i1)) return;
+bool zoom_raro(imagenes* i1, imagenes* i2) {
+    if (seleccion_vacia(*i1)) return false;
     elige_destino_claro(i2);
     escala_raro(i1->buffer, rectangulo_trabajo(*i1), i2->buffer, rectangulo_trabajo(*i2));
+    return true;
 }
 
-void zoom_bilineal(imagenes* ima1, imagenes* ima2) {
-    if (seleccion_vacia(*ima1)) return;
+bool zoom_bilineal(imagenes* ima1, imagenes* ima2) {
+    if (seleccion_vacia(*ima1)) return false;
     // The destination is not cleared: what lies outside the drawn
     // rectangle keeps its pixels.
     espera_clic(*ima2, 5, true);
@@ -336,11 +338,13 @@ void zoom_bilineal(imagenes* ima1, imagenes* ima2) {
     pon_barra("Realzando zoom bilineal");
     escala_bilineal(ima1->buffer, rectangulo_trabajo(*ima1), ima2->buffer, rectangulo_trabajo(*ima2), fija_barra);
     quita_barra();
+    return true;
 }
 
-void zoom_bilineal2(imagenes* ima1, imagenes* ima2) {
-    if (seleccion_vacia(*ima1)) return;
+bool zoom_bilineal2(imagenes* ima1, imagenes* ima2) {
+    if (seleccion_vacia(*ima1)) return false;
     espera_clic(*ima2, 5, false);
     imagen_selec(ima2);
     escala_bilineal2(ima1->buffer, rectangulo_trabajo(*ima1), ima2->buffer, rectangulo_trabajo(*ima2));
+    return true;
 }

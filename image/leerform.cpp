@@ -21,8 +21,10 @@
 #include "input/graton.h"
 #include "input/timer.h"
 #include "platform/bgi.h"
+#include "platform/cpu.h"
 #include "platform/dos.h"
 #include "screen/disco.h"
+#include "screen/sin_memoria.h"
 #include "screen/vga256.h"
 
 namespace {
@@ -120,8 +122,7 @@ __attribute__((target("avx2"))) void divide_planos_avx2(const uint8_t* buffer, u
 
 void divide_planos(const uint8_t* buffer, uint8_t* const planos[4]) {
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (pc::vector_path(pc::VectorPath::PlaneSplit)) {
         divide_planos_avx2(buffer, planos);
         return;
     }
@@ -157,7 +158,10 @@ void muestra_planos(int posx, int posy, const uint8_t* buffer, bool showTFEasm1_
     uint8_t* planos[4];
     for (auto& plano : planos) {
         plano = static_cast<uint8_t*>(farmalloc(8000));
-        if (plano == nullptr) fatal(sin_memoria);
+        if (plano == nullptr) {
+            rechaza_sin_memoria(sin_memoria);
+            fatal(sin_memoria);
+        }
     }
     if (showTFEasm1_)
         for (auto* plano : planos) std::memset(plano, 0, 8000);
@@ -748,7 +752,10 @@ Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     if (r != Lectura::leida) return r;
 
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
-    if (fila == nullptr) fatal("Error, Sin memoria en leerLBM");
+    if (fila == nullptr) {
+        rechaza_sin_memoria("Error, Sin memoria en leerLBM");
+        fatal("Error, Sin memoria en leerLBM");
+    }
     guarda(d, buffer, paleta);
     if (fila == nullptr) fatal("Error al liberar bufferout en función LEERLBM");
     farfree(fila);

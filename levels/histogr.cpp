@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/sin_memoria.h"
 #include "screen/vga256.h"
 
 namespace {
@@ -391,6 +392,7 @@ void histograma(const uint8_t* fuente, int x1, int y1, int x2, int y2, int px1, 
     if (tam == 0) return;
     auto* buffer = static_cast<uint8_t*>(farmalloc(tam));
     if (buffer == nullptr) {
+        rechaza_sin_memoria("Error, No hay memoria al reservar en histograma");
         closegraph();
         std::printf("Error, No hay memoria al reservar en histograma\n");
         std::fflush(stdout);

@@ -12,12 +12,14 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/disco.h"
+#include "screen/sin_memoria.h"
 #include "screen/vga256.h"
 #include "ui/ventana.h"
 
 const char* const kSeleccionVacia = "La selección está vacía: no hay niveles que tratar";
 
 void fallo_fatal(const char* texto) {
+    rechaza_sin_memoria(texto);
     closegraph();
     std::printf("%s", texto);
     std::fflush(stdout);

@@ -15,6 +15,7 @@
 
 #include "input/reloj.h"
 #include "input/timer.h"
+#include "platform/cpu.h"
 #include "screen/disco.h"
 
 DACcolor paletagris[256];
@@ -256,9 +257,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void mapea_fila_vbmi(cons
 
 MapeaFila elige_mapeo() {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vbmi"))
-        return mapea_fila_vbmi;
+    if (pc::vector_path(pc::VectorPath::LevelTables)) return mapea_fila_vbmi;
 #endif
     return mapea_fila;
 }
@@ -271,7 +270,7 @@ void cambioNiveles(const int8_t* transf, const uint8_t* fuente, int x1, int y1, 
     const unsigned ux2 = std::min<unsigned>(static_cast<uint16_t>(x2), 320);
     const unsigned uy2 = std::min<unsigned>(static_cast<uint16_t>(y2), 200);
     if (ux1 >= ux2) return;
-    static const MapeaFila mapea = elige_mapeo();
+    const MapeaFila mapea = elige_mapeo();
     uint8_t t[256];
     std::memcpy(t, transf, sizeof t);
     for (unsigned y = uy1; y < uy2; ++y) mapea(t, fuente + y * 320 + ux1, destino + y * 320 + ux1, ux2 - ux1);

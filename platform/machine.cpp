@@ -212,7 +212,7 @@ Machine::Machine(const Config& config) : config_(config) {
     mouse_->reset();
     speaker_ = std::make_unique<Speaker>();
     heap_ = std::make_unique<Heap>(config_.heap_bytes);
-    disk_ = std::make_unique<Disk>(config_.drives);
+    disk_ = std::make_unique<Disk>(config_.drives, !headless_);
     input_ = std::make_unique<Input>(config_, !headless_);
     graphics_ = std::make_unique<bgi::Library>();
     if (!headless_) text_output_ = std::make_unique<TextOutput>(*vga_);

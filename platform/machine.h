@@ -17,12 +17,14 @@
 //   PIC_HEAP      bytes                far-heap budget (default 16 MiB)
 //   PIC_DRIVES    "C:=/;D:=/mnt/x"     drive letters and their host folders
 //   PIC_SOUNDLOG  FILE                 speaker events, one "ms hz" a line
+//   PIC_VECTORS   0 | 1                0: the plain code (read by cpu.h)
 //
 // A bad value ends the program with a one-line message and status 2.
 //
 // Headless runs use virtual time: delays cost no wall time, and an input
-// poll that finds nothing advances the clock by kIdleStepMs. With a window
-// time is real, text mode is shown in the window too (standard output is
+// poll that finds nothing advances the clock by kIdleStepMs; the calendar
+// and files' times are in universal time. With a window time is real and
+// local, text mode is shown in the window too (standard output is
 // written on its text screen) and keys come from the window only; a
 // message left on the text screen at exit stays until a key or the window
 // is closed. Tests build a machine of their own with reset_machine().

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cpu.h"
 #include "screen/disco.h"
 
 #ifndef PIC_VERSION
@@ -25,7 +26,9 @@ const char kEntorno[] =
     "  PIC_MOUSE     0: no mouse driver\n"
     "  PIC_HEAP      far-heap budget in bytes\n"
     "  PIC_DRIVES    drive letters and host folders, C:=/;D:=/mnt/data\n"
-    "  PIC_SOUNDLOG  file that records the speaker, one \"ms hz\" a line\n";
+    "  PIC_SOUNDLOG  file that records the speaker, one \"ms hz\" a line\n"
+    "  PIC_VECTORS   0: the plain code, no vector instructions chosen at run time\n"
+    "                (the same results; --version says what is chosen)\n";
 
 const char kEstados[] =
     "Exit status: 0 done, 1 a file could not be read or written, 2 a wrong\n"
@@ -98,7 +101,7 @@ int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficher
                 if (propia != nullptr)
                     *propia = true;
             } else if (std::strcmp(a, "--version") == 0) {
-                std::printf("%s %s\n", p.nombre, PIC_VERSION);
+                std::printf("%s %s\nvector paths: %s\n", p.nombre, PIC_VERSION, pc::vector_report().c_str());
                 std::exit(kSalidaBien);
             } else if (std::strncmp(a, "--colores", 9) == 0 && (a[9] == '\0' || a[9] == '=')) {
                 const char* valor = a[9] == '=' ? a + 10 : (i + 1 < argc ? argv[++i] : "");

@@ -25,6 +25,20 @@ int16_t colores_pedidos = 0;
 
 // [SECTION] start-up
 
+namespace {
+
+// After the card's message, unless the answer was given beforehand.
+void espera_tecla(bool pedido)
+{
+    if (!pedido)
+        std::printf("Pulse una tecla\n");
+    std::fflush(stdout);
+    if (!pedido)
+        getch();
+}
+
+}  // namespace
+
 void inicializa_graficos()
 {
     std::printf("\nIntroducir el tipo de pantalla a usar:\n");
@@ -46,15 +60,13 @@ void inicializa_graficos()
         int86(0x10, &r, &r);
         if (r.h.al == 0x4F) {
             std::printf("\n\nInicializando tarjeta VGA 640x480x256\n");
-            std::fflush(stdout);
-            if (!pedido) getch();
+            espera_tecla(pedido);
             initSVGA256();
             TIPOVGA = 1;
             COLORES = 256;
         } else {
             std::printf("\n\nInicializando tarjeta VGA 640x480x16\n");
-            std::fflush(stdout);
-            if (!pedido) getch();
+            espera_tecla(pedido);
             initVGA();
             TIPOVGA = 0;
             COLORES = 16;

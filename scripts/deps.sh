@@ -10,6 +10,8 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
 missing=()
 # The window's tests: a virtual X server, keys typed into it, screenshots.
 packages+=(xvfb xdotool x11-apps)
+# CI runs the suite again on a far day in another time zone.
+packages+=(faketime tzdata)
 # The page: the WebAssembly compiler (its optimiser needs Debian's acorn),
 # stb for PNG there, and the browser its tests run in.
 packages+=(emscripten node-acorn libstb-dev chromium)

@@ -5,6 +5,7 @@
 #include "input/graton.h"
 #include "levels/histogr.h"
 #include "palette/colores.h"
+#include "platform/dos.h"
 #include "ui/cadena.h"
 
 namespace {
@@ -35,6 +36,8 @@ bool pide_real(Puntero p, const char* titulo, float* valor, bool probar) {
 }
 
 void copia_nombre(const imagenes* i1, imagenes* i2) {
+    // The label names what the slot holds, as its export and title do.
+    if (std::strncmp(i2->file, i1->file, sizeof i2->file) != 0) imagen_cambia(i2, i1->file, i2->tipo);
     std::memcpy(i2->file, i1->file, sizeof i2->file);
     i2->activa = 1;
 }
@@ -51,11 +54,17 @@ void muestra_con_histograma(const imagenes* i) {
     histograma2(*i, 0);
 }
 
+void muestra_si_activa(const imagenes* i) {
+    if (i->activa == 1) muestra_con_histograma(i);
+}
+
 void guarda_resultado(const imagenes* i1, imagenes* i2) {
     copia_nombre(i1, i2);
     copia_seleccion(i1, i2);
     muestra_con_histograma(i2);
 }
+
+bool cabe_en_memoria(unsigned long bytes) { return bytes <= kBloqueLejanoMaximo && bytes <= farcoreleft(); }
 
 void limpia_destino(imagenes* i2) { limpiar(i2->buffer, 64000, CLARO); }
 

@@ -34,6 +34,10 @@ void Deshacer::toma(const imagenes& i, Copia* c) {
     c->valida = true;
     c->registro = i;
     c->pixeles.assign(i.buffer, i.buffer + 64000);
+    c->fila = (i.y1 < 50 ? nombre1 : nombre2).yini;
+    c->etiqueta.clear();
+    for (int y = c->fila; y < c->fila + kAltoEtiqueta; ++y)
+        for (int x = 0; x < kAnchoEtiqueta; ++x) c->etiqueta.push_back(static_cast<uint8_t>(getpixel(x, y)));
 }
 
 bool Deshacer::igual(const imagenes& i, const Copia& c) {
@@ -67,10 +71,38 @@ void Deshacer::devuelve(imagenes* i, Copia* c) {
         const int8_t activa = i->activa;
         imagen_cambia(i, c->registro.file, c->registro.tipo);
         i->activa = activa;
+        // The label's row as it was, with whatever a longer label left.
+        pon_etiqueta(*c);
     }
     if (i->activa == 1) muestra_con_histograma(i);
     else dibuja_vacia(*i);
     *c = std::move(ahora);   // undoing again redoes
+}
+
+void Deshacer::pon_etiqueta(const Copia& c) {
+    GRaton::OcultaCursor();
+    size_t k = 0;
+    for (int y = c.fila; y < c.fila + kAltoEtiqueta; ++y)
+        for (int x = 0; x < kAnchoEtiqueta; ++x) putpixel(x, y, c.etiqueta[k++]);
+    GRaton::MuestraCursor();
+}
+
+void Deshacer::pon_etiquetas() const {
+    for (const Copia& c : previo_)
+        if (c.valida) pon_etiqueta(c);
+}
+
+void Deshacer::repone(imagenes* superior, imagenes* inferior) const {
+    imagenes* slots[2] = {superior, inferior};
+    for (int k = 0; k < 2; ++k) {
+        const Copia& c = previo_[k];
+        if (!c.valida) continue;
+        imagenes* i = slots[k];
+        uint8_t* buffer = i->buffer;
+        *i = c.registro;
+        i->buffer = buffer;
+        std::copy(c.pixeles.begin(), c.pixeles.end(), buffer);
+    }
 }
 
 bool Deshacer::deshaz(imagenes* superior, imagenes* inferior) {

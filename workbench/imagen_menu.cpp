@@ -51,7 +51,7 @@ void imagen_menu(imagenes* i1, imagenes* i2) {
                         "Entropía        ");
         }
         switch (menu_pon(&m)) {
-            case 1: leer_fichero(i1); break;
+            case 1: leer_fichero(i1, i2); break;
             case 2: graba(i1); break;
             case 3: transformar_menu(i1, i2); break;
             case 4: paleta_menu(i1, i2); break;
@@ -72,7 +72,7 @@ void imagen_menu(imagenes* i1, imagenes* i2) {
     }
 }
 
-void leer_fichero(imagenes* i1) {
+void leer_fichero(imagenes* i1, imagenes* i2) {
     static const char* const kMascaras[3] = {"*.VEV", "*.TGA", "*.LBM"};
     menus m;
     menu_cambia(&m, raton_posx, raton_posy, "Tipo de Fichero", 3, "Leer *.VEV      ", "Leer *.TGA      ",
@@ -92,14 +92,18 @@ void leer_fichero(imagenes* i1) {
             i1->activa = 1;
             fija_raton(3);
             if (formato != 0) GRaton::MuestraCursor();
+            // With the palette of pictures the read drew the background
+            // again, over both histograms.
+            const bool fondo = activa_paleta_imagen != 0;
             const Lectura r = imagen_lee(*i1, nombre);
             if (r == Lectura::leida) {
                 lee_y_muestra(i1, formato, false);
             } else {
                 imagen_cambia(i1, antes, tipo_antes);
                 i1->activa = activa_antes;
-                rechaza_lectura(nombre, r);
             }
+            if (fondo) muestra_si_activa(i2);
+            if (r != Lectura::leida) rechaza_lectura(nombre, r);
         }
     }
     // Also after giving up: a slot with a picture gets its histogram back.
@@ -143,15 +147,18 @@ void efectos_menu(imagenes* i1, imagenes* i2) {
                 "Esfera ( lupa )    ", "Giro de grados     ");
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 4) return;
+    bool hecho = false;
     switch (opcion) {
-        case 1: anima_cilindrov(i1, i2); break;
-        case 2: anima_cilindroh(i1, i2); break;
-        case 3: anima_esfera(i1, i2); break;
+        case 1: hecho = anima_cilindrov(i1, i2); break;
+        case 2: hecho = anima_cilindroh(i1, i2); break;
+        case 3: hecho = anima_esfera(i1, i2); break;
         default:
-            anima_rotacion(i1, i2);
-            mensaje("Opción en proceso de depurado", 1);
+            // A refusal stays on the message line: nothing ran to debug.
+            hecho = anima_rotacion(i1, i2);
+            if (hecho) mensaje("Opción en proceso de depurado", 1);
             break;
     }
-    // The effect left its last frame in the destination; it is not shown again.
-    copia_nombre(i1, i2);
+    // The effect left its last frame in the destination; it is not shown
+    // again. A refused one wrote nothing there.
+    if (hecho) copia_nombre(i1, i2);
 }

@@ -15,7 +15,8 @@ constexpr int kColumnaPanel = 330;
 void imagen_menu(imagenes* i1, imagenes* i2);
 
 // The branches of the picture menu "Imagen".
-void leer_fichero(imagenes* i1);
+// The other slot, i2, is drawn again when the read drew the background.
+void leer_fichero(imagenes* i1, imagenes* i2);
 void paleta_menu(imagenes* i1, imagenes* i2);
 void animar_menu(imagenes* i1);
 void efectos_menu(imagenes* i1, imagenes* i2);

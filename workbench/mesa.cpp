@@ -12,10 +12,13 @@
 #include "levels/utiles.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
+#include "platform/bgi.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "screen/disco.h"
+#include "screen/sin_memoria.h"
 #include "ui/boton.h"
+#include "ui/ventana.h"
 #include "workbench/ayuda.h"
 #include "workbench/comun.h"
 #include "workbench/exporta.h"
@@ -67,18 +70,44 @@ bool quiere_salir() {
     return salir() == 0;
 }
 
-// The slot under the pointer as a PNG; the window's title tells the name.
+// The slot under the pointer as a PNG; the message line and the window's
+// title tell the name, or the tone and the line why there is none.
 void exporta(Mesa* m) {
     const imagenes* i = slot_en(m, GRaton::PosicionVertical());
-    char png[512];
-    if (i == nullptr || i->activa == 0 || !exporta_png(*i, png, sizeof png)) {
+    if (i == nullptr || i->activa == 0) {
         beep();
+        aviso("No hay imagen bajo el puntero");
+        return;
+    }
+    char png[512];
+    if (!exporta_png(*i, png, sizeof png)) {
+        beep();
+        aviso("No se puede guardar la imagen como PNG");
         return;
     }
     const char* barra = std::strrchr(png, '/');
+    const char* nombre = barra != nullptr ? barra + 1 : png;
+    char texto[70];   // what the message line holds
+    std::snprintf(texto, sizeof texto, "Guardado %.60s", nombre);
+    aviso(texto);
     char titulo[600];
-    std::snprintf(titulo, sizeof titulo, "pictool - written %s", barra != nullptr ? barra + 1 : png);
+    std::snprintf(titulo, sizeof titulo, "pictool - written %s", nombre);
     pc::set_window_title(titulo);
+}
+
+// Runs what the user asked for; for want of memory it is refused instead:
+// both slots as they were before it, the screen without what it left open.
+template <typename Accion>
+void rechazable(Mesa* m, Accion accion) {
+    try {
+        Rechazable rechazo;
+        accion();
+    } catch (const SinMemoria&) {
+        m->deshacer.repone(&m->superior, &m->inferior);
+        mesa_redibuja(m);
+        m->deshacer.pon_etiquetas();
+        mensaje("No hay memoria para esta operación: queda anulada", 0);
+    }
 }
 
 }  // namespace
@@ -119,8 +148,32 @@ void mesa_click(Mesa* m, int x, int y, int boton) {
     raton_posx = static_cast<int16_t>(x);
     raton_posy = static_cast<int16_t>(y);
     m->deshacer.antes(m->superior, m->inferior);
-    imagen_menu(i1, i2);
+    rechazable(m, [i1, i2] { imagen_menu(i1, i2); });
     m->deshacer.despues(m->superior, m->inferior);
+}
+
+void mesa_redibuja(Mesa* m) {
+    desfaseY = 0;
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    GRaton::OcultaCursor();
+    setfillstyle(SOLID_FILL, 0);
+    bar(0, 0, getmaxx(), getmaxy());
+    GRaton::MuestraCursor();
+    fondo_pon();
+    for (imagenes* i : {&m->superior, &m->inferior}) {
+        const int8_t activa = i->activa;
+        imagen_cambia(i, i->file, i->tipo);   // the label
+        i->activa = activa;
+        if (activa != 1) continue;
+        try {
+            Rechazable rechazo;
+            muestra_con_histograma(i);
+        } catch (const SinMemoria&) {
+            // Too little memory even to draw it: the slot still holds it.
+        }
+    }
+    fija_raton(1);
 }
 
 bool mesa_tecla(Mesa* m, int tecla) {
@@ -129,11 +182,17 @@ bool mesa_tecla(Mesa* m, int tecla) {
         case 'u':
         case 'U':
         case kCtrlZ:
-            if (!m->deshacer.deshaz(&m->superior, &m->inferior)) beep();
+            m->deshacer.antes(m->superior, m->inferior);
+            rechazable(m, [m] {
+                if (!m->deshacer.deshaz(&m->superior, &m->inferior)) beep();
+            });
             break;
         case 'p':
         case 'P': exporta(m); break;
-        case kF1: ayuda(); break;
+        case kF1:
+            m->deshacer.antes(m->superior, m->inferior);
+            rechazable(m, [] { ayuda(); });
+            break;
         default: break;
     }
     return true;
@@ -155,11 +214,19 @@ void mesa_titulo(const Mesa& m, int x, int y, char* titulo, int largo) {
     }
 }
 
+mesa_vigia_t mesa_vigia = nullptr;
+
 void mesa_bucle(Mesa* m) {
     pc::ask_before_close();
     const bool ventana = pc::window_shown();
     int ultima_x = -1, ultima_y = -1;
     for (;;) {
+        // Dialogs leave the pointer confined to their window.
+        GRaton::FijaLimites(0, 0, static_cast<unsigned>(getmaxx()), static_cast<unsigned>(getmaxy()));
+        if (mesa_vigia != nullptr) {
+            GRaton::MuestraCursor();
+            mesa_vigia(*m);
+        }
         reloj = 1;
         Pulsacion p;
         int tecla = 0;

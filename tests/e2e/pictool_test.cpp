@@ -150,6 +150,79 @@ TEST(Pictool, EachBranchWithTypicalValues) {
     }
 }
 
+// The top-left corner of what changed left of the clock between two screens.
+std::pair<int, int> esquina_cambiada(const std::string& a, const std::string& b) {
+    pc::Frame fa, fb;
+    EXPECT_TRUE(pc::read_png(a, &fa) && pc::read_png(b, &fb)) << a << " " << b;
+    int x1 = 640, y1 = 480;
+    if (fa.width != 640 || fb.width != 640) return {x1, y1};
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 590; ++x)
+            if (fa.pixels[static_cast<size_t>(y * 640 + x)] != fb.pixels[static_cast<size_t>(y * 640 + x)]) {
+                x1 = std::min(x1, x);
+                y1 = std::min(y1, y);
+            }
+    return {x1, y1};
+}
+
+// A long session through every menu, with typed numbers, refusals and
+// cancels; after each step a click must open its menu where it was made.
+TEST(Pictool, ALongSessionClickAfterClickLandsWhereItIsMade) {
+    const std::string imagen = "click 100 100 left\n", panel = "click 400 100 left\n";
+    auto numero = [](const char* t) { return std::string("text ") + t + "\nkey enter\n"; };
+    const std::string pasos[] = {
+        imagen + camino(100, 100, {3, 1, 2}) + numero("3"),                                   // Mediana
+        imagen + camino(100, 100, {3, 1, 4}) + numero("3") + numero("5"),                     // k-vecinos
+        imagen + camino(100, 100, {3, 1, 1, 1, 1}) + numero("3") + "wait 50\nclick 330 307\n",   // a kernel
+        imagen + camino(100, 100, {3, 1, 2}) + "press right\n",                              // a cancelled size
+        imagen + camino(100, 100, {3, 1, 2}) + numero("4") + "key x\n",                       // refused: even
+        imagen + camino(100, 100, {3, 1, 2}) + numero("185") + "key x\n",                     // refused: memory
+        imagen + camino(100, 100, {3, 2, 6}) + numero("2") + numero("20") + numero("1.5"),   // Gaussian noise
+        imagen + camino(100, 100, {3, 2, 1}) + numero("3") + "press right\n",                // noise cancelled
+        imagen + camino(100, 100, {3, 3, 1}) + "click 40 280\nmove 250 420\npress left\n", // a zoom
+        imagen + camino(100, 100, {3, 3}) + "press right\n",                                 // zoom cancelled
+        imagen + camino(100, 100, {3, 4, 2}),                                                // Muestreo 4x4
+        imagen + camino(100, 100, {3, 5}) + "press right\n",                                 // rotations cancelled
+        imagen + camino(100, 100, {3, 5, 4}),                                                // Rotar 90
+        imagen + camino(100, 100, {4, 2}),                                                   // Paleta color
+        imagen + camino(100, 100, {6, 1}) + "move 150 100\nwait 300\nkey x\n",               // a cylinder
+        imagen + camino(100, 100, {6, 4}) + "key x\n",                                        // disc refused: wide
+        imagen + camino(100, 100, {7}) + "wait 100\nkey x\n",                                // Entropía
+        imagen + camino(100, 100, {5}) + "press right\n",                                    // animation cancelled
+        imagen + camino(100, 100, {1, 1}) + "press right\n",                                 // the load given up
+        imagen + camino(100, 100, {4, 1}),                                                   // Paleta grises
+        panel + camino(400, 100, {1, 2}),                                                    // Barras 3D
+        panel + camino(400, 100, {4}),                                                       // Ecualizar
+        panel + camino(400, 100, {5}) + "press right\n",                                     // Normalizar cancelled
+        panel + camino(400, 100, {3}) + "wait 50\nclick 260 127\n",                          // the negative curve
+        panel + camino(400, 100, {7}),                                                       // Ajuste Log
+        "click 120 80 right\nmove 200 150\npress left\n",                                   // a selection
+        "key u\n",                                                                          // undo
+        "key f1\nwait 50\nkey x\n",                                                          // help
+    };
+    // Probes in turn in the lower and the upper picture and on a panel.
+    const std::pair<int, int> sondas[] = {{60, 300}, {120, 60}, {380, 280}};
+    for (const Modo& m : kModos) {
+        Sesion s("pictool_larga");
+        std::string guion = std::string(m.teclas) + "wait 100\n";
+        int n = 0;
+        for (const std::string& paso : pasos) {
+            const auto [x, y] = sondas[n % 3];
+            guion += paso + "wait 300\nsnap a" + std::to_string(n) + ".png\nclick " + std::to_string(x) + " " +
+                     std::to_string(y) + " left\nwait 100\nsnap b" + std::to_string(n) + ".png\npress right\nwait 100\n";
+            ++n;
+        }
+        auto r = s.corre(guion);
+        EXPECT_EQ(r.status, 3) << m.nombre << ": " << r.err;
+        for (int k = 0; k < n; ++k) {
+            const auto [x, y] = sondas[k % 3];
+            EXPECT_EQ(esquina_cambiada(s / ("a" + std::to_string(k) + ".png"), s / ("b" + std::to_string(k) + ".png")),
+                      (std::pair{x, y}))
+                << m.nombre << " after step " << k << ": " << pasos[k];
+        }
+    }
+}
+
 TEST(Pictool, UndoGivesTheScreenBackAndPngExportReadsBack) {
     for (const Modo& m : kModos) {
         Sesion s("pictool_deshacer");

@@ -27,6 +27,8 @@ const std::string kPrompt =
     "     Elegir la opción (1-2): ";
 const std::string kMsg256 = "\n\nInicializando tarjeta VGA 640x480x256\n";
 const std::string kMsg16 = "\n\nInicializando tarjeta VGA 640x480x16\n";
+// After the card's message when the second key is waited for.
+const std::string kTecla = "Pulse una tecla\n";
 
 // Keys: '1' at the prompt and one to end; '2', one after the message, one to end.
 const std::string k16 = "1 ";
@@ -135,13 +137,19 @@ TEST(Usage, HelpVersionAndBadOptions)
             EXPECT_EQ(r.status, 0) << name;
             EXPECT_EQ(r.out.rfind(std::string(name) + " ", 0), 0u) << r.out;
             for (const char* must : {"Usage: ", "--colores", "--version", "PIC_COLORES", "PIC_DISPLAY", "PIC_INPUT",
-                                     "PIC_SNAPSHOT", "PIC_DRIVES", "Exit status"})
+                                     "PIC_SNAPSHOT", "PIC_DRIVES", "PIC_VECTORS", "Exit status"})
                 EXPECT_NE(r.out.find(must), std::string::npos) << name << " help lacks " << must;
         }
         EXPECT_FALSE(e2e::exists(dir.ruta("--help")));
-        auto r = e2e::run(exe, {"--version"}, dir.ruta().string(), "");
+        // The version, then the vector paths chosen (none when told so).
+        auto r = e2e::run(exe, {"--version"}, dir.ruta().string(), "", {{"PIC_VECTORS", "1"}});
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, std::string(name) + " 0.1.0\n");
+        EXPECT_EQ(r.out.rfind(std::string(name) + " 0.1.0\nvector paths: byte shuffles ", 0), 0u) << r.out;
+        r = e2e::run(exe, {"--version"}, dir.ruta().string(), "", {{"PIC_VECTORS", "0"}});
+        EXPECT_EQ(r.out, std::string(name) + " 0.1.0\nvector paths: plain code (PIC_VECTORS=0)\n");
+        r = e2e::run(exe, {"--version"}, dir.ruta().string(), "", {{"PIC_VECTORS", "yes"}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("PIC_VECTORS"), std::string::npos) << r.err;
 
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"--colores", "64", "in.tga"}, {"--colores"}, {"--nada", "in.tga"}}) {
@@ -225,7 +233,7 @@ TEST(Picview, SixteenColourPictureIsVeryDarkIn256Colours)
     e2e::write_file(dir.ruta("blanco.vev"), std::string(64000, '\x0f'));
     auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k256, {{"PIC_SNAPSHOT", "shot.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kPrompt + kMsg256);
+    EXPECT_EQ(r.out, kPrompt + kMsg256 + kTecla);
     pc::Frame f = snapshot(dir.ruta("shot.png"));
     ASSERT_EQ(f.width, 640);
     uint32_t c = f.pixels[static_cast<size_t>(100 * 640 + 100)];
@@ -241,7 +249,7 @@ TEST(Picview, WithoutVesa256ColoursFallBackTo16)
     auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k256,
                       {{"PIC_SNAPSHOT", "shot.png"}, {"PIC_VESA", "0"}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kPrompt + kMsg16);
+    EXPECT_EQ(r.out, kPrompt + kMsg16 + kTecla);
     pc::Frame f = snapshot(dir.ruta("shot.png"));
     // 16 colours: value 15 is near white (the fade stops at 31/32), not
     // the dark entry 15 of the 256-level ramp.
@@ -317,7 +325,7 @@ protected:
         auto r = e2e::run(kConv, {kSamples + sample, "salida.vev"}, dir.ruta().string(), keys,
                           {{"PIC_SNAPSHOT", "shot.png"}});
         EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_EQ(r.out, kPrompt + (keys == k256 ? kMsg256 : ""));
+        EXPECT_EQ(r.out, kPrompt + (keys == k256 ? kMsg256 + kTecla : ""));
         if (!golden.empty()) {
             EXPECT_EQ(e2e::compare_golden(dir.ruta("shot.png"), golden), "");
         }

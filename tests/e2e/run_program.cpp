@@ -33,8 +33,9 @@ std::vector<std::string> environment(const std::map<std::string, std::string>& e
             continue;
         std::string k = kv.substr(0, eq);
         // Only our own settings reach the program: nothing leaks in from
-        // the shell that runs the tests.
-        if (k.rfind("PIC_", 0) == 0)
+        // the shell that runs the tests, but the choice of the plain code
+        // (the suite runs once more with it).
+        if (k.rfind("PIC_", 0) == 0 && k != "PIC_VECTORS")
             continue;
         vars[k] = kv.substr(eq + 1);
     }

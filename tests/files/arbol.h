@@ -29,7 +29,8 @@ namespace arbol_test {
 using namespace dialogos_test;
 namespace fs = std::filesystem;
 
-inline long hora_local(int anio, int mes, int dia, int h, int m, int s) {
+// Headless, files' times read in universal time.
+inline long hora_universal(int anio, int mes, int dia, int h, int m, int s) {
     std::tm t{};
     t.tm_year = anio - 1900;
     t.tm_mon = mes - 1;
@@ -37,8 +38,7 @@ inline long hora_local(int anio, int mes, int dia, int h, int m, int s) {
     t.tm_hour = h;
     t.tm_min = m;
     t.tm_sec = s;
-    t.tm_isdst = -1;
-    return static_cast<long>(std::mktime(&t));
+    return static_cast<long>(::timegm(&t));
 }
 
 inline void sella(const fs::path& p, long cuando) {
@@ -51,7 +51,7 @@ inline void fichero(const fs::path& p, size_t n, uint8_t v) {
     std::ofstream f(p, std::ios::binary);
     std::vector<char> d(n, static_cast<char>(v));
     f.write(d.data(), static_cast<std::streamsize>(d.size()));
-    sella(p, hora_local(2001, 2, 3, 4, 5, 6));
+    sella(p, hora_universal(2001, 2, 3, 4, 5, 6));
 }
 
 inline std::vector<uint8_t> contenido(const fs::path& p) {
@@ -70,8 +70,8 @@ public:
         fichero(datos_ / "FOTO.VEV", 64000, 2);
         fichero(datos_ / "GRANDE.VEV", 64768, 3);
         fichero(datos_ / "README", 10, 4);
-        sella(datos_ / "FOTO.VEV", hora_local(1999, 12, 31, 23, 59, 58));
-        for (const char* d : {"ALFA", "ZETA"}) sella(datos_ / d, hora_local(2001, 2, 3, 4, 5, 6));
+        sella(datos_ / "FOTO.VEV", hora_universal(1999, 12, 31, 23, 59, 58));
+        for (const char* d : {"ALFA", "ZETA"}) sella(datos_ / d, hora_universal(2001, 2, 3, 4, 5, 6));
         fs::current_path(datos_);
     }
     const fs::path& raiz() const { return raiz_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,7 +113,12 @@ TEST_P(Gestor, LoadedNameOpensInTheReaders) {
 }
 
 TEST_P(Gestor, LongListScrollsTheWindow) {
-    for (int i = 0; i < 26; ++i) fichero(arbol_.datos() / ("F" + std::to_string(10 + i) + ".VEV"), 64000, 1);
+    for (int i = 0; i < 26; ++i) {
+        // Not a sum of strings: gcc 12 at -O3 takes one for an overlapping copy.
+        char nombre[16];
+        std::snprintf(nombre, sizeof nombre, "F%d.VEV", 10 + i);
+        fichero(arbol_.datos() / nombre, 64000, 1);
+    }
     // ".", "..", ALFA, ZETA, F10..F35 (entries 4 to 29), FOTO, GRANDE (31).
     const struct {
         std::string guion;

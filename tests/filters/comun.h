@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "filters/filtros.h"
+#include "filters/vectorial.h"
 #include "image/imagen.h"
 #include "palette/colores.h"
 #include "support/maquina.h"
@@ -25,12 +26,13 @@ using maquina_test::Modo;
 using Imagen = std::vector<uint8_t>;
 
 // The dialog set-up (interface colours 7, 8, 15, 0 in 16 colours and
-// 250..253 in 256), progress fractions back at 0, vectors on.
+// 250..253 in 256), progress fractions back at 0, vectors as the run
+// chose them (none on a processor without them, or with PIC_VECTORS=0).
 inline void arranca(Modo modo, const std::string& guion = "") {
     dialogos_test::arranca(modo, guion);
     porctant = 0;
     porctantant = 0;
-    filtros_vectoriales = true;
+    filtros_vectoriales = vectorial::disponible();
 }
 
 // Working rectangle in buffer coordinates, right and bottom exclusive.
@@ -75,11 +77,11 @@ template <class Prueba>
 void en_modos(int pruebas, bool vectores, unsigned semilla, Prueba prueba) {
     for (Modo modo : {Modo::C16, Modo::C256}) {
         arranca(modo);
-        filtros_vectoriales = vectores;
+        filtros_vectoriales = vectores && vectorial::disponible();
         std::mt19937 g(semilla + (modo == Modo::C16 ? 1 : 2));
         for (int i = 0; i < pruebas && !::testing::Test::HasFatalFailure(); ++i) prueba(g, modo, i);
     }
-    filtros_vectoriales = true;
+    filtros_vectoriales = vectorial::disponible();
 }
 
 inline int tope() { return COLORES == 16 ? 15 : 255; }

@@ -79,9 +79,11 @@ TEST(Ruido, PixelsOfEachLevel) {
          }()},
         // More than there are positions: every position, once.
         {"200 per cent", Modo::C16, Unif0n, 9, 0, 0, 200, 0, kTodo, {{0, 64000}}},
-        // The shares of a narrow bell add up to more than the total: the
-        // outer levels' counts wrap and the first one takes every position.
-        {"wrapped counts", Modo::C16, Gauss, 8, 2, 1, 10, 0.5f, k100, {{6, 64000}}},
+        // The shares of a narrow bell, 797 107 107 of 1000, add up to more
+        // than the total: cut to 788 105 105, the rest to the largest remainders.
+        {"narrow bell", Modo::C16, Gauss, 8, 2, 1, 10, 0.5f, k100, {{7, 106}, {8, 64000 - 212}, {9, 106}}},
+        // A share beyond the total: all of it at level 0, nothing wraps.
+        {"needle bell", Modo::C16, Gauss, 8, 3, 0, 10, 0.05f, k100, {{0, 1000}, {8, 63000}}},
         {"no levels", Modo::C16, Unif0n, 9, -1, 0, 10, 0, k100, {{9, 64000}}},
     };
     for (const Caso& c : casos) {

@@ -18,7 +18,7 @@ namespace {
 
 struct Caso {
     const char* nombre;
-    void (*op)(imagenes*, imagenes*);
+    bool (*op)(imagenes*, imagenes*);
     rectangulo seleccion;   // of the source
     std::string guion;
 };

@@ -12,6 +12,7 @@
 #include "platform/bgi.h"
 #include "platform/input.h"
 #include "support/maquina.h"
+#include "support/vectores.h"
 
 using namespace geo_test;
 
@@ -153,14 +154,16 @@ TEST(ZoomRapido, EnlargingReducingAndOddSizesFollowThePixelRule) {
         {{200, 150, 320, 200}, {7, 3, 290, 197}}, {{1, 1, 319, 199}, {0, 0, 317, 31}},
         {{100, 20, 101, 21}, {40, 40, 73, 59}},
     };
-    for (const auto& [s, d] : casos) {
-        std::vector<uint8_t> dst(64000, 0);
-        escala_vecino(src.data(), s, dst.data(), d);
-        EXPECT_EQ(diferencias(dst, vecino(s, d)), "") << "nearest " << s.x1 << "," << s.y1 << " -> " << d.x1;
-        std::fill(dst.begin(), dst.end(), 0);
-        escala_bilineal(src.data(), s, dst.data(), d);
-        EXPECT_EQ(diferencias(dst, bilineal(s, d)), "") << "bilinear " << s.x1 << "," << s.y1 << " -> " << d.x1;
-    }
+    vectores_test::con_y_sin_vectores([&] {
+        for (const auto& [s, d] : casos) {
+            std::vector<uint8_t> dst(64000, 0);
+            escala_vecino(src.data(), s, dst.data(), d);
+            EXPECT_EQ(diferencias(dst, vecino(s, d)), "") << "nearest " << s.x1 << "," << s.y1 << " -> " << d.x1;
+            std::fill(dst.begin(), dst.end(), 0);
+            escala_bilineal(src.data(), s, dst.data(), d);
+            EXPECT_EQ(diferencias(dst, bilineal(s, d)), "") << "bilinear " << s.x1 << "," << s.y1 << " -> " << d.x1;
+        }
+    });
 }
 
 TEST(ZoomBorde, ReadsPastTheRightAndBottomEdges) {
@@ -217,7 +220,7 @@ TEST(ZoomInteractivo, BilinearKeepsWhatLiesOutsideAndTheOthersClearIt) {
     using escala = void (*)(const uint8_t*, rectangulo, uint8_t*, rectangulo);
     struct Caso {
         const char* que;
-        void (*zoom)(imagenes*, imagenes*);
+        bool (*zoom)(imagenes*, imagenes*);
         escala calculo;
         bool limpia;
     };
@@ -234,7 +237,7 @@ TEST(ZoomInteractivo, BilinearKeepsWhatLiesOutsideAndTheOthersClearIt) {
         src.llena(patron());
         dst.llena(patron(50));
         src.selecciona(7, 5, 57, 55);
-        c.zoom(&src.r, &dst.r);
+        EXPECT_TRUE(c.zoom(&src.r, &dst.r)) << c.que;
 
         std::vector<uint8_t> esperado = c.limpia ? std::vector<uint8_t>(64000, CLARO) : patron(50);
         c.calculo(src.r.buffer, {7, 5, 57, 55}, esperado.data(), {40, 30, 140, 130});

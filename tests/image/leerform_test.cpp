@@ -12,6 +12,7 @@
 #include "input/timer.h"
 #include "platform/dos.h"
 #include "prueba_pc.h"
+#include "support/vectores.h"
 
 using namespace prueba;
 namespace fs = std::filesystem;
@@ -479,10 +480,13 @@ TEST(ShowVEV, SixteenColourPictureSnapsToAByteColumn) {
 TEST(TakeVEV, ReadsBackWhatWasShown) {
     arranca(Modo::C16);
     const auto pic = patron(8);
-    showVEV(16, 26, pic.data());
-    std::vector<uint8_t> leida(64000, 0xFF);
-    takeVEV(16, 26, leida.data());
-    for (int i = 0; i < 64000; ++i) ASSERT_EQ(leida[i], pic[i] & 15) << i;
+    vectores_test::con_y_sin_vectores([&] {
+        cleardevice();
+        showVEV(16, 26, pic.data());
+        std::vector<uint8_t> leida(64000, 0xFF);
+        takeVEV(16, 26, leida.data());
+        for (int i = 0; i < 64000; ++i) ASSERT_EQ(leida[i], pic[i] & 15) << i;
+    });
 }
 
 TEST(ShowTFEasmDeath, NoMemoryForThePlanesEndsWith255) {

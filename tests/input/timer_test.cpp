@@ -12,6 +12,7 @@
 #include "platform/bgi.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
+#include "platform/frame_scale.h"
 #include "platform/machine.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
@@ -154,7 +155,9 @@ TEST_F(Reloj, RedrawsFromTheTickOnlyWhileTheFlagIsSet)
     EXPECT_LE(contador, 17);
 }
 
-TEST_F(Reloj, InTwoHundredFiftySixColoursTheTickPaintsThePointer)
+// The pointer is the driver's in both modes: shown over the picture,
+// never painted into video memory, where nothing would erase it.
+TEST_F(Reloj, InTwoHundredFiftySixColoursTheTickLeavesThePointerToTheDriver)
 {
     dial_machine();
     initSVGA256();
@@ -162,8 +165,10 @@ TEST_F(Reloj, InTwoHundredFiftySixColoursTheTickPaintsThePointer)
     std::memset(buff_raton, 0, 1024);
     buff_raton[0] = 15;
     pc::machine().mouse().host_move(100, 120);
+    GRaton::MuestraCursor();
     intercepta();
     delay(200);
-    EXPECT_EQ(getpixel(100, 120), BLANCO);
+    EXPECT_EQ(getpixel(100, 120), 0u);
+    EXPECT_TRUE(pc::pointer_for(pc::machine().vga(), pc::machine().mouse()).shown);
     std::memset(buff_raton, 0, 1024);
 }

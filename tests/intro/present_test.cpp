@@ -227,12 +227,14 @@ TEST(Pres, KeyEndsWithFlashAndFade) {
     testing::internal::CaptureStdout();
     const bool repuesto = corre([&](int n) {
         pc::Vga& v = m.vga();
-        // Stars (234..243) and dots (248..255) stay below the picture and on black.
+        // Stars (234..243) and dots (248..255) stay below the picture and on
+        // black; the hint (244) has the rows below them.
         for (int y = 0; y < 200 && limpio; ++y)
             for (int x = 0; x < 320; ++x) {
                 const uint8_t p = v.get_pixel(x, y);
-                const bool estrella = p >= 234 && p <= 243, punto = p >= 248;
-                if ((y < 110 && p > 127) || (y >= 110 && p != 0 && !estrella && !punto)) {
+                const bool estrella = p >= 234 && p <= 243, punto = p >= 248, aviso = y >= 190 && p == 244;
+                if ((y < 110 && p > 127) || (y >= 110 && p != 0 && !estrella && !punto && !aviso) ||
+                    (y >= 190 && p != 0 && p != 244)) {
                     limpio = false;
                     fallos = "tick " + std::to_string(n) + ": " + std::to_string(p) + " at " + std::to_string(x) +
                              "," + std::to_string(y);

@@ -9,6 +9,7 @@
 #include "input/reloj.h"
 #include "input/timer.h"
 #include "palette/colores.h"
+#include "support/vectores.h"
 
 using namespace prueba;
 
@@ -245,23 +246,26 @@ TEST(CambioNiveles, MapsTheRectangleBetweenExclusiveUnsignedBounds) {
     const Caso casos[] = {
         {10, 20, 30, 25, 10, 20, 30, 25},
         {0, 0, 320, 200, 0, 0, 320, 200},
+        {1, 3, 200, 7, 1, 3, 200, 7},        // rows of 199: three blocks of 64 and a few
         {50, 50, 50, 60, 0, 0, 0, 0},        // x1 = x2
         {50, 60, 70, 60, 0, 0, 0, 0},        // y1 = y2
         {-5, 0, 10, 10, 0, 0, 0, 0},         // -5 is 65531 unsigned
         {300, 190, 400, 260, 300, 190, 320, 200},   // kept inside the picture
     };
     const auto pic = patron(11);
-    for (const Caso& c : casos) {
-        std::vector<uint8_t> destino(64000, 0x33);
-        cambioNiveles(tabla_prueba, pic.data(), c.x1, c.y1, c.x2, c.y2, destino.data());
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) {
-                const bool dentro = x >= c.cx1 && x < c.cx2 && y >= c.cy1 && y < c.cy2;
-                ASSERT_EQ(destino[y * 320 + x], dentro ? 255 - pic[y * 320 + x] : 0x33)
-                    << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2 << " at " << x << "," << y;
-            }
-    }
-    auto mismo_buffer = pic;
-    cambioNiveles(tabla_prueba, mismo_buffer.data(), 0, 0, 320, 200, mismo_buffer.data());
-    for (int i = 0; i < 64000; ++i) ASSERT_EQ(mismo_buffer[i], 255 - pic[i]);
+    vectores_test::con_y_sin_vectores([&] {
+        for (const Caso& c : casos) {
+            std::vector<uint8_t> destino(64000, 0x33);
+            cambioNiveles(tabla_prueba, pic.data(), c.x1, c.y1, c.x2, c.y2, destino.data());
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x) {
+                    const bool dentro = x >= c.cx1 && x < c.cx2 && y >= c.cy1 && y < c.cy2;
+                    ASSERT_EQ(destino[y * 320 + x], dentro ? 255 - pic[y * 320 + x] : 0x33)
+                        << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2 << " at " << x << "," << y;
+                }
+        }
+        auto mismo_buffer = pic;
+        cambioNiveles(tabla_prueba, mismo_buffer.data(), 0, 0, 320, 200, mismo_buffer.data());
+        for (int i = 0; i < 64000; ++i) ASSERT_EQ(mismo_buffer[i], 255 - pic[i]);
+    });
 }

@@ -377,10 +377,12 @@ TEST(Arranque, PromptAndModes)
     };
     const std::string m256 = std::string(kPrompt) + "\n\nInicializando tarjeta VGA 640x480x256\n";
     const std::string m16 = std::string(kPrompt) + "\n\nInicializando tarjeta VGA 640x480x16\n";
+    // The second key is asked for; an answer given beforehand waits for none.
+    const std::string tecla = "Pulse una tecla\n";
     const Case cases[] = {
         {"key 1\n", true, kPrompt, 0, 16, pc::VideoMode::Planar640x480},
-        {"key 2\nkey space\n", true, m256, 1, 256, pc::VideoMode::Vesa640x480},
-        {"key 2\nkey space\n", false, m16, 0, 16, pc::VideoMode::Planar640x480},
+        {"key 2\nkey space\n", true, m256 + tecla, 1, 256, pc::VideoMode::Vesa640x480},
+        {"key 2\nkey space\n", false, m16 + tecla, 0, 16, pc::VideoMode::Planar640x480},
         {"key 3\n", true, kPrompt, 0, 0, pc::VideoMode::Text80x25},
         {"", true, kPrompt, 0, 16, pc::VideoMode::Planar640x480, 16},
         {"", true, m256, 1, 256, pc::VideoMode::Vesa640x480, 256},

@@ -204,11 +204,27 @@ TEST_P(Ventana, MensajeWithoutWaitLeavesTheCursorHidden) {
 }
 
 TEST_P(Ventana, MensajeWaitsForOneNewKey) {
-    arranca(GetParam(), "key b\nkey c\n");
-    pc::machine().keyboard().push_char('a');   // typed before the message
-    mensaje("Pulse una tecla", 0);
-    EXPECT_EQ(pc::machine().input().line_number(), 1u);
-    EXPECT_EQ(getch(), 'c');
+    // A plain key and an extended one: each is one key, the next stays.
+    for (const char* tecla : {"b", "up"}) {
+        arranca(GetParam(), std::string("key ") + tecla + "\nkey c\n");
+        pc::machine().keyboard().push_char('a');   // typed before the message
+        mensaje("Pulse una tecla", 0);
+        EXPECT_EQ(pc::machine().input().line_number(), 1u) << tecla;
+        EXPECT_EQ(getch(), 'c') << tecla;
+    }
+}
+
+TEST_P(Ventana, AvisoWritesTheLineWithoutAWaitAndLeavesThePointerShown) {
+    arranca(GetParam());
+    mensaje("Dibuje", 1);
+    const auto linea = captura(15, 464, 566, 471);
+    GRaton::MuestraCursor();
+    mensaje("Otra cosa", 1);
+    GRaton::MuestraCursor();
+    aviso("Dibuje");
+    EXPECT_EQ(captura(15, 464, 566, 471), linea);
+    EXPECT_TRUE(pc::machine().mouse().visible());
+    EXPECT_EQ(pc::machine().input().line_number(), 0u);
 }
 
 TEST_P(Ventana, MensajeReplacesThePreviousText) {

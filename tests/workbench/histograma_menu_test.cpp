@@ -33,6 +33,20 @@ protected:
     }
 };
 
+// On an empty selection the level operations refuse and write nothing:
+// the destination keeps its picture, its name and its label.
+TEST_P(HistogramaMenu, ARefusedLevelOperationLeavesTheDestinationItsName) {
+    const std::initializer_list<int> casos[] = {{4}, {5, 1}, {6}};   // Ecualizar, Normalizar Barras, Ajuste Lineal
+    for (const auto& c : casos) {
+        std::string guion;
+        for (int o : c) guion += opcion(400, 100, o);
+        en_panel(guion + "key x\n", [&] { sup()->x22 = sup()->x11; });
+        EXPECT_EQ(pixeles(inf()), destino_) << *c.begin();
+        EXPECT_STREQ(inf()->file, "OTRA.VEV") << *c.begin();
+        EXPECT_STREQ(nombre2.texto, "OTRA.VEV") << *c.begin();
+    }
+}
+
 TEST_P(HistogramaMenu, ChartChoicesRedrawOnlyTheClickedPanel) {
     struct Caso {
         int menu, opcion, tipo;

@@ -151,6 +151,38 @@ TEST_P(ImagenMenu, AFileTheReaderRefusesLeavesTheSlotAndSaysWhy) {
     }
 }
 
+// With the palette of pictures a read draws the background again: what
+// it covered comes back, the other slot always, the clicked one when the
+// file is refused.
+TEST_P(ImagenMenu, ALoadWithThePaletteOfPicturesRedrawsWhatTheBackgroundCovered) {
+    struct Caso {
+        const char* fichero;
+        bool leible;
+    };
+    for (const Caso& c : {Caso{"CARTA.TGA", true}, Caso{"MALA.TGA", false}}) {
+        // "Leer de Fichero ", "Leer *.TGA      ", the file's row twice; a
+        // key for the refusal.
+        arranca(opcion(100, 100, 1) + opcion(100, 100, 2) + "click 200 172\nclick 200 172\n" +
+                (c.leible ? "" : "key space\n"));
+        if (c.leible) std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta(c.fichero));
+        else std::ofstream(carpeta_.ruta(c.fichero), std::ios::binary) << "hola\n";
+        con_imagen(sup());
+        con_imagen(inf(), 5, "OTRA.VEV");
+        activa_paleta_imagen = 1;
+        raton_boton = 1;
+        raton_posx = 100;
+        raton_posy = 100;
+        imagen_menu(sup(), inf());
+        ASSERT_EQ(sup()->activa, 1);
+        // Drawn again by hand, each slot must look as the menu left it.
+        for (imagenes* i : {sup(), inf()}) {
+            const pc::Frame dejada = pantalla();
+            muestra_con_histograma(i);
+            EXPECT_EQ(cambios(dejada, pantalla()), Caja{}) << c.fichero << (i == sup() ? ": upper" : ": lower");
+        }
+    }
+}
+
 TEST_P(ImagenMenu, EachPaletteAndTheFlagForLoads) {
     struct Caso {
         int opcion;

@@ -9,7 +9,9 @@
 
 #include "../ui/dialogos.h"
 #include "image/leerform.h"
+#include "input/timer.h"
 #include "mesa_pc.h"
+#include "platform/frame_scale.h"
 
 using namespace mesa_test;
 using dialogos_test::Caja;
@@ -51,10 +53,95 @@ TEST_P(Bucle, AClickOutsideBothBandsDoesNothing) {
     EXPECT_EQ(cambios(antes, pantalla()), Caja{});
 }
 
+// The keypad and the kernel dialog confine the pointer to their window;
+// the next click must still land where it is made.
+TEST_P(Bucle, AfterATypedNumberTheNextClickLandsWhereItIsMade) {
+    struct Caso {
+        const char* nombre;
+        std::string pasos;
+    };
+    const Caso casos[] = {
+        {"Mediana", camino(100, 100, {3, 1, 2}) + numero("3")},
+        {"k-vecinos", camino(100, 100, {3, 1, 4}) + numero("3") + numero("5")},
+        {"Media Normal", camino(100, 100, {3, 1, 1, 1, 1}) + numero("3") + "wait 50\nclick 330 307\n"},
+    };
+    for (const Caso& c : casos) {
+        // Then a selection dragged in the lower picture, by its corners.
+        arranca("click 100 100 left\n" + c.pasos + "click 60 400 right\nmove 200 420\npress left\n");
+        con_imagen(sup());
+        con_imagen(inf(), 7, "OTRA.VEV");
+        hasta_el_final();
+        EXPECT_EQ((std::vector<int>{inf()->x11, inf()->y11, inf()->x22, inf()->y22}),
+                  (std::vector<int>{60, 400, 200, 420}))
+            << c.nombre;
+    }
+}
+
+// The pointer is shown from the start, and however long the clock ticks
+// and menus open under it, the pictures on the screen stay what the slots hold.
+TEST_P(Bucle, ThePointerIsShownFromTheStartAndNeverPaintedIntoThePictures) {
+    arranca("move 100 100\nwait 1500\nclick 100 100 left\nwait 500\npress right\nmove 200 150\nwait 1500\n"
+            "click 100 300 left\nmove 150 320\nwait 1500\npress right\nwait 1500\n");
+    con_imagen(sup());
+    con_imagen(inf(), 7, "OTRA.VEV");
+    intercepta();
+    hasta_el_final();
+    restaura();
+    EXPECT_TRUE(pc::pointer_for(pc::machine().vga(), pc::machine().mouse()).shown);
+    for (const imagenes* i : {sup(), inf()})
+        for (int p = 0; p < 64000; ++p)
+            ASSERT_EQ(getpixel(i->x1 + p % 320, i->y1 + p / 320), i->buffer[p] & (COLORES - 1)) << p;
+}
+
+// Wherever a result comes from, the slot's name, its label and the name
+// its export takes agree on what it holds.
+TEST_P(Bucle, AResultLandsUnderTheSourceNameOnLabelAndExport) {
+    const std::string caminos[] = {
+        camino(100, 100, {3, 1, 2}) + numero("3"),   // Mediana
+        camino(100, 100, {3, 5, 4}),                  // Rotar 90
+        camino(100, 100, {3, 4, 1}),                  // Muestreo de 2x2
+        camino(100, 100, {6, 1}) + "key x\n",         // Cilindro Vertical, ended by a key
+    };
+    for (const std::string& c : caminos) {
+        arranca("click 100 100 left\n" + c + "move 100 300\nkey p\n");
+        con_imagen(sup());
+        con_imagen(inf(), 7, "OTRA.VEV");
+        hasta_el_final();
+        EXPECT_STREQ(inf()->file, "FOTO.VEV") << c;
+        EXPECT_STREQ(nombre2.texto, "FOTO.VEV") << c;
+        EXPECT_TRUE(std::filesystem::exists("FOTO.png")) << c;
+        EXPECT_FALSE(std::filesystem::exists("OTRA.png")) << c;
+        std::filesystem::remove("FOTO.png");
+    }
+}
+
+// Want of memory inside an operation refuses it: the session goes on, both
+// slots and the screen as they were.
+TEST_P(Bucle, AnOperationShortOfMemoryIsRefusedAndTheSessionGoesOn) {
+    // Gaussian noise over 32 767 levels: its map fits, its counts then do not.
+    arranca("click 100 100 left\n" + camino(100, 100, {3, 2, 5}) + numero("16383") + numero("10") + numero("1") +
+            "snap rechazo.png\nkey x\nclick 60 400 right\nmove 200 420\npress left\n");
+    con_imagen(sup());
+    con_imagen(inf(), 7, "OTRA.VEV");
+    const pc::Frame antes = pantalla();
+    const std::vector<uint8_t> arriba = pixeles(sup()), abajo = pixeles(inf());
+    std::vector<void*> retenidos;
+    constexpr unsigned long kLibres = 100000;
+    while (farcoreleft() > kLibres + 60000) retenidos.push_back(farmalloc(60000));
+    retenidos.push_back(farmalloc(farcoreleft() - kLibres));
+    hasta_el_final();
+    for (void* b : retenidos) farfree(b);
+    EXPECT_EQ(pixeles(sup()), arriba);
+    EXPECT_EQ(pixeles(inf()), abajo);
+    const Caja c = cambios(antes, lee_snap("rechazo.png"));
+    EXPECT_TRUE(c.x2 >= 0 && c.y1 >= 464) << "only the message line changes, not " << c;
+    EXPECT_EQ((std::vector<int>{inf()->x11, inf()->y11, inf()->x22, inf()->y22}), (std::vector<int>{60, 400, 200, 420}));
+}
+
 TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {
-    // A cancelled zoom marks the lower slot as holding the upper picture.
-    const std::string zoom = "click 100 100 left\n" + opcion(100, 100, 3) + opcion(100, 100, 3) + "press right\n";
-    arranca(zoom + "snap hecho.png\nkey u\nsnap deshecho.png\nkey ctrl-z\n");
+    // A mirror writes the empty lower slot.
+    const std::string espejo = "click 100 100 left\n" + camino(100, 100, {3, 5, 1});
+    arranca(espejo + "snap hecho.png\nkey u\nsnap deshecho.png\nkey ctrl-z\n");
     con_imagen(sup());
     const pc::Frame antes = pantalla();
     hasta_el_final();
@@ -135,9 +222,15 @@ TEST_P(Bucle, EscapeOrClosingTheWindowAsksBeforeQuitting) {
 }
 
 TEST_P(Bucle, PKeyWritesTheSlotUnderThePointerAsAPngNeverOverAnother) {
-    arranca("move 100 100\nkey p\nkey p\nmove 100 300\nkey p\n");
+    arranca("move 100 100\nkey p\nkey p\nsnap guardado.png\nmove 100 300\nkey p\n");
     con_imagen(sup(), 0, "FOTO.VEV");
     hasta_el_final();
+    // The message line tells what was written, then why nothing was.
+    const pc::Frame sin_imagen = pantalla();
+    aviso("No hay imagen bajo el puntero");
+    EXPECT_EQ(cambios(sin_imagen, pantalla()), Caja{});
+    aviso("Guardado FOTO-1.png");
+    EXPECT_EQ(cambios(lee_snap("guardado.png"), pantalla()), Caja{});
     EXPECT_TRUE(std::filesystem::exists("FOTO.png"));
     EXPECT_TRUE(std::filesystem::exists("FOTO-1.png"));
     EXPECT_EQ(dialogos_test::eventos_de_beep(), 1) << "the lower slot is empty";

@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_P(Transformar, RefusedSizesAndNeighbourCounts) {
+TEST_P(Transformar, RefusedNumbers) {
     struct Caso {
         std::initializer_list<int> menus;   // Transformar, Filtros, ...
         const char* numeros;                // typed on the keypad, "\n" an Enter
@@ -47,7 +47,16 @@ TEST_P(Transformar, RefusedSizesAndNeighbourCounts) {
     const Caso casos[] = {
         {{3, 1, 2}, "4\n", impar},                              // "Mediana      "
         {{3, 1, 3}, "\n", impar},                               // "Moda         ", size 0
-        {{3, 1, 2}, "201\n", limites},
+        {{3, 1, 2}, "40001\n", limites},                        // a negative size, once in 16 bits
+        // Windows whose blocks the far heap cannot give (65 535 bytes at most).
+        {{3, 1, 2}, "185\n", "No hay memoria para ese tamaño: el mayor es 181"},
+        {{3, 1, 3}, "183\n", "No hay memoria para ese tamaño: el mayor es 181"},
+        {{3, 1, 4}, "129\n", "No hay memoria para ese tamaño: el mayor es 127"},
+        {{3, 1, 4}, "199\n", "No hay memoria para ese tamaño: el mayor es 127"},
+        // Noise: the Gaussian counts in one block, a percentage, a bell.
+        {{3, 2, 5}, "16384\n", "Parámetro n fuera de límites: de 0 a 16383"},
+        {{3, 2, 1}, "3\n101\n", "Porcentaje a contaminar fuera de límites: de 0 a 100"},
+        {{3, 2, 6}, "3\n10\n0\n", "La desviación de la Gaussiana ha de ser mayor que 0"},
         {{3, 1, 4}, "3\n10\n", "Número de vecinos erroneo"},   // "k-vecinos    "
         {{3, 1, 4}, "6\n", impar},                              // the check comes before k
         {{3, 1, 1, 2}, "8\n", "El Tamaño del Kernel ha de ser impar"},   // "Optimizada         "
@@ -66,6 +75,43 @@ TEST_P(Transformar, RefusedSizesAndNeighbourCounts) {
         const std::vector<unsigned> visto = linea_mensaje();
         EXPECT_EQ(visto, linea_con(c.mensaje)) << c.numeros;
         EXPECT_EQ(leidas(), lineas(guion)) << c.numeros << ": the key was taken";
+    }
+}
+
+// A window too large for the picture needs no memory: the destination is
+// cleared and nothing is computed, as for any size.
+TEST_P(Transformar, AWindowLargerThanThePictureClearsTheDestination) {
+    corre(camino({3, 1, 2}) + numero("201"));
+    EXPECT_EQ(pixeles(inf()), std::vector<uint8_t>(64000, CLARO));
+    EXPECT_STREQ(inf()->file, "FOTO.VEV");
+}
+
+// While a number is typed, the message line tells its range.
+TEST_P(Transformar, TheNoiseNumbersShowTheirRange) {
+    struct Caso {
+        int tipo;
+        std::string antes;   // numbers typed before the one looked at
+        const char* rango;
+    };
+    const Caso casos[] = {
+        {1, "", "Parámetro n: de 0 a 32767. Intro acepta, Esc anula"},
+        {5, "", "Parámetro n: de 0 a 16383. Intro acepta, Esc anula"},
+        {2, numero("3"), "Porcentaje a contaminar: de 0 a 100. Intro acepta, Esc anula"},
+        {6, numero("3") + numero("10"), "Desviación de la Gaussiana: mayor que 0. Intro acepta, Esc anula"},
+    };
+    for (const Caso& c : casos) {
+        corre(camino({3, 2, c.tipo}) + c.antes + "snap rango.png\npress right\n");
+        const pc::Frame visto = dialogos_test::lee_snap("rango.png");
+        mensaje(c.rango, 1);
+        const pc::Frame esperado = pantalla();
+        auto linea = [](const pc::Frame& f) {
+            std::vector<uint32_t> v;
+            for (int y = 464; y <= 471; ++y)
+                for (int x = 15; x <= 566; ++x) v.push_back(f.pixels[static_cast<size_t>(y * f.width + x)]);
+            return v;
+        };
+        EXPECT_EQ(linea(visto), linea(esperado)) << c.rango;
+        std::filesystem::remove("rango.png");
     }
 }
 
@@ -94,13 +140,52 @@ TEST_P(Transformar, ACancelledNumberEndsTheOperation) {
     }
 }
 
-TEST_P(Transformar, ACancelledZoomMarksTheDestinationWithoutDrawingIt) {
-    corre(camino({3, 3}) + "press right\n");
-    EXPECT_EQ(inf()->activa, 1);
-    EXPECT_STREQ(inf()->file, "FOTO.VEV");
-    EXPECT_EQ(pixeles(inf()), destino_);
-    EXPECT_EQ(cambios(antes_, pantalla()), Caja{});
-    EXPECT_STREQ(nombre2.texto, "OTRA.VEV") << "the label stays";
+// An empty destination becomes a picture only when something was written
+// to it: never through a cancel or a refusal.
+TEST_P(Transformar, WhatWritesNothingLeavesAnEmptyDestinationEmpty) {
+    struct Seleccion {
+        int x1, y1, x2, y2;   // of the source, picture coordinates
+    };
+    struct Caso {
+        const char* nombre;
+        std::string guion;
+        Seleccion seleccion;
+        const char* mensaje;   // left on the message line, or null
+    };
+    const Seleccion toda{0, 0, 320, 200};
+    const Caso casos[] = {
+        {"zoom menu cancelled", camino({3, 3}) + "press right\n", toda, nullptr},
+        {"zoom of an empty selection", camino({3, 3, 1}), {10, 10, 10, 50}, "La selección está vacía"},
+        {"sampling cancelled", camino({3, 4}) + "press right\n", toda, nullptr},
+        {"rotation cancelled", camino({3, 5}) + "press right\n", toda, nullptr},
+        {"disc refused", opcion(100, 100, 6) + opcion(100, 100, 4) + "key x\n", {0, 0, 200, 100},
+         "La selección ha de tener menos de 182 puntos de ancho"},
+        {"lens refused", opcion(100, 100, 6) + opcion(100, 100, 3) + "key x\n", {0, 0, 200, 100},
+         "La selección ha de tener menos de 182 puntos de ancho"},
+    };
+    for (const Caso& c : casos) {
+        arranca(c.guion);
+        con_imagen(sup());
+        sup()->x11 = static_cast<int16_t>(sup()->x1 + c.seleccion.x1);
+        sup()->y11 = static_cast<int16_t>(sup()->y1 + c.seleccion.y1);
+        sup()->x22 = static_cast<int16_t>(sup()->x1 + c.seleccion.x2);
+        sup()->y22 = static_cast<int16_t>(sup()->y1 + c.seleccion.y2);
+        const pc::Frame antes = pantalla();
+        const std::vector<uint8_t> vacia = pixeles(inf());
+        raton_boton = 1;
+        raton_posx = raton_posy = 100;
+        imagen_menu(sup(), inf());
+        EXPECT_EQ(inf()->activa, 0) << c.nombre;
+        EXPECT_STREQ(inf()->file, "Noname.vev") << c.nombre;
+        EXPECT_EQ(pixeles(inf()), vacia) << c.nombre;
+        const Caja cambio = cambios(antes, pantalla());
+        EXPECT_TRUE(cambio.x2 < 0 || cambio.y1 >= 464) << c.nombre << ": only the message line may change, not " << cambio;
+        if (c.mensaje != nullptr) {
+            const std::vector<unsigned> visto = linea_mensaje();
+            EXPECT_EQ(visto, linea_con(c.mensaje)) << c.nombre;
+        }
+        EXPECT_EQ(leidas(), lineas(c.guion)) << c.nombre;
+    }
 }
 
 TEST_P(Transformar, CancelledRotationsAndSamplingRedrawTheDestination) {
