@@ -97,10 +97,12 @@
     Insert: 82, Delete: 83,
   };
   const CHARS = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+  let shotPressed = false;
   document.addEventListener("keydown", (e) => {
     if (e.target instanceof HTMLInputElement) return;
     const ctrl = e.ctrlKey || e.metaKey;
     if (e.key === "PrintScreen" || (ctrl && e.shiftKey && e.code === "KeyS")) {
+      shotPressed = e.key === "PrintScreen";
       push(EV.shot, 0);
     } else if (ctrl && (e.code === "KeyC" || e.key === "Pause")) {
       push(EV.brk, 0);
@@ -121,7 +123,8 @@
   });
   // Desktops keep PrintScreen's press to themselves; its release still comes.
   document.addEventListener("keyup", (e) => {
-    if (e.key === "PrintScreen") push(EV.shot, 0);
+    if (e.key === "PrintScreen" && !shotPressed) push(EV.shot, 0);
+    if (e.key === "PrintScreen") shotPressed = false;
   });
 
   // [SECTION] sound: the speaker as a square wave

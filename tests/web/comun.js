@@ -47,11 +47,13 @@ function browser() {
 
 // The folder the page's program runs in, as the native run gets it.
 const DATA = ["icons.zph", "GRADAC.COL", "Call.tga", "fondo.tga", "__temp__.E__"];
-function nativeRun(script, args) {
+// `copies`: more copies of the sample carta.tga, under these names.
+function nativeRun(script, args, copies = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "pictool-web-"));
   for (const f of DATA) fs.copyFileSync(path.join(ROOT, "data", f), path.join(dir, f));
   fs.copyFileSync(path.join(ROOT, "data/samples/paisaje.tga"), path.join(dir, "PAISAJE.TGA"));
   fs.copyFileSync(path.join(ROOT, "data/samples/carta.tga"), path.join(dir, "CARTA.TGA"));
+  for (const c of copies) fs.copyFileSync(path.join(ROOT, "data/samples/carta.tga"), path.join(dir, c));
   fs.writeFileSync(path.join(dir, "guion.txt"), script);
   const env = Object.assign({}, process.env, {
     PIC_DISPLAY: "none", PIC_INPUT: "guion.txt", PIC_SNAPSHOT: "final.png", PIC_DRIVES: `C:=${dir}`,
@@ -158,6 +160,15 @@ async function pagePoint(page, x, y) {
   return { x: r.left + ((x + 0.5) * r.width) / 640, y: r.top + ((y + 0.5) * r.height) / 480 };
 }
 
+// A click of the driver's screen at (x, y), then until the program waits.
+function clicker(page) {
+  return async (x, y, button = "left") => {
+    const p = await pagePoint(page, x, y);
+    await page.mouse.click(p.x, p.y, { button });
+    await settle(page);
+  };
+}
+
 // The pixels of a rectangle (x0, y0)..(x1, y1) inclusive of the screen
 // canvas, or of a PNG (bytes) decoded by the browser, as one string.
 async function zone(page, png, x0, y0, x1, y1) {
@@ -177,4 +188,4 @@ async function zone(page, png, x0, y0, x1, y1) {
   }, [png ? Array.from(png) : null, [x0, y0, x1, y1]]);
 }
 
-Object.assign(module.exports, { session, settle, pagePoint, zone });
+Object.assign(module.exports, { session, settle, pagePoint, clicker, zone });

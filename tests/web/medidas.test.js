@@ -77,9 +77,12 @@ test("the median 3 x 3 from the menu to the result shown is within twice the nat
     const lines = await page.evaluate(() => window.picState.lines);
     await page.close();
     const P = prefix.trim().split("\n").length, L = chain.trim().split("\n").length;
+    // A chain's start: the first of its lines seen taken (lines taken
+    // within one screen refresh are seen together).
+    const start = (k) => lines.slice(P + k * L + 1, P + (k + 1) * L + 1).find((x) => x);
     const per = [];
     for (let k = WARM; k + 1 < WARM + REPS; ++k) {
-      const a = lines[P + k * L + 1], z = lines[P + (k + 1) * L + 1];
+      const a = start(k), z = start(k + 1);
       if (a && z) per.push(z - a);
     }
     assert.ok(per.length >= REPS / 2, `${per.length} chains timed`);

@@ -58,11 +58,7 @@ test("keys and both mouse buttons drive the workbench as the script does", async
   await page.keyboard.press("1");
   await page.waitForFunction(() => window.picState.mode === "640x480");
   await w.settle(page);
-  const click = async (x, y, button = "left") => {
-    const p = await w.pagePoint(page, x, y);
-    await page.mouse.click(p.x, p.y, { button });
-    await w.settle(page);
-  };
+  const click = w.clicker(page);
   // A menu opened and closed with the right button, then the median.
   await click(100, 100);
   await click(120, 165, "right");
@@ -83,4 +79,56 @@ test("keys and both mouse buttons drive the workbench as the script does", async
   for (const [x0, y0, x1, y1] of [[16, 26, 335, 225], [16, 253, 335, 452]])
     assert.ok(await w.zone(page, null, x0, y0, x1, y1) === await w.zone(page, native.read("final.png"), x0, y0, x1, y1),
               `slot at ${x0},${y0}`);
+});
+
+// Pictures of the visit: one chosen with the file picker, one dropped on
+// the page; the load dialog lists them with the samples, as the desktop
+// lists a folder holding them all. The save dialog's file and PrintScreen
+// come as downloads.
+test("pictures put on the disk are listed, saves and screenshots are downloads", async (t) => {
+  const { open } = await w.session(t);
+  const page = await open({ args: ["--no-intro", "PAISAJE.TGA", "CARTA.TGA"] }, { width: 1000, height: 800 });
+  const carta = require("node:fs").readFileSync(require("node:path").join(w.ROOT, "data/samples/carta.tga"));
+  await page.setInputFiles("#ficheros", { name: "ELEGIDA.TGA", mimeType: "image/x-tga", buffer: carta });
+  await page.evaluate((bytes) => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new Uint8Array(bytes)], "SOLTADA.TGA"));
+    document.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, Array.from(carta));
+  await page.waitForFunction(() => ["ELEGIDA.TGA", "SOLTADA.TGA"].every((n) => window.Module.FS.readdir("/pictool").includes(n)));
+  await page.keyboard.press("1");
+  await page.waitForFunction(() => window.picState.mode === "640x480");
+  await w.settle(page);
+  const click = w.clicker(page);
+  // "Leer de Fichero", "Leer *.TGA": the list.
+  await click(100, 100);
+  await click(120, 125);
+  await click(120, 145);
+  const native = w.nativeRun("key 1\nwait 100\nclick 100 100 left\n" + w.option(100, 100, 1) + w.option(100, 100, 2) +
+                             "wait 300\n", ["--no-intro", "PAISAJE.TGA", "CARTA.TGA"], ["ELEGIDA.TGA", "SOLTADA.TGA"]);
+  t.after(native.cleanup);
+  assert.equal(native.status, 3, native.stderr);
+  // The dialog over the upper slot and what lies right of it.
+  assert.ok(await w.zone(page, null, 0, 0, 639, 231) === await w.zone(page, native.read("final.png"), 0, 0, 639, 231),
+            "the load dialog lists the pictures as the desktop does");
+  await click(300, 100, "right");   // the right button cancels the dialog
+
+  // The lower picture saved as a new VEV file; then PrintScreen.
+  await click(100, 300);
+  await click(120, 345);
+  await click(400, 167);
+  await page.keyboard.type("COPIA.VEV");
+  await page.keyboard.press("Enter");
+  await w.settle(page);
+  await page.keyboard.press("PrintScreen");
+  await w.settle(page);
+  await page.waitForFunction(() => window.picState.downloads.some((d) => /^pictool-.*\.png$/.test(d.name)));
+  const st = await page.evaluate(() => window.picState.downloads.map((d) => ({ name: d.name, size: d.bytes.length })));
+  const copia = st.filter((d) => d.name === "COPIA.VEV");
+  assert.equal(copia.length, 1, JSON.stringify(st));
+  assert.equal(copia[0].size, 64000);
+  assert.equal(st.filter((d) => /^pictool-.*\.png$/.test(d.name)).length, 1, JSON.stringify(st));
+  const shot = await page.evaluate(() => window.picState.downloads.find((d) => /^pictool-/.test(d.name)).bytes);
+  // The screen as the canvas shows it, but for the clock, which has moved on.
+  assert.ok(await w.zone(page, null, 0, 0, 639, 379) === await w.zone(page, Buffer.from(shot), 0, 0, 639, 379));
 });
