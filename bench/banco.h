@@ -7,7 +7,6 @@
 
 #include "input/reloj.h"
 #include "palette/colores.h"
-#include "screen/disco.h"
 #include "tests/support/maquina.h"
 
 namespace banco {

@@ -17,7 +17,7 @@
 #include "image/imagen.h"
 #include "input/reloj.h"
 #include "palette/colores.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "tests/support/maquina.h"
 #include "ui/barra.h"
 

@@ -12,7 +12,7 @@
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "levels/process.h"
 #include "palette/colores.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "palette/colores.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
 #include "tests/support/maquina.h"
 
 namespace {

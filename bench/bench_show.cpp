@@ -6,7 +6,6 @@
 
 #include "image/leerform.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
 #include "tests/support/maquina.h"
 
 namespace {

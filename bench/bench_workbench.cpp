@@ -20,7 +20,6 @@
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
 #include "tests/support/maquina.h"
 #include "tests/workbench/arranque.h"
 #include "ui/boton.h"

@@ -11,12 +11,13 @@
 #include "image/leerform.h"
 #include "input/graton.h"
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "screen/sin_memoria.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int kFilas = 21;
 constexpr int kFila0 = 155;
 constexpr int kAltoFila = 12;
-constexpr int32_t kTamImagen = 64000;
 
 // Bounded copy that always terminates.
 void copia(char* dst, const char* src, size_t tam) {

@@ -10,7 +10,8 @@
 #include "filters/vectorial.h"
 #include "palette/colores.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
+#include "screen/graficos.h"
 #include "ui/barra.h"
 #include "ui/ventana.h"
 
@@ -54,7 +55,7 @@ namespace {
 // after it for the 32 pixels a vector step reads, a row of results and
 // the column sums of the mean.
 struct Memoria {
-    std::vector<uint8_t> copia = std::vector<uint8_t>(64000 + 512);
+    std::vector<uint8_t> copia = std::vector<uint8_t>(kTamImagen + 512);
     std::vector<uint8_t> fila = std::vector<uint8_t>(320 + 64);
     std::vector<uint16_t> columnas = std::vector<uint16_t>(320 + 64);
 };
@@ -65,7 +66,7 @@ Memoria& memoria() {
 
 const uint8_t* copia_de(const uint8_t* src) {
     uint8_t* c = memoria().copia.data();
-    std::memcpy(c, src, 64000);
+    std::memcpy(c, src, kTamImagen);
     return c;
 }
 
@@ -526,7 +527,7 @@ void sigma(imagenes* ima1, imagenes* ima2, int tam_vent, bool lento) {
 }  // namespace
 
 void filtro_media(imagenes* ima1, imagenes* ima2, int tam_vent) {
-    std::memcpy(ima2->buffer, ima1->buffer, 64000);
+    std::memcpy(ima2->buffer, ima1->buffer, kTamImagen);
     medias(*ima1, ima2->buffer, segundo_grupo(*ima1, tam_vent), false);
 }
 

@@ -17,9 +17,11 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
+#include "screen/graficos.h"
 #include "screen/sin_memoria.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "ui/barra.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
@@ -27,15 +29,6 @@
 bool filtros_vectoriales = vectorial::disponible();
 
 // [SECTION] shared helpers
-
-rectangulo rectangulo_trabajo(const imagenes& i) {
-    rectangulo r;
-    r.x1 = std::clamp(i.x11 - i.x1, 0, 320);
-    r.y1 = std::clamp(i.y11 - i.y1, 0, 200);
-    r.x2 = std::clamp(i.x22 - i.x1, r.x1, 320);
-    r.y2 = std::clamp(i.y22 - i.y1, r.y1, 200);
-    return r;
-}
 
 namespace filtros_comun {
 
@@ -58,7 +51,7 @@ void* reserva(unsigned long bytes, const char* texto) {
 }
 
 Marco prepara(const imagenes& i1, imagenes* i2, int k) {
-    limpiar(i2->buffer, 64000, CLARO);
+    limpiar(i2->buffer, kTamImagen, CLARO);
     i2->activa = 1;
     return marco(i1, k);
 }
@@ -112,7 +105,7 @@ struct Memoria {
     float* imagen[2];   // on 64-byte lines: loads down a column stay in one
     Memoria() {
         for (int i = 0; i < 2; ++i) {
-            imagenes[i].resize(64000 + kHolgura + 16);
+            imagenes[i].resize(kTamImagen + kHolgura + 16);
             const auto dir = reinterpret_cast<uintptr_t>(imagenes[i].data());
             imagen[i] = imagenes[i].data() + (64 - dir % 64) % 64 / sizeof(float);
         }
@@ -195,7 +188,7 @@ bool usa_vectores(const float* pesos, int n) { return filtros_vectoriales && sum
 
 const float* como_flotantes(const uint8_t* src, int cual) {
     float* f = memoria().imagen[cual];
-    vectorial::a_flotantes(src, f, 64000);
+    vectorial::a_flotantes(src, f, kTamImagen);
     return f;
 }
 
@@ -226,7 +219,7 @@ void filtro_media(imagenes i1, imagenes* i2, const float* kernel, int k) {
 }
 
 void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, const float* kernelv, int k) {
-    limpiar(i2->buffer, 64000, CLARO);
+    limpiar(i2->buffer, kTamImagen, CLARO);
     i2->activa = 1;
     const rectangulo r = rectangulo_trabajo(i1);
     const int h = k / 2;
@@ -250,8 +243,8 @@ void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, cons
     if (primera || segunda) {
         th = static_cast<int16_t*>(reserva(static_cast<unsigned long>(k) * sizeof(int16_t), sin));
         tv = static_cast<int16_t*>(reserva(static_cast<unsigned long>(k) * sizeof(int16_t), sin));
-        inter = static_cast<uint8_t*>(reserva(64000, sin));
-        if (!vectores) limpiar(inter, 64000, CLARO);
+        inter = static_cast<uint8_t*>(reserva(kTamImagen, sin));
+        if (!vectores) limpiar(inter, kTamImagen, CLARO);
         for (int i = 0; i < k; ++i) {
             th[i] = static_cast<int16_t>(i - h);
             tv[i] = static_cast<int16_t>((i - h) * 320);

@@ -13,6 +13,7 @@
 #include "levels/normali.h"
 #include "palette/colores.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "screen/sin_memoria.h"
 
 namespace {
@@ -52,7 +53,7 @@ struct Contaminacion {
     uint8_t* usado;
     std::vector<uint32_t> mapa = std::vector<uint32_t>(2000);
     // Room for the positions of a level and the eight a step may store.
-    std::unique_ptr<int32_t[]> halladas{new int32_t[64000 + 8]};
+    std::unique_ptr<int32_t[]> halladas{new int32_t[kTamImagen + 8]};
     long libres;
     int tope;
     // The seed of the last level. A level seeded again with it draws the
@@ -62,7 +63,7 @@ struct Contaminacion {
     unsigned semilla = 0;
 
     Contaminacion(imagenes* ima1, int f)
-        : pic(ima1->buffer), forma(f), usado(static_cast<uint8_t*>(reserva(64000))), libres(64000),
+        : pic(ima1->buffer), forma(f), usado(static_cast<uint8_t*>(reserva(kTamImagen))), libres(kTamImagen),
           tope(filtros_comun::nivel_maximo()) {}
     ~Contaminacion() { farfree(usado); }
     Contaminacion(const Contaminacion&) = delete;
@@ -70,7 +71,7 @@ struct Contaminacion {
 
     void limpia() {
         std::fill(mapa.begin(), mapa.end(), 0u);
-        libres = 64000;
+        libres = kTamImagen;
     }
     bool usada(int p) const { return (mapa[static_cast<size_t>(p) >> 5] >> (p & 31)) & 1u; }
     void marca(int p) { mapa[static_cast<size_t>(p) >> 5] |= 1u << (p & 31); }
@@ -87,7 +88,7 @@ struct Contaminacion {
                 k += vectorial::sorteo(&s, mapa.data(), libres - k, n - k, kIntentos, halladas.get() + k, &ultima);
                 if (k == n) break;
                 int p = ultima;
-                while (usada(p)) p = (p + 1) % 64000;
+                while (usada(p)) p = (p + 1) % kTamImagen;
                 marca(p);
                 halladas[static_cast<size_t>(k++)] = p;
                 continue;
@@ -102,7 +103,7 @@ struct Contaminacion {
                 p = y * 320 + x;
                 if (!usada(p)) break;
                 if (++fallos == kIntentos) {
-                    while (usada(p)) p = (p + 1) % 64000;
+                    while (usada(p)) p = (p + 1) % kTamImagen;
                     break;
                 }
             }

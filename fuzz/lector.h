@@ -49,7 +49,7 @@ inline Lectura comprueba(Lectura (*leer)(const char*, uint8_t*, DACcolor*)) {
     std::vector<uint8_t> buffer(64000, 0xA5);
     std::vector<DACcolor> paleta(256, DACcolor{0x2A, 0x15, 0x3F});
     const Lectura r = leer(fichero().c_str(), buffer.data(), paleta.data());
-    if (r != Lectura::leida) {
+    if (r != Lectura::Leida) {
         for (uint8_t v : buffer)
             if (v != 0xA5) falla("refused file changed the buffer");
         for (const DACcolor& c : paleta)

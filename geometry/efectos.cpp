@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "files/calcul.h"
-#include "filters/filtros.h"
+#include "geometry/comun.h"
 #include "geometry/muestreo.h"
-#include "geometry/rectangulo.h"
 #include "input/graton.h"
+#include "levels/histogr1.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "ui/ventana.h"
 
 namespace {
@@ -239,7 +240,7 @@ int tabla_cilindro(uint16_t* temp, float r) {
 void giro(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
     const uint8_t* src = ima1->buffer;
     uint8_t* dst = ima2->buffer;
-    std::memcpy(dst, src, 64000);
+    std::memcpy(dst, src, kTamImagen);
     if (x2 <= x1) return;
     const uint32_t ancho = static_cast<uint32_t>(x2 - x1);
     // A division a pixel would cost more than the rest of the frame: a
@@ -247,7 +248,7 @@ void giro(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16
     const uint64_t inverso = ((uint64_t{1} << 32) + ancho - 1) / ancho;
     const int lado = y2 - y1;
     // Entries reach one row past the square at most.
-    const bool directo = (y2 + 1) * 320 <= 64000;
+    const bool directo = (y2 + 1) * 320 <= kTamImagen;
     // Position a of the square is a + (a div ancho) (320 - ancho) bytes on
     // from its corner.
     const uint8_t* esquina = src + y1 * 320 + x1;
@@ -271,13 +272,13 @@ void giro(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16
 void esfera(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
     const uint8_t* src = ima1->buffer;
     uint8_t* dst = ima2->buffer;
-    std::memcpy(dst, src, 64000);
+    std::memcpy(dst, src, kTamImagen);
     const int lado = y2 - y1;
     for (int i = y1; i < y2; ++i) {
         const uint16_t* t = temp + (i - y1) * lado;
         uint8_t* out = dst + i * 320;
         // Entries stay within one column past the square.
-        if (i * 320 + x2 < 64000) {
+        if (i * 320 + x2 < kTamImagen) {
             const uint8_t* in = src + i * 320 + x1;
             for (int j = x1; j < x2; ++j) out[j] = in[t[j - x1]];
         } else {
@@ -289,13 +290,13 @@ void esfera(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint
 void cilindro_vertical(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
     const uint8_t* src = ima1->buffer;
     uint8_t* dst = ima2->buffer;
-    std::memcpy(dst, src, 64000);
+    std::memcpy(dst, src, kTamImagen);
     if (x2 <= x1) return;
     const muestreo_fila columnas(temp, x2 - x1);
     for (int i = y1; i < y2; ++i) {
         uint8_t* out = dst + i * 320;
-        if (i * 320 + x2 < 64000) {
-            columnas.aplica(src + i * 320 + x1, 64000 - (i * 320 + x1), out + x1);
+        if (i * 320 + x2 < kTamImagen) {
+            columnas.aplica(src + i * 320 + x1, kTamImagen - (i * 320 + x1), out + x1);
         } else {
             for (int j = x1; j < x2; ++j) out[j] = static_cast<uint8_t>(lee_xy(x1 + temp[j - x1], i, src));
         }
@@ -305,7 +306,7 @@ void cilindro_vertical(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, i
 void cilindro_horizontal(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
     const uint8_t* src = ima1->buffer;
     uint8_t* dst = ima2->buffer;
-    std::memcpy(dst, src, 64000);
+    std::memcpy(dst, src, kTamImagen);
     // Every pixel of a row comes from one source row: row 200, one past the
     // picture, reads as row 199.
     for (int i = y1; i < y2; ++i) {

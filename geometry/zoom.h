@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "geometry/rectangulo.h"
 #include "image/imagen.h"
 
 // The source is the first record, the destination the second. An empty

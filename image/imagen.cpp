@@ -12,8 +12,10 @@
 #include "palette/fadeing.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
 
@@ -80,7 +82,7 @@ void imagen_imagen(imagenes* i1, int n, const char* fichero, int tipo) {
     i1->media = 0.0f;
     i1->desvi = 0.0f;
     // Cleared, so that a picture that never loads shows black.
-    i1->buffer = static_cast<uint8_t*>(farcalloc(64000, 1));
+    i1->buffer = static_cast<uint8_t*>(farcalloc(kTamImagen, 1));
     if (i1->buffer == nullptr) error("Error de memoria al reservar una imagen", 0);
     i1->tipo = static_cast<int16_t>(tipo);
     i1->activa = 0;
@@ -97,7 +99,7 @@ void imagen_pon(imagenes i1, int mostrar) {
 }
 
 Lectura imagen_lee(imagenes i1, const char* fichero) {
-    Lectura r = Lectura::no_reconocida;
+    Lectura r = Lectura::NoReconocida;
     if (i1.buffer != nullptr) {
         switch (i1.tipo) {
             case 0: r = leerVEV(fichero, i1.buffer); break;
@@ -218,3 +220,12 @@ void imagen_libera(imagenes* i1) {
 }
 
 uint8_t* imagen_puntero(imagenes i1) { return i1.buffer; }
+
+rectangulo rectangulo_trabajo(const imagenes& i) {
+    rectangulo r;
+    r.x1 = std::clamp(i.x11 - i.x1, 0, 320);
+    r.y1 = std::clamp(i.y11 - i.y1, 0, 200);
+    r.x2 = std::clamp(i.x22 - i.x1, r.x1, 320);
+    r.y2 = std::clamp(i.y22 - i.y1, r.y1, 200);
+    return r;
+}

@@ -1,5 +1,7 @@
 // The image record: a 320 x 200 picture of one byte a pixel in one of the
-// two workbench slots, with its file, format and selected rectangle.
+// two workbench slots, with its file, format and selected rectangle; the
+// working rectangle that operations take from it, and the pixel accessors
+// of its buffer.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,30 @@ struct imagenes {
     float desvi;
     uint8_t* buffer;
 };
+
+// [SECTION] the working rectangle and the pixels of a buffer
+// Operations read the source's working rectangle and write the same
+// rectangle of the destination.
+
+// A rectangle in buffer coordinates: columns x1..x2-1, rows y1..y2-1.
+struct rectangulo {
+    int x1, y1, x2, y2;
+    int ancho() const { return x2 - x1; }
+    int alto() const { return y2 - y1; }
+    bool vacio() const { return x2 <= x1 || y2 <= y1; }
+};
+
+// The record's selection less its screen origin, kept inside the picture
+// (a record whose selection lies outside it, or an inverted one, has an
+// empty one).
+rectangulo rectangulo_trabajo(const imagenes& i);
+
+// Pixel (x, y) of a 320-wide picture. Neither checks its coordinates:
+// every caller keeps them inside the picture.
+inline int get_xy(int x, int y, const uint8_t* buff) { return buff[y * 320 + x]; }
+inline void push_xy(int x, int y, uint8_t* buff, uint8_t val) { buff[y * 320 + x] = val; }
+
+// [SECTION] the record's operations
 
 // The labels above the two slots, showing each picture's file name.
 extern botones nombre1, nombre2;

@@ -19,17 +19,17 @@
 #endif
 
 #include "input/graton.h"
-#include "input/timer.h"
+#include "input/reloj.h"
 #include "platform/bgi.h"
 #include "platform/cpu.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/sin_memoria.h"
 #include "screen/vga256.h"
 
 namespace {
-
-constexpr unsigned kPixeles = 64000;
 
 // An open file that closes itself on every way out.
 class Fichero {
@@ -67,10 +67,10 @@ public:
     // Why it did not open.
     Lectura fallo() const {
         switch (motivo_) {
-            case Motivo::NoExiste: return Lectura::no_existe;
-            case Motivo::NoEsFichero: return Lectura::no_es_fichero;
-            case Motivo::SinPermiso: return Lectura::sin_permiso;
-            default: return Lectura::error_disco;
+            case Motivo::NoExiste: return Lectura::NoExiste;
+            case Motivo::NoEsFichero: return Lectura::NoEsFichero;
+            case Motivo::SinPermiso: return Lectura::SinPermiso;
+            default: return Lectura::ErrorDisco;
         }
     }
 
@@ -200,23 +200,23 @@ Lectura lee_entero(const char* nombre, std::vector<uint8_t>& datos) {
     Fichero f(nombre);
     if (!f.abierto()) return f.fallo();
     const long largo = f.largo();
-    if (largo < 0) return Lectura::error_disco;
-    if (largo > kMaxFichero) return Lectura::no_reconocida;
+    if (largo < 0) return Lectura::ErrorDisco;
+    if (largo > kMaxFichero) return Lectura::NoReconocida;
     datos.resize(static_cast<size_t>(largo));
     if (largo > 0 && f.lee_en(0, datos.data(), static_cast<unsigned>(largo)) != static_cast<unsigned>(largo))
-        return Lectura::danada;
-    return Lectura::leida;
+        return Lectura::Danada;
+    return Lectura::Leida;
 }
 
 // A picture decoded and not yet stored: the pixels and the palette entries
 // primero..primero + entradas - 1.
 struct Decodificada {
-    uint8_t pixeles[kPixeles];
+    uint8_t pixeles[kTamImagen];
     DACcolor paleta[256];
     unsigned primero = 0, entradas = 0;
     // A short colour-mapped TGA holds only its first `validos` pixels in
     // file order; the rest of the buffer keeps its content.
-    unsigned validos = kPixeles;
+    unsigned validos = kTamImagen;
     bool de_abajo = false, de_derecha = false;
 
     size_t destino(unsigned i) const {
@@ -229,7 +229,7 @@ struct Decodificada {
 Decodificada& zona() {
     static thread_local Decodificada d;
     d.primero = d.entradas = 0;
-    d.validos = kPixeles;
+    d.validos = kTamImagen;
     d.de_abajo = d.de_derecha = false;
     return d;
 }
@@ -237,8 +237,8 @@ Decodificada& zona() {
 void guarda(const Decodificada& d, uint8_t* buffer, DACcolor* paleta) {
     for (unsigned e = 0; e < d.entradas; ++e) paleta[d.primero + e] = d.paleta[e];
     if (buffer == nullptr) return;
-    if (d.validos == kPixeles) {
-        std::memcpy(buffer, d.pixeles, kPixeles);
+    if (d.validos == kTamImagen) {
+        std::memcpy(buffer, d.pixeles, kTamImagen);
         return;
     }
     for (unsigned i = 0; i < d.validos; ++i) buffer[d.destino(i)] = d.pixeles[d.destino(i)];
@@ -257,7 +257,7 @@ void paleta_gris(Decodificada& d) {
 
 // True colour (8-bit red, green, blue a pixel) reduced to 256 entries.
 void reduce_color(const std::vector<uint8_t>& rgb, Decodificada& d) {
-    d.entradas = static_cast<unsigned>(cuantiza(rgb.data(), kPixeles, d.pixeles, d.paleta));
+    d.entradas = static_cast<unsigned>(cuantiza(rgb.data(), kTamImagen, d.pixeles, d.paleta));
     for (unsigned e = d.entradas; e < 256; ++e) d.paleta[e] = DACcolor{0, 0, 0};
     d.primero = 0;
     d.entradas = 256;
@@ -306,25 +306,25 @@ void rgb_de_TGA(const uint8_t* p, unsigned bits, uint8_t rgb[3]) {
 }
 
 Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
-    if (f.size() < 18) return Lectura::no_reconocida;
+    if (f.size() < 18) return Lectura::NoReconocida;
     const CabeceraTGA h = cabecera_TGA(f.data());
-    if (!tipo_TGA_conocido(h)) return Lectura::no_reconocida;
-    if (h.ancho != 320 || h.alto != 200) return Lectura::tamano;
+    if (!tipo_TGA_conocido(h)) return Lectura::NoReconocida;
+    if (h.ancho != 320 || h.alto != 200) return Lectura::Tamano;
     const unsigned clase = h.tipo_imagen & 7u;
     const bool rle = (h.tipo_imagen & 8u) != 0;
     const unsigned bits = h.bits;
-    if (clase == 1 && bits != 8) return Lectura::no_soportada;
-    if (clase == 3 && bits != 8) return Lectura::no_soportada;
-    if (clase == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return Lectura::no_soportada;
+    if (clase == 1 && bits != 8) return Lectura::NoSoportada;
+    if (clase == 3 && bits != 8) return Lectura::NoSoportada;
+    if (clase == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return Lectura::NoSoportada;
     const unsigned mapa_bytes = (h.mapa_bits + 7u) / 8u;
     if (h.tipo_mapa == 1 && h.mapa_bits != 15 && h.mapa_bits != 16 && h.mapa_bits != 24 && h.mapa_bits != 32)
-        return Lectura::no_soportada;
-    if (clase == 1 && h.mapa_primero + h.mapa_largo > 256) return Lectura::no_soportada;
+        return Lectura::NoSoportada;
+    if (clase == 1 && h.mapa_primero + h.mapa_largo > 256) return Lectura::NoSoportada;
 
     size_t p = 18u + h.id_largo;
     const size_t mapa = p;
     if (h.tipo_mapa == 1) p += static_cast<size_t>(h.mapa_largo) * mapa_bytes;
-    if (p > f.size()) return Lectura::danada;
+    if (p > f.size()) return Lectura::Danada;
     if (clase == 1) {
         for (unsigned j = 0; j < h.mapa_largo; ++j) {
             uint8_t rgb[3];
@@ -337,7 +337,7 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
 
     // The pixels in file order, each of `bpp` bytes.
     const unsigned bpp = (bits + 7u) / 8u;
-    std::vector<uint8_t> crudos(static_cast<size_t>(kPixeles) * bpp);
+    std::vector<uint8_t> crudos(static_cast<size_t>(kTamImagen) * bpp);
     size_t hechos = 0;
     if (!rle) {
         hechos = std::min<size_t>(crudos.size(), f.size() - p);
@@ -345,15 +345,15 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
         hechos /= bpp;
         // A short file is refused whole: half a picture would be taken
         // for the picture.
-        if (hechos < kPixeles) return Lectura::danada;
+        if (hechos < kTamImagen) return Lectura::Danada;
     } else {
-        while (hechos < kPixeles) {
-            if (p >= f.size()) return Lectura::danada;
+        while (hechos < kTamImagen) {
+            if (p >= f.size()) return Lectura::Danada;
             const uint8_t c = f[p++];
             const size_t n = (c & 0x7Fu) + 1u;
-            if (hechos + n > kPixeles) return Lectura::danada;   // a run past the picture
+            if (hechos + n > kTamImagen) return Lectura::Danada;   // a run past the picture
             const size_t leer = (c & 0x80u) ? bpp : n * bpp;
-            if (f.size() - p < leer) return Lectura::danada;
+            if (f.size() - p < leer) return Lectura::Danada;
             for (size_t k = 0; k < n; ++k)
                 std::memcpy(crudos.data() + (hechos + k) * bpp, f.data() + p + ((c & 0x80u) ? 0 : k * bpp), bpp);
             p += leer;
@@ -367,7 +367,7 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
     d.de_derecha = (h.descriptor & 0x10) != 0;
     d.validos = static_cast<unsigned>(hechos);
     std::vector<uint8_t> rgb;
-    if (clase == 2) rgb.resize(static_cast<size_t>(kPixeles) * 3);
+    if (clase == 2) rgb.resize(static_cast<size_t>(kTamImagen) * 3);
     for (unsigned i = 0; i < hechos; ++i) {
         const uint8_t* c = crudos.data() + static_cast<size_t>(i) * bpp;
         if (clase == 2)
@@ -377,7 +377,7 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
     }
     if (clase == 3) paleta_gris(d);
     if (clase == 2) reduce_color(rgb, d);
-    return Lectura::leida;
+    return Lectura::Leida;
 }
 
 // [SECTION] LBM
@@ -385,7 +385,7 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
 Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cuerpo_corto) {
     cuerpo_corto = false;
     if (f.size() < 12 || std::memcmp(f.data(), "FORM", 4) != 0 || std::memcmp(f.data() + 8, "ILBM", 4) != 0)
-        return Lectura::no_reconocida;
+        return Lectura::NoReconocida;
     // Chunks by identifier, each padded to an even length; the first BMHD,
     // CMAP and BODY are taken wherever they stand, the others skipped.
     const uint8_t* bmhd = nullptr;
@@ -410,10 +410,10 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cue
         if (largo > f.size() - p - 8) break;
         p += 8 + static_cast<size_t>(largo) + (largo & 1);
     }
-    if (bmhd == nullptr || cuerpo == nullptr) return Lectura::no_reconocida;
-    if (be16(bmhd) != 320 || be16(bmhd + 2) != 200) return Lectura::tamano;
+    if (bmhd == nullptr || cuerpo == nullptr) return Lectura::NoReconocida;
+    if (be16(bmhd) != 320 || be16(bmhd + 2) != 200) return Lectura::Tamano;
     const unsigned planos = bmhd[8], mascara = bmhd[9], compresion = bmhd[10];
-    if (planos < 1 || planos > 8 || compresion > 1) return Lectura::no_soportada;
+    if (planos < 1 || planos > 8 || compresion > 1) return Lectura::NoSoportada;
     // A mask plane follows the picture's planes in every row.
     const unsigned por_fila = planos + (mascara == 1 ? 1 : 0);
     constexpr unsigned kBytesPlano = 40;
@@ -432,13 +432,13 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cue
         // no run may reach past the picture.
         size_t p = 0, hecho = 0;
         while (hecho < total) {
-            if (p >= cuerpo_bytes) return Lectura::danada;
+            if (p >= cuerpo_bytes) return Lectura::Danada;
             const auto n = static_cast<int8_t>(cuerpo[p++]);
             if (n == -128) continue;
             const size_t cuenta = n >= 0 ? static_cast<size_t>(n) + 1 : static_cast<size_t>(1 - n);
-            if (hecho + cuenta > total) return Lectura::danada;
+            if (hecho + cuenta > total) return Lectura::Danada;
             const size_t leer = n >= 0 ? cuenta : 1;
-            if (cuerpo_bytes - p < leer) return Lectura::danada;
+            if (cuerpo_bytes - p < leer) return Lectura::Danada;
             if (n >= 0)
                 std::memcpy(planos_datos.data() + hecho, cuerpo + p, cuenta);
             else
@@ -448,7 +448,7 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cue
         }
     }
 
-    std::memset(d.pixeles, 0, kPixeles);
+    std::memset(d.pixeles, 0, kTamImagen);
     for (unsigned y = 0; y < filas; ++y)
         for (unsigned pl = 0; pl < planos; ++pl) {
             const uint8_t* fila = planos_datos.data() + (static_cast<size_t>(y) * por_fila + pl) * kBytesPlano;
@@ -460,7 +460,7 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cue
     for (size_t e = 0; e < mapa_bytes / 3; ++e) d.paleta[e] = dac_de_rgb(mapa[3 * e], mapa[3 * e + 1], mapa[3 * e + 2]);
     d.primero = 0;
     d.entradas = static_cast<unsigned>(mapa_bytes / 3);
-    return Lectura::leida;
+    return Lectura::Leida;
 }
 
 // [SECTION] PNG
@@ -511,15 +511,15 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
                         bool* en_color) {
     MemoriaPNG m{f, 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, error_png, sin_avisos);
-    if (png == nullptr) return Lectura::danada;
+    if (png == nullptr) return Lectura::Danada;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return Lectura::danada;
+        return Lectura::Danada;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return Lectura::danada;
+        return Lectura::Danada;
     }
     png_set_read_fn(png, &m, lee_memoria);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
@@ -533,7 +533,7 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     png_get_IHDR(png, info, &ancho, &alto, &profundidad, &color, &entrelazado, nullptr, nullptr);
     if (ancho != 320 || alto != 200) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return Lectura::tamano;
+        return Lectura::Tamano;
     }
     const bool indexada = color == PNG_COLOR_TYPE_PALETTE;
     const bool gris = (color & PNG_COLOR_MASK_COLOR) == 0;
@@ -549,7 +549,7 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     const size_t canales = indexada || gris ? 1 : 3;
     if (bytes_fila != 320 * canales) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return Lectura::no_soportada;
+        return Lectura::NoSoportada;
     }
     uint8_t* base = canales == 1 ? d->pixeles : filas_rgb->data();
     png_bytep filas[200];
@@ -567,17 +567,17 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     png_destroy_read_struct(&png, &info, nullptr);
     if (gris) paleta_gris(*d);
     *en_color = !indexada && !gris;
-    return Lectura::leida;
+    return Lectura::Leida;
 }
 
 #endif
 
 Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
-    if (f.size() < 8 || std::memcmp(f.data(), kFirmaPNG, 8) != 0) return Lectura::no_reconocida;
-    std::vector<uint8_t> rgb(static_cast<size_t>(kPixeles) * 3);
+    if (f.size() < 8 || std::memcmp(f.data(), kFirmaPNG, 8) != 0) return Lectura::NoReconocida;
+    std::vector<uint8_t> rgb(static_cast<size_t>(kTamImagen) * 3);
     bool en_color = false;
     const Lectura r = decodifica_PNG_(&f, &d, &rgb, &en_color);
-    if (r == Lectura::leida && en_color) reduce_color(rgb, d);
+    if (r == Lectura::Leida && en_color) reduce_color(rgb, d);
     return r;
 }
 
@@ -634,14 +634,14 @@ bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uin
 
 const char* lectura_texto(Lectura r) {
     switch (r) {
-        case Lectura::leida: return "leído";
-        case Lectura::no_existe: return motivo_texto(Motivo::NoExiste);
-        case Lectura::no_es_fichero: return motivo_texto(Motivo::NoEsFichero);
-        case Lectura::sin_permiso: return motivo_texto(Motivo::SinPermiso);
-        case Lectura::error_disco: return motivo_texto(Motivo::Otro);
-        case Lectura::tamano: return "no es de 320x200";
-        case Lectura::no_soportada: return "es un tipo de imagen que no se lee";
-        case Lectura::danada: return "está incompleto o dañado";
+        case Lectura::Leida: return "leído";
+        case Lectura::NoExiste: return motivo_texto(Motivo::NoExiste);
+        case Lectura::NoEsFichero: return motivo_texto(Motivo::NoEsFichero);
+        case Lectura::SinPermiso: return motivo_texto(Motivo::SinPermiso);
+        case Lectura::ErrorDisco: return motivo_texto(Motivo::Otro);
+        case Lectura::Tamano: return "no es de 320x200";
+        case Lectura::NoSoportada: return "es un tipo de imagen que no se lee";
+        case Lectura::Danada: return "está incompleto o dañado";
         default: return "no es una imagen que se pueda leer";
     }
 }
@@ -650,8 +650,8 @@ Lectura leerVEV(const char* fichero, uint8_t* buffer) {
     RelojGuard guard;
     Fichero f(fichero);
     if (!f.abierto()) return f.fallo();
-    if (buffer != nullptr) f.lee(buffer, kPixeles);
-    return Lectura::leida;
+    if (buffer != nullptr) f.lee(buffer, kTamImagen);
+    return Lectura::Leida;
 }
 
 void writeVEV(const char* fichero, const uint8_t* buffer) {
@@ -659,7 +659,7 @@ void writeVEV(const char* fichero, const uint8_t* buffer) {
     if (fichero == nullptr || buffer == nullptr) return;
     const int h = dos::creat(fichero, dos::S_IREAD | dos::S_IWRITE);
     if (h < 0) return;
-    dos::write(h, buffer, kPixeles);
+    dos::write(h, buffer, kTamImagen);
     dos::close(h);
 }
 
@@ -694,11 +694,11 @@ void showTFEasm(int posx, int posy, const uint8_t* buffer) {
 int8_t es_TGA(const char* name, char* comment) {
     RelojGuard guard;
     std::vector<uint8_t> datos;
-    if (lee_entero(name, datos) == Lectura::leida && datos.size() >= 17) {
+    if (lee_entero(name, datos) == Lectura::Leida && datos.size() >= 17) {
         uint8_t b[18] = {};
         std::memcpy(b, datos.data(), std::min<size_t>(datos.size(), sizeof b));
         const CabeceraTGA h = cabecera_TGA(b);
-        const bool carga = datos.size() >= 18 && decodifica_TGA(datos, zona()) == Lectura::leida;
+        const bool carga = datos.size() >= 18 && decodifica_TGA(datos, zona()) == Lectura::Leida;
         // Described by its header when it loads, and when it is the plain
         // colour-mapped kind of another size or depth; a file that does not
         // load is never described as a picture it can show.
@@ -723,10 +723,10 @@ Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACc
     RelojGuard guard;
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
-    if (r != Lectura::leida) return r;
+    if (r != Lectura::Leida) return r;
     Decodificada& d = zona();
     r = decodifica(datos, d);
-    if (r == Lectura::leida && paleta != nullptr) guarda(d, buffer, paleta);
+    if (r == Lectura::Leida && paleta != nullptr) guarda(d, buffer, paleta);
     return r;
 }
 
@@ -742,14 +742,14 @@ Lectura leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
 
 Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     RelojGuard guard;
-    if (paleta == nullptr) return Lectura::no_reconocida;
+    if (paleta == nullptr) return Lectura::NoReconocida;
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
-    if (r != Lectura::leida) return r;
+    if (r != Lectura::Leida) return r;
     Decodificada& d = zona();
     bool corto = false;
     r = decodifica_LBM(datos, d, corto);
-    if (r != Lectura::leida) return r;
+    if (r != Lectura::Leida) return r;
 
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
     if (fila == nullptr) {
@@ -808,7 +808,7 @@ bool imagen_legible(const char* nombre, int tipo) {
     if (tipo == 0) return Fichero(nombre).abierto();
     if (tipo < 1 || tipo > 3) return false;
     std::vector<uint8_t> datos;
-    return lee_entero(nombre, datos) == Lectura::leida && decodificadores[tipo - 1](datos, zona()) == Lectura::leida;
+    return lee_entero(nombre, datos) == Lectura::Leida && decodificadores[tipo - 1](datos, zona()) == Lectura::Leida;
 }
 
 int8_t tipo_imagen(const char* nombre) {
@@ -821,9 +821,9 @@ int8_t tipo_imagen(const char* nombre) {
     if (n >= 8 && std::memcmp(b, kFirmaPNG, 8) == 0) return 3;
     if (n >= 12 && std::memcmp(b, "FORM", 4) == 0 && std::memcmp(b + 8, "ILBM", 4) == 0) return 2;
     // A VEV has no header: 64000 bytes are a VEV whatever they begin with.
-    if (largo == kPixeles) return 0;
+    if (largo == kTamImagen) return 0;
     if (n == sizeof b && tipo_TGA_conocido(cabecera_TGA(b))) return 1;
-    return largo > static_cast<long>(kPixeles) ? 0 : -1;
+    return largo > static_cast<long>(kTamImagen) ? 0 : -1;
 }
 
 // [SECTION] colour reduction

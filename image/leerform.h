@@ -14,15 +14,15 @@ void showTFEasm(int posx, int posy, const uint8_t* buffer);
 // What a reader made of a file: the picture loaded, or why not; buffer and
 // palette are then untouched.
 enum class Lectura : int8_t {
-    leida,           // loaded
-    no_existe,       // no such file
-    no_es_fichero,   // a folder, a device, a pipe
-    sin_permiso,     // not readable by us
-    error_disco,     // could not be read for another reason
-    no_reconocida,   // not a picture of this format
-    tamano,          // not 320 x 200
-    no_soportada,    // a kind, depth or compression not read
-    danada,          // truncated or damaged
+    Leida,          // loaded
+    NoExiste,       // no such file
+    NoEsFichero,    // a folder, a device, a pipe
+    SinPermiso,     // not readable by us
+    ErrorDisco,     // could not be read for another reason
+    NoReconocida,   // not a picture of this format
+    Tamano,         // not 320 x 200
+    NoSoportada,    // a kind, depth or compression not read
+    Danada,         // truncated or damaged
 };
 // The reason in words, for "No se puede leer el fichero NAME: <reason>".
 const char* lectura_texto(Lectura r);

@@ -9,8 +9,8 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 
 int8_t analog = 0;
 int8_t oldtipo = 0;

@@ -13,6 +13,7 @@
 #include "intro/virtual.h"
 #include "platform/dos.h"
 #include "platform/font8x8.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
 
 namespace present {
@@ -516,13 +517,13 @@ bool presentacion() {
     // Nothing is shown unless both pictures and the memory can be had.
     pant = static_cast<uint8_t*>(farmalloc(kTamPant));
     tmp1 = static_cast<uint8_t*>(farmalloc(kTamPant));
-    auto* hoja = static_cast<uint8_t*>(farcalloc(64000, 1));
+    auto* hoja = static_cast<uint8_t*>(farcalloc(kTamImagen, 1));
     if (fondo != nullptr) libera(fondo);
-    fondo = static_cast<uint8_t*>(farcalloc(64000, 1));
+    fondo = static_cast<uint8_t*>(farcalloc(kTamImagen, 1));
     char ruta_hoja[PATH_MAX + 64], ruta_fondo[PATH_MAX + 64];
     const bool leidas = pant != nullptr && tmp1 != nullptr && hoja != nullptr && fondo != nullptr &&
-                        leerTGA(ruta_datos("Call.tga", ruta_hoja, sizeof ruta_hoja), hoja, paleta) == Lectura::leida &&
-                        leerTGA(ruta_datos("fondo.tga", ruta_fondo, sizeof ruta_fondo), fondo, paleta) == Lectura::leida;
+                        leerTGA(ruta_datos("Call.tga", ruta_hoja, sizeof ruta_hoja), hoja, paleta) == Lectura::Leida &&
+                        leerTGA(ruta_datos("fondo.tga", ruta_fondo, sizeof ruta_fondo), fondo, paleta) == Lectura::Leida;
     if (!leidas) {
         libera(hoja);
         libera_todo();

@@ -7,8 +7,9 @@
 #include "input/graton.h"
 #include "levels/histogr1.h"
 #include "palette/colores.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
+#include "screen/puntero.h"
 #include "ui/ventana.h"
 
 const char* const kDesviacionPedidaNula = "La desviación pedida es 0: no hay normal posible";

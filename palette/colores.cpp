@@ -14,9 +14,9 @@
 #endif
 
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "platform/cpu.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 
 DACcolor paletagris[256];
 DACcolor paletacolor[256];
@@ -173,16 +173,20 @@ void poner(int indice, int en_indice) {
 
 void Grises() {
     activa(paletagris, 0);
+    // clang-format off
     if (COLORES == 16) {
         NEGRO = 0; OSCURO = 5; CLARO = 10; BLANCO = 15;
     } else if (COLORES == 256) {
         NEGRO = 0; OSCURO = 85; CLARO = 170; BLANCO = 255;
     }
+    // clang-format on
 }
 
 void Color() {
     activa(paletacolor, 1);
+    // clang-format off
     NEGRO = 0; OSCURO = 8; CLARO = 7; BLANCO = 15;
+    // clang-format on
 }
 
 void ColorImage() {

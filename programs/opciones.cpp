@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/cpu.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 
 #ifndef PIC_VERSION
 #define PIC_VERSION "unknown"

@@ -8,10 +8,11 @@
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/dos.h"
-#include "programs/globales.h"
 #include "programs/opciones.h"
 #include "programs/salida.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 
 namespace {
 
@@ -61,15 +62,15 @@ int main(int argc, char* argv[])
     // reader, which says why it cannot read it.
     const int8_t tipo = tipo_imagen(tga);
     ima1.tipo = tipo >= 1 ? tipo : int16_t{1};
-    std::memset(ima1.buffer, 0, 64000);
+    std::memset(ima1.buffer, 0, kTamImagen);
     // Read once: what is converted is what the reader took, or nothing.
     const Lectura leida = imagen_lee(ima1, tga);
-    if (leida != Lectura::leida)
+    if (leida != Lectura::Leida)
         return fallo("No se puede leer el fichero", tga, lectura_texto(leida));
     convertColores(ima1.buffer);
     imagen_pon(ima1, 1);
 
-    const Motivo escrito = graba_en_disco(vev, ima1.buffer, 64000);
+    const Motivo escrito = graba_en_disco(vev, ima1.buffer, kTamImagen);
     if (escrito != Motivo::Ninguno)
         fallo_pendiente("No se puede escribir el fichero", vev, motivo_texto(escrito));
 

@@ -11,10 +11,10 @@
 #include "intro/present.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
-#include "programs/globales.h"
 #include "programs/opciones.h"
 #include "programs/salida.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
+#include "screen/graficos.h"
 #include "workbench/mesa.h"
 
 namespace {
@@ -41,16 +41,16 @@ const programa kPictool = {
 const char* por_que_no(const char* fichero)
 {
     const int tipo = tipo_imagen(fichero);
-    std::vector<uint8_t> buffer(64000);
+    std::vector<uint8_t> buffer(kTamImagen);
     DACcolor paleta[256];
-    Lectura r = Lectura::leida;
+    Lectura r = Lectura::Leida;
     switch (tipo) {
         case 1: r = leerTGA(fichero, buffer.data(), paleta); break;
         case 2: r = leerLBM(fichero, buffer.data(), paleta); break;
         case 3: r = leerPNG(fichero, buffer.data(), paleta); break;
         default: r = leerVEV(fichero, buffer.data()); break;   // any file is a VEV picture
     }
-    return r == Lectura::leida ? nullptr : lectura_texto(r);
+    return r == Lectura::Leida ? nullptr : lectura_texto(r);
 }
 
 }  // namespace

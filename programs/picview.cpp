@@ -6,10 +6,10 @@
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/dos.h"
-#include "programs/globales.h"
 #include "programs/opciones.h"
 #include "programs/salida.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
+#include "screen/graficos.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ int main(int argc, char* argv[])
     // The record holds 99 characters; a longer path is read all the same.
     if (imagen_nombre_valido(vev))
         std::strcpy(ima1.file, vev);
-    std::memset(ima1.buffer, 0, 64000);
+    std::memset(ima1.buffer, 0, kTamImagen);
     const Lectura leida = imagen_lee(ima1, vev);
-    if (leida != Lectura::leida)
+    if (leida != Lectura::Leida)
         return fallo("No se puede leer el fichero", vev, lectura_texto(leida));
     imagen_pon(ima1, 1);
 

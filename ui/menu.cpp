@@ -5,9 +5,8 @@
 
 #include "input/graton.h"
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "platform/bgi.h"
-#include "screen/disco.h"
+#include "screen/puntero.h"
 #include "ui/ventana.h"
 
 botones opc[15];

@@ -10,12 +10,12 @@
 
 #include "input/graton.h"
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "screen/sin_memoria.h"
 
 ventana_vigia_t ventana_vigia = nullptr;

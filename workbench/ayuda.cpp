@@ -4,8 +4,8 @@
 #include "input/reloj.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "ui/ventana.h"
 
 namespace {

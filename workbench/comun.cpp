@@ -6,6 +6,7 @@
 #include "levels/histogr.h"
 #include "palette/colores.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "ui/cadena.h"
 
 namespace {
@@ -66,7 +67,7 @@ void guarda_resultado(const imagenes* i1, imagenes* i2) {
 
 bool cabe_en_memoria(unsigned long bytes) { return bytes <= kBloqueLejanoMaximo && bytes <= farcoreleft(); }
 
-void limpia_destino(imagenes* i2) { limpiar(i2->buffer, 64000, CLARO); }
+void limpia_destino(imagenes* i2) { limpiar(i2->buffer, kTamImagen, CLARO); }
 
 void lee_y_muestra(imagenes* i, int formato, bool lee) {
     if (lee) imagen_pon(*i, 0);

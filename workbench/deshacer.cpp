@@ -8,7 +8,8 @@
 #include "levels/histogr.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
+#include "screen/primitivas.h"
 #include "ui/boton.h"
 #include "workbench/comun.h"
 
@@ -33,7 +34,7 @@ void dibuja_vacia(const imagenes& i) {
 void Deshacer::toma(const imagenes& i, Copia* c) {
     c->valida = true;
     c->registro = i;
-    c->pixeles.assign(i.buffer, i.buffer + 64000);
+    c->pixeles.assign(i.buffer, i.buffer + kTamImagen);
     c->fila = (i.y1 < 50 ? nombre1 : nombre2).yini;
     c->etiqueta.clear();
     for (int y = c->fila; y < c->fila + kAltoEtiqueta; ++y)

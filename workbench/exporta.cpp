@@ -7,7 +7,7 @@
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "levels/process.h"
 #include "levels/utiles.h"
 #include "palette/colores.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"

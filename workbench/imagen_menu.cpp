@@ -14,7 +14,8 @@
 #include "levels/process.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
-#include "screen/disco.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
@@ -96,14 +97,14 @@ void leer_fichero(imagenes* i1, imagenes* i2) {
             // again, over both histograms.
             const bool fondo = activa_paleta_imagen != 0;
             const Lectura r = imagen_lee(*i1, nombre);
-            if (r == Lectura::leida) {
+            if (r == Lectura::Leida) {
                 lee_y_muestra(i1, formato, false);
             } else {
                 imagen_cambia(i1, antes, tipo_antes);
                 i1->activa = activa_antes;
             }
             if (fondo) muestra_si_activa(i2);
-            if (r != Lectura::leida) rechaza_lectura(nombre, r);
+            if (r != Lectura::Leida) rechaza_lectura(nombre, r);
         }
     }
     // Also after giving up: a slot with a picture gets its histogram back.

@@ -11,7 +11,7 @@
 #include "input/graton.h"
 #include "levels/process.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"

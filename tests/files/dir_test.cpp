@@ -11,6 +11,7 @@
 #include "arbol.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/primitivas.h"
 
 using namespace arbol_test;
 

@@ -60,6 +60,7 @@ struct Redondeo {
     float w;
     int en16, en256;
 };
+// clang-format off
 const Redondeo kRedondeos[] = {
     {5, 0.5f, 3, 3},         // 2.5
     {1, 2.4999f, 2, 2},
@@ -69,6 +70,7 @@ const Redondeo kRedondeos[] = {
     {17, 1.0f, 15, 17},
     {9, 1.0f / 3, 3, 3},
 };
+// clang-format on
 
 TEST(MediaKernel, RoundsHalfUpAndKeepsResultsWithinTheLevels) {
     dialogos_test::CarpetaTemporal carpeta;

@@ -15,7 +15,8 @@
 #include "image/leerform.h"
 #include "input/reloj.h"
 #include "palette/fadeing.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
+#include "screen/primitivas.h"
 #include "support/golden.h"
 
 using namespace filtros_test;

@@ -10,8 +10,8 @@
 #include "input/graton.h"
 #include "platform/bgi.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "ui/ventana.h"
 
 using namespace filtros_test;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/rectangulo.h"
+#include "geometry/comun.h"
 #include "image/imagen.h"
 #include "image/leerform.h"
 #include "input/reloj.h"

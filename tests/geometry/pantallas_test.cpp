@@ -9,7 +9,7 @@
 #include "geometria_pc.h"
 #include "geometry/efectos.h"
 #include "geometry/zoom.h"
-#include "screen/disco.h"
+#include "screen/primitivas.h"
 #include "support/golden.h"
 
 using namespace geo_test;

@@ -148,12 +148,14 @@ TEST(ZoomRapido, EnlargingReducingAndOddSizesFollowThePixelRule) {
             }
         return out;
     };
+    // clang-format off
     const std::pair<rectangulo, rectangulo> casos[] = {
         {{0, 0, 320, 200}, {0, 0, 320, 200}},    {{3, 7, 163, 107}, {0, 0, 320, 200}},
         {{0, 0, 320, 200}, {5, 9, 250, 150}},    {{11, 13, 30, 40}, {1, 2, 318, 199}},
         {{200, 150, 320, 200}, {7, 3, 290, 197}}, {{1, 1, 319, 199}, {0, 0, 317, 31}},
         {{100, 20, 101, 21}, {40, 40, 73, 59}},
     };
+    // clang-format on
     vectores_test::con_y_sin_vectores([&] {
         for (const auto& [s, d] : casos) {
             std::vector<uint8_t> dst(64000, 0);

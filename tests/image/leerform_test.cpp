@@ -154,7 +154,7 @@ TEST(LeerTGA, ReadsWhatTheHeaderSays) {
         auto paleta = paleta_centinela();
         reloj = 1;
         EXPECT_TRUE(tga_legible("f.tga")) << c.que;
-        EXPECT_EQ(leerTGA("f.tga", buffer.data(), paleta.data()), Lectura::leida) << c.que;
+        EXPECT_EQ(leerTGA("f.tga", buffer.data(), paleta.data()), Lectura::Leida) << c.que;
         EXPECT_EQ(reloj, 1) << c.que;
         EXPECT_EQ(siguiente_handle(dir.ruta("f.tga")), libre) << c.que << ": file left open";
 
@@ -208,17 +208,17 @@ TEST(LeerTGA, RefusedFilesChangeNothing) {
     corto.descriptor = 0;
     corto.pixeles = 320 * 2 + 100;   // two rows and a bit: never half a picture
     const Caso casos[] = {
-        {"type 9", comprimido, Lectura::danada},
-        {"640 x 480", grande, Lectura::tamano},
-        {"depth 16", profundo, Lectura::no_soportada},
-        {"8-bit map", mapa8, Lectura::no_soportada},
-        {"no colour map", sin_mapa, Lectura::no_reconocida},
-        {"map past entry 255", mapa_largo, Lectura::no_soportada},
-        {"short header", sin_cabecera, Lectura::no_reconocida},
-        {"short colour map", mapa_cortado, Lectura::danada},
-        {"width 321", ancho, Lectura::tamano},
-        {"no pixels", sin_puntos, Lectura::danada},
-        {"short pixel area", corto, Lectura::danada},
+        {"type 9", comprimido, Lectura::Danada},
+        {"640 x 480", grande, Lectura::Tamano},
+        {"depth 16", profundo, Lectura::NoSoportada},
+        {"8-bit map", mapa8, Lectura::NoSoportada},
+        {"no colour map", sin_mapa, Lectura::NoReconocida},
+        {"map past entry 255", mapa_largo, Lectura::NoSoportada},
+        {"short header", sin_cabecera, Lectura::NoReconocida},
+        {"short colour map", mapa_cortado, Lectura::Danada},
+        {"width 321", ancho, Lectura::Tamano},
+        {"no pixels", sin_puntos, Lectura::Danada},
+        {"short pixel area", corto, Lectura::Danada},
     };
     for (const Caso& c : casos) {
         escribe(dir.ruta("f.tga"), c.tga.bytes());
@@ -238,15 +238,15 @@ TEST(LeerTGA, RefusedFilesChangeNothing) {
     fs::create_directory(dir.ruta("carpeta.tga"));
     ASSERT_EQ(mkfifo(dir.ruta("tubo.tga").c_str(), 0644), 0);
     const std::pair<const char*, Lectura> sin_abrir[] = {
-        {"NOESTA.TGA", Lectura::no_existe}, {"carpeta.tga", Lectura::no_es_fichero}, {"tubo.tga", Lectura::no_es_fichero}};
+        {"NOESTA.TGA", Lectura::NoExiste}, {"carpeta.tga", Lectura::NoEsFichero}, {"tubo.tga", Lectura::NoEsFichero}};
     for (const auto& [nombre, motivo] : sin_abrir) {
         EXPECT_EQ(leerTGA(nombre, buffer.data(), paleta.data()), motivo) << nombre;
         EXPECT_EQ(leerVEV(nombre, buffer.data()), motivo) << nombre;
     }
     EXPECT_EQ(buffer, std::vector<uint8_t>(64000, 0xAB));
     EXPECT_TRUE(iguales(paleta, paleta_centinela()));
-    EXPECT_STREQ(lectura_texto(Lectura::no_existe), "no existe");
-    EXPECT_STREQ(lectura_texto(Lectura::danada), "está incompleto o dañado");
+    EXPECT_STREQ(lectura_texto(Lectura::NoExiste), "no existe");
+    EXPECT_STREQ(lectura_texto(Lectura::Danada), "está incompleto o dañado");
 }
 
 TEST(LeerTGA, AFileWithoutReadPermissionSaysSo) {
@@ -263,7 +263,7 @@ TEST(LeerTGA, AFileWithoutReadPermissionSaysSo) {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::exit(2);
             std::vector<uint8_t> buffer(64000, 0xAB);
             DACcolor paleta[256];
-            std::exit(leerTGA("f.tga", buffer.data(), paleta) == Lectura::sin_permiso ? 0 : 1);
+            std::exit(leerTGA("f.tga", buffer.data(), paleta) == Lectura::SinPermiso ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
@@ -423,10 +423,12 @@ TEST(LeerLBM, RefusedFilesChangeNothing) {
         const char* que;
         std::vector<uint8_t> bytes;
     };
+    // clang-format off
     const Caso casos[] = {
         {"9 planes", nueve.bytes()},   {"plain body marked compressed", comprimido.bytes()}, {"no BODY", sin_cuerpo.bytes()},
         {"cut in CMAP", cortado},      {"width 319", estrecho},                 {"empty", {}},
     };
+    // clang-format on
     for (const Caso& c : casos) {
         escribe(dir.ruta("f.lbm"), c.bytes);
         const int libre = siguiente_handle(dir.ruta("f.lbm"));
@@ -542,7 +544,7 @@ TEST(LeerTGA, SixteenBitColourMapAndGreyLevels) {
     char comentario[40];
     EXPECT_EQ(es_TGA("m16.tga", comentario), 1);
     EXPECT_STREQ(comentario, "Imagen TGA 320x200x256");
-    ASSERT_EQ(leerTGA("m16.tga", buffer.data(), paleta.data()), Lectura::leida);
+    ASSERT_EQ(leerTGA("m16.tga", buffer.data(), paleta.data()), Lectura::Leida);
     // 5 bits to 8 (the top bits repeated below), then to the DAC's 6.
     EXPECT_EQ(paleta[31].R, 63);
     EXPECT_EQ(paleta[31].G, 0);
@@ -556,7 +558,7 @@ TEST(LeerTGA, SixteenBitColourMapAndGreyLevels) {
     g.mapa_largo = 0;
     escribe(dir.ruta("g.tga"), g.bytes());
     paleta = paleta_centinela();
-    ASSERT_EQ(leerTGA("g.tga", buffer.data(), paleta.data()), Lectura::leida);
+    ASSERT_EQ(leerTGA("g.tga", buffer.data(), paleta.data()), Lectura::Leida);
     for (unsigned v : {0u, 1u, 128u, 255u})
         EXPECT_TRUE(paleta[v].R == v >> 2 && paleta[v].G == v >> 2 && paleta[v].B == v >> 2) << v;
     EXPECT_EQ(buffer[5 * 320 + 7], Tga::pixel(5, 7));
@@ -608,7 +610,7 @@ TEST(EscribePng, IndexedPictureReadsBackAsItWasAndIsFoundByContent) {
     EXPECT_EQ(tipo_imagen("f.png"), 3);
     std::vector<uint8_t> buffer(64000, 0);
     DACcolor leida[256] = {};
-    ASSERT_EQ(leerPNG("f.png", buffer.data(), leida), Lectura::leida);
+    ASSERT_EQ(leerPNG("f.png", buffer.data(), leida), Lectura::Leida);
     EXPECT_EQ(buffer, pic);
     for (int e = 0; e < 256; ++e)
         ASSERT_TRUE(leida[e].R == paleta[e].R && leida[e].G == paleta[e].G && leida[e].B == paleta[e].B) << e;
@@ -637,6 +639,6 @@ TEST(EscribePng, IndexedPictureReadsBackAsItWasAndIsFoundByContent) {
     otro[19] = 0x41;   // width 321
     escribe(dir.ruta("ancho.png"), otro);
     std::vector<uint8_t> intacto(64000, 0xEE);
-    EXPECT_NE(leerPNG("ancho.png", intacto.data(), leida), Lectura::leida);
+    EXPECT_NE(leerPNG("ancho.png", intacto.data(), leida), Lectura::Leida);
     EXPECT_EQ(intacto, std::vector<uint8_t>(64000, 0xEE));
 }

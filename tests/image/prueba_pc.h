@@ -16,7 +16,6 @@
 #include "platform/devices.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
-#include "screen/disco.h"
 #include "support/maquina.h"
 
 namespace prueba {

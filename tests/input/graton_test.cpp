@@ -8,7 +8,7 @@
 #include "platform/bgi.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "support/maquina.h"
 
 namespace {

@@ -14,8 +14,9 @@
 #include "platform/dos.h"
 #include "platform/frame_scale.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "support/maquina.h"
 
 namespace {

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "levels/utiles.h"
+#include "screen/graficos.h"
+#include "screen/primitivas.h"
 #include "niveles.h"
-#include "screen/disco.h"
 
 using namespace niveles_test;
 

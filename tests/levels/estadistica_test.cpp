@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@
 #include "levels/normali.h"
 #include "niveles.h"
 #include "platform/input.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
+#include "screen/primitivas.h"
 
 using namespace niveles_test;
 
@@ -202,6 +204,7 @@ TEST(Media, MeanAndPopulationDeviation) {
         int x1, y1, x2, y2;
         float media, desviacion;
     };
+    // clang-format off
     const Caso casos[] = {
         // 64000 equal terms of 4 / 64000 summed in single precision fall
         // short of 4.
@@ -212,6 +215,7 @@ TEST(Media, MeanAndPopulationDeviation) {
         {1, 40, 60, 50, 70, 49.5f, 28.866070f},   // sqrt((100^2 - 1) / 12)
         {0, 10, 10, 10, 20, 0.0f, 0.0f},          // empty: no division by zero
     };
+    // clang-format on
     for (const Caso& c : casos) {
         Mesa m;
         for (int y = 0; y < 200; ++y)
@@ -250,6 +254,28 @@ TEST(Entropia, ShownOnTheMessageLine) {
 }
 
 // [SECTION] linear tables
+
+// The level tables and the geometric ones share this truncation: a body
+// that trusted the double (3 less 2^-62 is 3.0 there) or left the 32 bits
+// to the processor (NaN, 1e30 and what rounds up to 2^31 come back as
+// INT32_MIN) fails here.
+TEST(Trunca, TowardZeroAcrossTheRangeSaturatedBeyondIt) {
+    const std::pair<long double, int32_t> casos[] = {
+        {2.5L, 2},
+        {-2.5L, -2},
+        {3.0L - 0x1p-62L, 2},
+        {-(3.0L - 0x1p-62L), -2},
+        {-(1.0L - 0x1p-64L), 0},
+        {2147483648.0L - 0x1p-32L, INT32_MAX},
+        {2147483646.0L + (1.0L - 0x1p-32L), 2147483646},
+        {-2147483647.75L, -2147483647},
+        {1e30L, INT32_MAX},
+        {-1e30L, INT32_MIN},
+        {std::numeric_limits<long double>::infinity(), INT32_MAX},
+        {std::numeric_limits<long double>::quiet_NaN(), 0},
+    };
+    for (auto [v, esperado] : casos) EXPECT_EQ(trunca(v), esperado) << v;
+}
 
 TEST(TablaLineal, TruncatedAndHeldInsideTheLevels) {
     struct Caso {

@@ -10,6 +10,7 @@
 #include "image/leerform.h"
 #include "levels/histogr.h"
 #include "platform/display.h"
+#include "screen/primitivas.h"
 #include "support/golden.h"
 
 using namespace histo_test;

@@ -14,7 +14,6 @@
 #include "platform/bgi.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
 #include "support/maquina.h"
 
 namespace histo_test {

@@ -8,6 +8,7 @@
 #include "histogr_pantalla.h"
 #include "levels/histogr.h"
 #include "platform/devices.h"
+#include "screen/primitivas.h"
 
 using namespace histo_test;
 

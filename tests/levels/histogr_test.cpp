@@ -12,6 +12,7 @@
 #include "input/graton.h"
 #include "levels/histogr.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 
 using namespace histo_test;
 

@@ -14,7 +14,7 @@
 #include "levels/process.h"
 #include "niveles.h"
 #include "platform/input.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
 
 using namespace niveles_test;
@@ -97,6 +97,7 @@ TEST(Muestreo, CellsOfTwoFourAndEightInGreyAndColour) {
         int k, paleta;
         int primera, par, impar;   // the first cell, the other cells of even and of odd row
     };
+    // clang-format off
     const Caso casos[] = {
         // 9, 12, 12, 12: mean 11.25, truncated with grey; with colour 12 is
         // within 1 of it, an exact match.
@@ -108,6 +109,7 @@ TEST(Muestreo, CellsOfTwoFourAndEightInGreyAndColour) {
         {8, 0, 15, 15, 15},
         {8, 2, 10, 10, 20},
     };
+    // clang-format on
     for (const Caso& c : casos) {
         TIPOPALETA = static_cast<int8_t>(c.paleta);
         const auto fuente = ajedrez(c.k);
@@ -518,11 +520,13 @@ TEST(Iconos, BrightnessRaysAndHalfFilledContrast) {
         int x, y;
         bool negro;
     };
+    // clang-format off
     const Caso casos[] = {
         {100, 100, true}, {107, 100, true}, {100, 93, true}, {105, 105, true}, {95, 105, true},
         {108, 100, false}, {103, 98, false}, {106, 102, false},
         {197, 100, true}, {200, 96, true}, {207, 100, true}, {203, 100, false}, {200, 108, false},
     };
+    // clang-format on
     for (const Caso& c : casos)
         EXPECT_EQ(getpixel(c.x, c.y) == NEGRO, c.negro) << c.x << "," << c.y;
 }

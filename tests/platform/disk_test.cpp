@@ -42,6 +42,7 @@ long universal_seconds(int y, int mo, int d, int h, int mi, int s) {
 // [SECTION] names, masks, packed time
 
 TEST(DosNames, Valid83) {
+    // clang-format off
     const std::pair<const char*, bool> cases[] = {
         {"FOTO.VEV", true},     {"A", true},          {"ABCDEFGH.IJK", true},
         {"{}~!#$%&.'()", true}, {"ABCDEFGHI", false}, {"A.BCDE", false},
@@ -49,6 +50,7 @@ TEST(DosNames, Valid83) {
         {"A B", false},         {"A+B", false},       {"", false},
         {"foto.vev", false},
     };
+    // clang-format on
     for (auto& [name, ok] : cases) EXPECT_EQ(pc::valid_83(name), ok) << name;
 }
 

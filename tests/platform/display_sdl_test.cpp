@@ -137,6 +137,7 @@ TEST(FrameConvert, SameAsRenderThenScaleThenPointer) {
         pc::VideoMode mode;
         int scale;
         pc::PointerState pointer;
+    // clang-format off
     } cases[] = {
         {pc::VideoMode::Planar640x480, 1, {true, 630, 470}},
         {pc::VideoMode::Planar640x480, 2, {true, 0, 0}},
@@ -146,6 +147,7 @@ TEST(FrameConvert, SameAsRenderThenScaleThenPointer) {
         {pc::VideoMode::Linear320x200, 4, {false, 0, 0}},
         {pc::VideoMode::Linear320x200, 6, {true, 300, 190}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << std::hex << static_cast<int>(c.mode) << std::dec << " scale " << c.scale);
         pc::Vga vga;

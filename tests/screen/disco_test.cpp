@@ -23,7 +23,10 @@
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
 #include "support/maquina.h"
 
 namespace fs = std::filesystem;
@@ -255,11 +258,13 @@ TEST_F(Records, AWholeWriteThatFailsLeavesTheOldFileAsItWas)
     fs::create_directory(path("carpeta"));
     spit(path("fija.vev"), "fija");
     chmod(path("fija.vev").c_str(), 0444);
+    // clang-format off
     const std::pair<std::string, Motivo> casos[] = {
         {path("carpeta"), Motivo::NoEsFichero}, {"/dev/full", Motivo::NoEsFichero},
         {"", Motivo::NoEsFichero},              {path("no_hay/x.vev"), Motivo::NoExiste},
         {path("fija.vev"), Motivo::SinPermiso},
     };
+    // clang-format on
     for (const auto& [nombre, motivo] : casos) {
         EXPECT_EQ(graba_en_disco(nombre.c_str(), imagen.data(), 64000), motivo) << nombre;
     }
@@ -287,11 +292,13 @@ TEST_F(Records, DataFilesAreReadFromHereOrBesideTheProgram)
         int16_t numero;
         int devuelve;
         std::string leido;
+    // clang-format off
     } casos[] = {
         {propio + ".a", 1, 0, "A2"},
         {propio + ".b", 0, 0, "B1"},
         {propio + ".d", 0, -1, "??"},   // nowhere
     };
+    // clang-format on
     for (const auto& c : casos) {
         char d[2] = {'?', '?'};
         EXPECT_EQ(lee_datos(c.nombre.c_str(), d, 2, c.numero), c.devuelve) << c.nombre;
@@ -329,6 +336,7 @@ TEST(Recta, OrdinateOfTheLineThroughTwoPoints)
     struct Case {
         int x1, y1, x2, y2, val, want;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 255, 255, 100, 100},
         {10, 20, 10, 40, 5, 10},      // vertical: b = 0, a = 2
@@ -337,6 +345,7 @@ TEST(Recta, OrdinateOfTheLineThroughTwoPoints)
         {50, 0, 200, 255, 125, 127},  // 127.5 truncated
         {0, 10, 100, 0, 150, -5},     // beyond the segment, toward zero
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(recta(c.x1, c.y1, c.x2, c.y2, c.val), c.want)
             << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " at " << c.val;
@@ -482,11 +491,13 @@ TEST_F(Pantalla, FondoPonDrawsTheSevenBoxes)
         int x1, y1, x2, y2;
         bool hundida;
     };
+    // clang-format off
     const Caja cajas[] = {
         {12, 22, 340, 230, false}, {14, 24, 338, 228, true}, {12, 249, 340, 457, false},
         {14, 251, 338, 455, true}, {342, 22, 589, 230, false}, {342, 249, 589, 457, false},
         {10, 460, 630, 475, false},
     };
+    // clang-format on
     for (const auto& c : cajas) {
         EXPECT_EQ(getpixel(c.x1, c.y1), NEGRO) << c.x1 << "," << c.y1;
         EXPECT_EQ(getpixel(c.x2, c.y2), NEGRO) << c.x2 << "," << c.y2;

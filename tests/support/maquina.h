@@ -18,7 +18,7 @@
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 
 namespace maquina_test {
 

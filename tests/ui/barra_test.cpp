@@ -1,3 +1,4 @@
+#include "screen/primitivas.h"
 #include "ui/barra.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "screen/primitivas.h"
 #include "ui/boton.h"
 
 #include <gtest/gtest.h>

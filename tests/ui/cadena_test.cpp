@@ -17,6 +17,7 @@ TEST(SysAtoi, StopsAtTheFirstNonDigitAndKeepsSixteenBits) {
         int32_t largo;
         int corto;
     };
+    // clang-format off
     const Caso casos[] = {
         {"12.5", 12, 12},       {"", 0, 0},           {"007", 7, 7},
         {"3.", 3, 3},           {"  -42x", -42, -42}, {"+8", 8, 8},
@@ -24,6 +25,7 @@ TEST(SysAtoi, StopsAtTheFirstNonDigitAndKeepsSixteenBits) {
         {"4294967297", 1, 1},   // 2^32 + 1: the 32-bit long wraps
         {".5", 0, 0},           {"- 3", 0, 0},
     };
+    // clang-format on
     for (const Caso& c : casos) {
         EXPECT_EQ(sys::atol(c.texto), c.largo) << '"' << c.texto << '"';
         EXPECT_EQ(sys::atoi(c.texto), c.corto) << '"' << c.texto << '"';

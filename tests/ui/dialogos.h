@@ -24,7 +24,7 @@
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "support/golden.h"
 #include "support/maquina.h"
 #include "ui/boton.h"

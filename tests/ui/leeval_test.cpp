@@ -21,6 +21,7 @@ TEST_P(Selector, StepLimitedByToleThenByRange) {
         bool sube;
         int tope, esperado;
     };
+    // clang-format off
     const Caso casos[] = {
         {0, 0, 255, 1, false, 0, 0},       // already at the bottom
         {0, 0, 255, 1, true, 255, 1},
@@ -30,6 +31,7 @@ TEST_P(Selector, StepLimitedByToleThenByRange) {
         {100, 0, 255, 10, true, 105, 105},
         {100, 50, 255, 10, false, 95, 95},
     };
+    // clang-format on
     for (const Caso& c : casos) {
         valores v;
         leevalor_leevalor(&v, 100, 100, c.max, c.min, c.inc, c.valor, "V");

@@ -1,3 +1,4 @@
+#include "screen/disco.h"
 #include "ui/ventana.h"
 
 #include <gtest/gtest.h>

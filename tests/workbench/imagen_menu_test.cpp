@@ -1,3 +1,4 @@
+#include "screen/disco.h"
 #include "workbench/imagen_menu.h"
 
 #include <gtest/gtest.h>

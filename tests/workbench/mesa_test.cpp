@@ -1,3 +1,4 @@
+#include "screen/disco.h"
 #include "workbench/mesa.h"
 
 #include <gtest/gtest.h>
@@ -236,7 +237,7 @@ TEST_P(Bucle, PKeyWritesTheSlotUnderThePointerAsAPngNeverOverAnother) {
     EXPECT_EQ(dialogos_test::eventos_de_beep(), 1) << "the lower slot is empty";
     std::vector<uint8_t> leida(64000);
     DACcolor paleta[256];
-    ASSERT_EQ(leerPNG("FOTO-1.png", leida.data(), paleta), Lectura::leida);
+    ASSERT_EQ(leerPNG("FOTO-1.png", leida.data(), paleta), Lectura::Leida);
     EXPECT_EQ(leida, pixeles(sup()));
     for (int v = 0; v < COLORES; ++v) {
         const DACcolor esperado = COLORES == 256 ? paletaactiva[v] : paletaactiva[getregistro(static_cast<uint8_t>(v))];
