@@ -473,9 +473,9 @@ constexpr uint8_t kFirmaPNG[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vector<uint8_t>* filas_rgb,
                         bool* en_color) {
     pc::PngPixels p;
-    if (pc::decode_png(f->data(), f->size(), &p, true) != pc::PngResult::Ok) return Lectura::danada;
-    if (p.width != 320 || p.height != 200) return Lectura::tamano;
-    if (pc::decode_png(f->data(), f->size(), &p) != pc::PngResult::Ok) return Lectura::danada;
+    if (pc::decode_png(f->data(), f->size(), &p, true) != pc::PngResult::Ok) return Lectura::Danada;
+    if (p.width != 320 || p.height != 200) return Lectura::Tamano;
+    if (pc::decode_png(f->data(), f->size(), &p) != pc::PngResult::Ok) return Lectura::Danada;
     std::memcpy(p.indexed || p.grey ? d->pixeles : filas_rgb->data(), p.pixels.data(), p.pixels.size());
     if (p.indexed) {
         const size_t n = std::min<size_t>(p.palette.size() / 3, 256);
@@ -485,7 +485,7 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     }
     if (p.grey && !p.indexed) paleta_gris(*d);
     *en_color = !p.indexed && !p.grey;
-    return Lectura::leida;
+    return Lectura::Leida;
 }
 #else
 struct MemoriaPNG {
