@@ -16,12 +16,12 @@
 
 #include "image/leerform.h"
 #include "platform/machine.h"
-#include "tests/support/maquina.h"
+#include "tests/support/arranque.h"
 
 namespace fuzz {
 
 inline const std::string& fichero() {
-    static const maquina_test::Carpeta carpeta("fuzz_lector", false);
+    static const prueba::Carpeta carpeta("fuzz_lector", false);
     static const std::string ruta = carpeta.ruta("f");
     return ruta;
 }
@@ -35,7 +35,7 @@ inline const std::string& fichero() {
 inline void prepara(const uint8_t* data, size_t size) {
     static bool lista = false;
     if (!lista) {
-        pc::reset_machine(maquina_test::config());
+        prueba::arranca();
         lista = true;
     }
     FILE* f = std::fopen(fichero().c_str(), "wb");

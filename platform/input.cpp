@@ -12,8 +12,9 @@
 #include <sstream>
 
 #include "platform/display.h"
-#include "platform/vga.h"
 #include "platform/machine.h"
+#include "platform/screen_text.h"
+#include "platform/vga.h"
 
 namespace pc {
 
@@ -159,7 +160,7 @@ void Input::load_script(const std::string& text, const std::string& origin) {
         if (w.empty() || w[0][0] == '#') continue;
         auto fail = [&](const char* why) {
             std::fprintf(stderr, "pictool: %s line %zu: %s: \"%s\"\n", origin.c_str(), number, why, raw.c_str());
-            std::exit(2);
+            std::exit(kExitBadScript);
         };
         Line line{};
         line.number = number;
@@ -182,6 +183,16 @@ void Input::load_script(const std::string& text, const std::string& origin) {
             const size_t at = raw.find("text") + 4;
             std::string rest = at < raw.size() ? raw.substr(at + 1) : std::string();
             if (!to_keys(rest, &line.text)) fail("text has a character no key types");
+        } else if (kind == "click" && w.size() >= 2 && w[1][0] == '"') {
+            line.kind = Line::Click;
+            const char* usage = "expected click \"TEXT\" [left|right|middle]";
+            const size_t open = raw.find('"');
+            const size_t close = raw.find('"', open + 1);
+            if (close == std::string::npos) fail(usage);
+            line.target = raw.substr(open + 1, close - open - 1);
+            if (line.target.find_first_not_of(' ') == std::string::npos) fail(usage);
+            const std::vector<std::string> rest = words(raw.substr(close + 1));
+            if (rest.size() > 1 || (rest.size() == 1 && !parse_button(rest[0], &line.button))) fail(usage);
         } else if (kind == "move" || kind == "click") {
             line.kind = kind == "move" ? Line::Move : Line::Click;
             const size_t max_words = kind == "move" ? 3 : 4;
@@ -241,6 +252,37 @@ void Input::apply(Machine& m, const Line& line) {
     }
 }
 
+bool Input::aimed(Machine& m, Line& line) {
+    if (line.target.empty()) return true;
+    const uint64_t now = m.clock().now_ms();
+    // While it is not there, the screen is looked at again only now and then.
+    if (aiming_ && now - aim_looked_ms_ < kAimStepMs) return false;
+    aim_looked_ms_ = now;
+    const std::vector<TextBox> at = find_text(m.vga(), line.target);
+    if (at.size() == 1) {
+        line.x = at[0].x + at[0].width / 2;
+        line.y = at[0].y + 4;
+        aiming_ = false;
+        return true;
+    }
+    if (!aiming_) {
+        aiming_ = true;
+        aim_since_ms_ = now;
+    }
+    if (now - aim_since_ms_ < kAimMs) return false;
+    const std::string where =
+        at.empty() ? std::string("not on the screen") : "on the screen " + std::to_string(at.size()) + " times";
+    fail_line(line, "\"" + line.target + "\" is " + where);
+}
+
+void Input::fail_line(const Line& line, const std::string& why) {
+    const std::string what = "line " + std::to_string(line.number) + ": " + why;
+    std::fprintf(stderr, "pictool: %s\n", what.c_str());
+    if (throw_on_exhausted_) throw ScriptFailed(what);
+    restore_terminal();
+    std::exit(kExitBadScript);
+}
+
 void Input::idle(Machine& m, bool blocking) {
     position_run_ = 0;
     switch (source_) {
@@ -264,6 +306,10 @@ void Input::idle(Machine& m, bool blocking) {
             }
             stall_started_ = false;
             if (next_ < lines_.size()) {
+                if (!aimed(m, lines_[next_])) {
+                    let_time_pass(m);
+                    return;
+                }
                 idle_run_ = 0;
                 apply(m, lines_[next_++]);
                 if (m.clock().is_virtual()) m.clock().advance_ms(kIdleStepMs);

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,8 @@ struct Config {
     std::string sound_log;
     bool stdin_keys = true;         // headless without script: keys from stdin
     // Tests: input exhausted throws InputExhausted instead of ending the
-    // process with status 3.
+    // process with status 3, a script line that cannot be followed throws
+    // ScriptFailed instead of ending it with status 2.
     bool throw_on_exhausted = false;
 
     // Reads the PIC_ variables; on a bad value prints one line to stderr
@@ -82,11 +84,16 @@ struct Config {
 };
 
 constexpr unsigned kIdleStepMs = 1;
+// An event script line that cannot be read or followed.
+constexpr int kExitBadScript = 2;
 constexpr int kExitInputExhausted = 3;
 // A snapshot (PIC_SNAPSHOT or a script's snap) could not be written.
 constexpr int kExitSnapshotFailed = 4;
 
 struct InputExhausted {};
+struct ScriptFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class Machine {
 public:

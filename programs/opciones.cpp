@@ -32,7 +32,8 @@ const char kEntorno[] =
 
 const char kEstados[] =
     "Exit status: 0 done, 1 a file could not be read or written, 2 a wrong\n"
-    "command line, 3 the input ran out (headless), 255 out of memory.\n";
+    "command line or event script line, 3 the input ran out (headless),\n"
+    "255 out of memory.\n";
 
 [[noreturn]] void uso(const programa& p, const char* por_que)
 {

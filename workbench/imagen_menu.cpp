@@ -94,7 +94,7 @@ void leer_fichero(imagenes* i1, imagenes* i2) {
             fija_raton(3);
             if (formato != 0) GRaton::MuestraCursor();
             // With the palette of pictures the read drew the background
-            // again, over both histograms.
+            // again, over both slots.
             const bool fondo = activa_paleta_imagen != 0;
             const Lectura r = imagen_lee(*i1, nombre);
             if (r == Lectura::Leida) {
@@ -103,7 +103,10 @@ void leer_fichero(imagenes* i1, imagenes* i2) {
                 imagen_cambia(i1, antes, tipo_antes);
                 i1->activa = activa_antes;
             }
-            if (fondo) muestra_si_activa(i2);
+            if (fondo) {
+                muestra_si_activa(i2);
+                if (r != Lectura::Leida) muestra_si_activa(i1);
+            }
             if (r != Lectura::Leida) rechaza_lectura(nombre, r);
         }
     }

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "run_program.h"
-#include "support/xvfb.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
 TEST(TestPrograms, ListOnADesktopWithoutWaiting) {
-    xvfb_test::ServidorX x;
+    prueba::ServidorX x;
     if (x.display().empty()) GTEST_SKIP() << x.por_que();
     e2e::Carpeta dir("listing");
     e2e::Options o;

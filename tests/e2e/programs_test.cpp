@@ -13,6 +13,7 @@
 
 #include "platform/display.h"
 #include "run_program.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -81,12 +82,7 @@ Box lit(const pc::Frame& f)
     return b;
 }
 
-pc::Frame snapshot(const std::string& path)
-{
-    pc::Frame f;
-    EXPECT_TRUE(pc::read_png(path, &f)) << path;
-    return f;
-}
+using prueba::lee_snap;
 
 }  // namespace
 
@@ -186,7 +182,7 @@ TEST(Usage, ColoresAnswersThePrompt)
         auto r = e2e::run(kView, c.args, dir.ruta().string(), " ", env);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(lit(snapshot(dir.ruta("shot.png"))).count, 64000);
+        EXPECT_EQ(lit(lee_snap(dir.ruta("shot.png"))).count, 64000);
     }
     e2e::write_file(dir.ruta("in.tga"), e2e::read_file(kSamples + "carta.tga"));
     auto r = e2e::run(kConv, {"--colores", "256", "in.tga", "out.vev"}, dir.ruta().string(), " ");
@@ -217,7 +213,7 @@ TEST(Picview, ShowsThePictureAloneOnABlackScreen)
     auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "shot.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kPrompt);
-    pc::Frame f = snapshot(dir.ruta("shot.png"));
+    pc::Frame f = lee_snap(dir.ruta("shot.png"));
     ASSERT_EQ(f.width, 640);
     Box b = lit(f);
     EXPECT_EQ(b.x0, 16);
@@ -234,7 +230,7 @@ TEST(Picview, SixteenColourPictureIsVeryDarkIn256Colours)
     auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k256, {{"PIC_SNAPSHOT", "shot.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kPrompt + kMsg256 + kTecla);
-    pc::Frame f = snapshot(dir.ruta("shot.png"));
+    pc::Frame f = lee_snap(dir.ruta("shot.png"));
     ASSERT_EQ(f.width, 640);
     uint32_t c = f.pixels[static_cast<size_t>(100 * 640 + 100)];
     EXPECT_NE(c, 0u);
@@ -250,7 +246,7 @@ TEST(Picview, WithoutVesa256ColoursFallBackTo16)
                       {{"PIC_SNAPSHOT", "shot.png"}, {"PIC_VESA", "0"}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kPrompt + kMsg16 + kTecla);
-    pc::Frame f = snapshot(dir.ruta("shot.png"));
+    pc::Frame f = lee_snap(dir.ruta("shot.png"));
     // 16 colours: value 15 is near white (the fade stops at 31/32), not
     // the dark entry 15 of the 256-level ramp.
     EXPECT_GE(f.pixels[static_cast<size_t>(100 * 640 + 100)] & 0xFF, 0xF0u);
@@ -274,14 +270,14 @@ TEST(Picview, ShortFileIsShownLongFileUsesItsFirst64000Bytes)
     e2e::write_file(dir.ruta("corto.vev"), std::string(1000, '\x0f'));
     auto r = e2e::run(kView, {"corto.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "corto.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
-    Box b = lit(snapshot(dir.ruta("corto.png")));
+    Box b = lit(lee_snap(dir.ruta("corto.png")));
     EXPECT_EQ(b.count, 1000);
     EXPECT_EQ(b.y1, 26 + 3);
 
     e2e::write_file(dir.ruta("largo.vev"), std::string(64000, '\x0f') + std::string(6000, '\x01'));
     r = e2e::run(kView, {"largo.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "largo.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(lit(snapshot(dir.ruta("largo.png"))).count, 64000);
+    EXPECT_EQ(lit(lee_snap(dir.ruta("largo.png"))).count, 64000);
 }
 
 TEST(Picview, WhatCannotBeReadEndsWithStatus1AndSaysWhy)
@@ -311,7 +307,7 @@ TEST(Picview, APathLongerThanTheRecordIsShown)
     ASSERT_GT(path.size(), 200u);
     auto r = e2e::run(kView, {path}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "shot.png"}});
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(lit(snapshot(dir.ruta("shot.png"))).count, 64000);
+    EXPECT_EQ(lit(lee_snap(dir.ruta("shot.png"))).count, 64000);
 }
 
 // [SECTION] picconv
@@ -521,7 +517,7 @@ TEST(PicconvFiles, UnwritableOutputIsAFailureAndKeepsTheOldFile)
         EXPECT_EQ(r.status, 1) << out;
         EXPECT_EQ(r.out, kPrompt + "No se puede escribir el fichero " + out + ": " + why + "\n");
         // The picture was still shown.
-        EXPECT_GT(lit(snapshot(dir.ruta("shot.png"))).count, 50000) << out;
+        EXPECT_GT(lit(lee_snap(dir.ruta("shot.png"))).count, 50000) << out;
     }
     EXPECT_EQ(e2e::read_file(dir.ruta("fija.vev")), "solo lectura");
     EXPECT_TRUE(std::filesystem::is_empty(dir.ruta("carpeta")));

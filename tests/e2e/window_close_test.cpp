@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "run_program.h"
-#include "support/xvfb.h"
+#include "tests/support/xvfb.h"
 
 #ifdef PIC_HAVE_X11
 #include <X11/Xatom.h>
@@ -88,7 +88,7 @@ public:
     }
 
 private:
-    xvfb_test::ServidorX servidor_;
+    prueba::ServidorX servidor_;
     Display* display_ = nullptr;
 };
 

@@ -23,7 +23,7 @@
 #include "platform/text_output.h"
 #include "platform/vga.h"
 #include "run_program.h"
-#include "support/xvfb.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -168,13 +168,13 @@ protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xwd"})
             if (!have(tool)) GTEST_SKIP() << tool << " not installed (scripts/deps.sh)";
-        server_ = std::make_unique<xvfb_test::ServidorX>("1024x768x24");
+        server_ = std::make_unique<prueba::ServidorX>("1024x768x24");
         if (server_->display().empty()) GTEST_SKIP() << server_->por_que();
         g_display = server_->display();
     }
     void TearDown() override { server_.reset(); }
 
-    std::unique_ptr<xvfb_test::ServidorX> server_;
+    std::unique_ptr<prueba::ServidorX> server_;
 };
 
 // The program's window, once it shows something.

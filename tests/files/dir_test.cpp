@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arbol.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/primitivas.h"

@@ -10,6 +10,9 @@
 
 #include "arbol.h"
 #include "image/leerform.h"
+#include "input/graton.h"
+#include "input/reloj.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 
 using namespace arbol_test;
@@ -98,7 +101,7 @@ TEST_P(Gestor, LoadPicksWithRowsButtonsAndArrows) {
     };
     for (const auto& c : casos) {
         EXPECT_EQ(Carga(c.guion), c.nombre) << c.guion;
-        EXPECT_EQ(eventos_de_beep(), c.beeps) << c.guion;
+        EXPECT_EQ(pitidos(), c.beeps) << c.guion;
     }
 }
 
@@ -139,12 +142,12 @@ TEST_P(Gestor, LongListScrollsTheWindow) {
     };
     for (const auto& c : casos) {
         EXPECT_EQ(Carga(c.guion), c.nombre) << c.guion;
-        EXPECT_EQ(eventos_de_beep(), c.beeps) << c.guion;
+        EXPECT_EQ(pitidos(), c.beeps) << c.guion;
     }
 }
 
 TEST_P(Gestor, EveryDrivePresentHasItsButton) {
-    const maquina_test::Carpeta a("unidad", false), d("unidad", false);
+    const Carpeta a("unidad", false), d("unidad", false);
     fichero(a.ruta() / "AFOTO.VEV", 64000, 1);
     fichero(d.ruta() / "DFOTO.VEV", 64000, 1);
     const std::string unidades = ";A:=" + a.ruta().string() + ";D:=" + d.ruta().string();
@@ -172,34 +175,34 @@ TEST_P(Gestor, SaveOverAnExistingFileAsksFirst) {
     const fs::path foto2 = arbol_.datos() / "FOTO2.VEV";
 
     Guarda(fila(kFoto) + fila(kFoto) + kSi);
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 7));
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 7));
 
     // Writing never cuts a longer file.
     Guarda(fila(kGrande) + kOkG + kSi);
     std::vector<uint8_t> esperado(64000, 7);
     esperado.resize(64768, 3);
-    EXPECT_EQ(contenido(grande), esperado);
+    EXPECT_EQ(lee(grande), esperado);
 
     // " No " and a new name writes it without asking again, though it exists.
     fichero(foto2, 100, 5);
     Guarda(fila(kFoto) + kOkG + kNo + teclas("FOTO2.VEV") + "key enter\n", 8);
-    EXPECT_EQ(contenido(foto2), std::vector<uint8_t>(64000, 8));
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 7));
+    EXPECT_EQ(lee(foto2), std::vector<uint8_t>(64000, 8));
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 7));
 
     // Cancelling the question, or the name, keeps the dialog open.
     Guarda(fila(kFoto) + kOkG + kCancelC + kOkG + click(300, 200, "right") + kOkG + kNo + "key esc\n" + kCancelC +
                kCancelG,
            9);
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 7));
-    EXPECT_EQ(eventos_de_beep(), 0);
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 7));
+    EXPECT_EQ(pitidos(), 0);
 }
 
 TEST_P(Gestor, SaveUnderATypedNewName) {
     Guarda(kNuevo + teclas("NUEVO.VEV") + "key enter\n");
-    EXPECT_EQ(contenido(arbol_.datos() / "NUEVO.VEV"), std::vector<uint8_t>(64000, 7));
+    EXPECT_EQ(lee(arbol_.datos() / "NUEVO.VEV"), std::vector<uint8_t>(64000, 7));
     // At the root the name gets a single '\'.
     Guarda(fila(1) + fila(1) + kNuevo + teclas("ARRIBA") + "key enter\n");
-    EXPECT_EQ(contenido(arbol_.raiz() / "ARRIBA"), std::vector<uint8_t>(64000, 7));
+    EXPECT_EQ(lee(arbol_.raiz() / "ARRIBA"), std::vector<uint8_t>(64000, 7));
     // A cancelled name writes nothing and the dialog goes on.
     Guarda(kNuevo + teclas("OTRO") + "key esc\n" + kCancelG);
     EXPECT_FALSE(fs::exists(arbol_.datos() / "OTRO"));
@@ -210,7 +213,7 @@ TEST_P(Gestor, FailedWriteIsReportedAndTheDialogStays) {
     fs::permissions(foto, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     // The message waits for a key; the question is still open after it.
     Guarda(fila(kFoto) + kOkG + kSi + "wait 300\nsnap mensaje.png\nkey x\n" + kCancelC + kCancelG);
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 2));
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 2));
     const pc::Frame f = lee_snap("mensaje.png");
     // Some white text on the message line.
     const uint32_t blanco = f.pixels[static_cast<size_t>(60 * 640 + 101)];   // the window's white edge
@@ -222,17 +225,17 @@ TEST_P(Gestor, FailedWriteIsReportedAndTheDialogStays) {
     // The same for a new name that cannot be written: the read-only file
     // under a name typed on the keyboard.
     Guarda(kNuevo + teclas("FOTO.VEV") + "key enter\nwait 300\nkey x\n" + kCancelG);
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 2));
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 2));
 }
 
 TEST_P(Gestor, AnOverwriteThatFailsKeepsTheOldPicture) {
     const fs::path foto = arbol_.datos() / "FOTO.VEV";
     {
         // The disk fills up before the new picture is whole.
-        maquina_test::Limite limite(40000);
+        Limite limite(40000);
         Guarda(fila(kFoto) + kOkG + kSi + "wait 300\nkey x\n" + kCancelC + kCancelG);
     }
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 2));
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 2));
     std::vector<std::string> quedan;
     for (const auto& e : fs::directory_iterator(arbol_.datos())) quedan.push_back(e.path().filename().string());
     std::sort(quedan.begin(), quedan.end());
@@ -248,11 +251,11 @@ TEST_P(Gestor, BrowsingNeverTouchesTheUsersFiles) {
     Guarda(fila(2) + fila(2) + kNuevo + teclas("X") + "key esc\n" + kCancelG);
     for (const fs::path& d : {arbol_.datos(), arbol_.datos() / "ALFA"})
         for (const char* n : {"input.dat", "pantdir.dat", "confirm.dat", "temp.dat"})
-            EXPECT_EQ(contenido(d / n), std::vector<uint8_t>(5, 0x55)) << (d / n);
+            EXPECT_EQ(lee(d / n), std::vector<uint8_t>(5, 0x55)) << (d / n);
 }
 
 TEST_P(Gestor, Golden) {
-    const std::string modo = dialogos_test::nombre(GetParam());
+    const std::string modo = nombre(GetParam());
     const struct {
         std::string guion;
         bool guardar;

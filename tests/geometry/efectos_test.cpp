@@ -52,7 +52,7 @@ std::vector<uint16_t> cilindro_de(float r) {
 
 struct Corrida {
     std::vector<uint8_t> dst;
-    size_t pitidos;
+    int pitidos;
     int tecla;   // the key left waiting, or -1
     bool hecho;  // what the effect answered
 };
@@ -60,13 +60,13 @@ struct Corrida {
 // Runs `efecto` over patron() with the selection `sel` and the script; the
 // destination starts filled with 1.
 Corrida corre(efecto_op efecto, rectangulo sel, const std::string& guion) {
-    arranca(Modo::C16, guion);
+    arranca(en_grises(Modo::C16, guion));
     Registro src(1), dst(2);
     src.llena(patron());
     dst.llena(std::vector<uint8_t>(64000, 1));
     src.selecciona(sel.x1, sel.y1, sel.x2, sel.y2);
     const bool hecho = efecto(&src.r, &dst.r);
-    Corrida c{dst.pixeles(), pitidos().size(), -1, hecho};
+    Corrida c{dst.pixeles(), pitidos(), -1, hecho};
     if (kbhit()) c.tecla = getch();
     return c;
 }
@@ -151,7 +151,7 @@ TEST(TablaCilindro, OffsetsAcrossTheBand) {
 // [SECTION] frames
 
 TEST(Marcos, TableEntriesOnTheFarEdgeReadTheEdgePixel) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     const auto src = patron();
     auto s = [&](int x, int y) { return src[y * 320 + x]; };
     // A 4 x 4 square in the bottom-right corner whose every entry names the
@@ -229,7 +229,7 @@ TEST(Efectos, ButtonsChangeTheStrengthWithinTheRange) {
         efecto_op efecto;
         rectangulo sel;
         std::string botones;
-        size_t pitidos;
+        int pitidos;
         marco_op op;
         std::vector<uint16_t> tabla;
         rectangulo banda;   // the last frame, drawn at q

@@ -11,8 +11,8 @@
 #include "geometry/zoom.h"
 #include "platform/bgi.h"
 #include "platform/input.h"
-#include "support/maquina.h"
-#include "support/vectores.h"
+#include "tests/support/maquina.h"
+#include "tests/support/vectores.h"
 
 using namespace geo_test;
 
@@ -50,9 +50,9 @@ TEST(ZoomVecino, SamplesTheSourceIntoTheDrawnRectangle) {
         {"same size", {30, 40, 130, 90}, {5, 5, 105, 55}, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
     };
     for (const Caso& c : casos) {
-        maquina_test::Carpeta carpeta;
+        Carpeta carpeta;
         const rectangulo& d = c.dibujo;
-        arranca(Modo::C16, dibuja_abajo(d.x1, d.y1, d.x2, d.y2));
+        arranca(en_grises(Modo::C16, dibuja_abajo(d.x1, d.y1, d.x2, d.y2)));
         Registro src(1), dst(2);
         src.llena(patron());
         dst.llena(patron(99));
@@ -77,7 +77,7 @@ TEST(ZoomVecino, SamplesTheSourceIntoTheDrawnRectangle) {
 }
 
 TEST(ZoomVecino, DoublesACheckerIntoBlocks) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     std::vector<uint8_t> src(64000, 0), dst(64000, 0);
     src[10 * 320 + 10] = src[11 * 320 + 11] = 1;
     src[10 * 320 + 11] = src[11 * 320 + 10] = 2;
@@ -89,7 +89,7 @@ TEST(ZoomVecino, DoublesACheckerIntoBlocks) {
 }
 
 TEST(ZoomBilineal, SamplesAPlaneAtItsMidpoints) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     using escala = void (*)(const uint8_t*, rectangulo, uint8_t*, rectangulo);
     const std::pair<const char*, escala> kinds[] = {
         {"bilinear", bilineal},
@@ -117,7 +117,7 @@ TEST(ZoomBilineal, SamplesAPlaneAtItsMidpoints) {
 }
 
 TEST(ZoomRapido, EnlargingReducingAndOddSizesFollowThePixelRule) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     const auto src = patron(17);
     // The rules pixel by pixel, with the edge reads of lee_xy.
     auto vecino = [&](rectangulo s, rectangulo d) {
@@ -156,7 +156,7 @@ TEST(ZoomRapido, EnlargingReducingAndOddSizesFollowThePixelRule) {
         {{100, 20, 101, 21}, {40, 40, 73, 59}},
     };
     // clang-format on
-    vectores_test::con_y_sin_vectores([&] {
+    prueba::con_y_sin_vectores([&] {
         for (const auto& [s, d] : casos) {
             std::vector<uint8_t> dst(64000, 0);
             escala_vecino(src.data(), s, dst.data(), d);
@@ -169,7 +169,7 @@ TEST(ZoomRapido, EnlargingReducingAndOddSizesFollowThePixelRule) {
 }
 
 TEST(ZoomBorde, ReadsPastTheRightAndBottomEdges) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     const auto src = patron();
     auto s = [&](int x, int y) { return static_cast<int>(src[y * 320 + x]); };
     const rectangulo esquina{310, 190, 320, 200};
@@ -197,7 +197,7 @@ TEST(ZoomBorde, ReadsPastTheRightAndBottomEdges) {
 }
 
 TEST(ZoomRaro, BarrelProfileAcrossTheRows) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     const auto src = patron();
     struct Caso {
         const char* que;
@@ -233,8 +233,8 @@ TEST(ZoomInteractivo, BilinearKeepsWhatLiesOutsideAndTheOthersClearIt) {
         {"line-interpolated", zoom_bilineal2, escala_bilineal2, false},
     };
     for (const Caso& c : casos) {
-        maquina_test::Carpeta carpeta;
-        arranca(Modo::C256, dibuja_abajo(40, 30, 140, 130));
+        Carpeta carpeta;
+        arranca(en_grises(Modo::C256, dibuja_abajo(40, 30, 140, 130)));
         Registro src(1), dst(2);
         src.llena(patron());
         dst.llena(patron(50));
@@ -251,8 +251,8 @@ TEST(ZoomInteractivo, BilinearKeepsWhatLiesOutsideAndTheOthersClearIt) {
 TEST(ZoomVacio, EmptySelectionIsRefusedBeforeAnythingIsAsked) {
     for (auto zoom : {zoom_vecino, zoom_bilineal, zoom_raro, zoom_bilineal2}) {
         for (const rectangulo sel : {rectangulo{10, 10, 10, 50}, rectangulo{10, 10, 60, 10}}) {
-            maquina_test::Carpeta carpeta;
-            arranca(Modo::C16);   // no input: waiting for a click would end the test
+            Carpeta carpeta;
+            arranca(en_grises(Modo::C16));   // no input: waiting for a click would end the test
             Registro src(1), dst(2);
             src.llena(patron());
             dst.llena(patron(3));
@@ -268,7 +268,7 @@ TEST(ZoomVacio, EmptySelectionIsRefusedBeforeAnythingIsAsked) {
 }
 
 TEST(ZoomEmpty, AnEmptyDrawnRectangleCopiesNothing) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     const auto src = patron();
     for (auto zoom : {escala_raro, escala_bilineal2}) {
         std::vector<uint8_t> dst(64000, 7);

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "image/leerform.h"
-#include "prueba_pc.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
+#include "tests/support/imagenes.h"
+#include "tests/support/pantalla.h"
 
 using namespace prueba;
 
@@ -76,7 +79,7 @@ std::string sustituye(std::string s, const std::string& de, const std::string& a
 }  // namespace
 
 TEST(Herramientas, PicturesReadRightSideUpWithTheirColours) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     const Caso casos[] = {
         {"ppmtoilbm, ByteRun1", "ppmtoilbm", "ppmtoilbm {in} > {out}", leerLBM, 2, 16, false},
@@ -138,7 +141,7 @@ TEST(Herramientas, PicturesReadRightSideUpWithTheirColours) {
 
 // Runs cut short or reaching past the picture: refused, nothing changed.
 TEST(Herramientas, DamagedRunsAreRefusedUntouched) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     if (!hay("ppmtoilbm") || !hay("pamtotga")) GTEST_SKIP() << "netpbm not installed";
     escribe_ppm(dir.ruta("fuente.ppm"), 16, false);

@@ -11,8 +11,11 @@
 #include "input/graton.h"
 #include "input/timer.h"
 #include "platform/dos.h"
-#include "prueba_pc.h"
-#include "support/vectores.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
+#include "tests/support/imagenes.h"
+#include "tests/support/pantalla.h"
+#include "tests/support/vectores.h"
 
 using namespace prueba;
 namespace fs = std::filesystem;
@@ -85,7 +88,7 @@ DACcolor dac_de(unsigned j) {
 }  // namespace
 
 TEST(EsTGA, DescribesTheHeader) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     struct Caso {
         const char* que;
@@ -125,7 +128,7 @@ TEST(EsTGA, DescribesTheHeader) {
 }
 
 TEST(LeerTGA, ReadsWhatTheHeaderSays) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     struct Caso {
         const char* que;
@@ -174,7 +177,7 @@ TEST(LeerTGA, ReadsWhatTheHeaderSays) {
 }
 
 TEST(LeerTGA, ColourMapEntryBecomesSixBitRedGreenBlue) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     escribe(dir.ruta("f.tga"), Tga{}.bytes());
     auto paleta = paleta_centinela();
@@ -185,7 +188,7 @@ TEST(LeerTGA, ColourMapEntryBecomesSixBitRedGreenBlue) {
 }
 
 TEST(LeerTGA, RefusedFilesChangeNothing) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     struct Caso {
         const char* que;
@@ -253,7 +256,7 @@ TEST(LeerTGA, AFileWithoutReadPermissionSaysSo) {
     // Read by a user the file does not let in (root reads anything), in a
     // child that forks from here.
     GTEST_FLAG_SET(death_test_style, "fast");
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     escribe(dir.ruta("f.tga"), Tga{}.bytes());
     ::chmod(dir.ruta("f.tga").c_str(), 0);
@@ -271,7 +274,7 @@ TEST(LeerTGA, AFileWithoutReadPermissionSaysSo) {
 // [SECTION] VEV files
 
 TEST(LeerVEV, UsesTheFirst64000BytesAndKeepsTheRestOfAShortRead) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     const auto largo = patron(1);
     std::vector<uint8_t> fichero = largo;
@@ -294,7 +297,7 @@ TEST(LeerVEV, UsesTheFirst64000BytesAndKeepsTheRestOfAShortRead) {
 }
 
 TEST(WriteVEV, ReplacesTheFile) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     escribe(dir.ruta("f.vev"), std::vector<uint8_t>(70000, 1));
     const auto pic = patron(2);
@@ -363,7 +366,7 @@ std::vector<uint8_t> pixeles_lbm(int filas) {
 }  // namespace
 
 TEST(LeerLBM, ReadsTheLayouts) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     struct Caso {
         const char* que;
@@ -409,7 +412,7 @@ TEST(LeerLBM, ReadsTheLayouts) {
 }
 
 TEST(LeerLBM, RefusedFilesChangeNothing) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     Lbm nueve = Lbm::comun(), comprimido = Lbm::comun(), sin_cuerpo = Lbm::comun();
     nueve.planos = 9;
@@ -449,7 +452,7 @@ TEST(ShowTFEasm, EveryPixelLandsWithItsLowFourBits) {
     using Mostrar = void (*)(int, int, const uint8_t*);
     const std::pair<const char*, Mostrar> displays[] = {{"showTFEasm1", showTFEasm1}, {"showTFEasm", showTFEasm}};
     for (const auto& [nombre, mostrar] : displays) {
-        arranca(Modo::C16);
+        arranca({.modo = Modo::C16});
         const auto pic = patron(5);
         mostrar(16, 26, pic.data());
         for (int y = 0; y < 200; ++y)
@@ -465,7 +468,7 @@ TEST(ShowTFEasm, EveryPixelLandsWithItsLowFourBits) {
 }
 
 TEST(ShowVEV, SixteenColourPictureSnapsToAByteColumn) {
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     const std::vector<uint8_t> pic(64000, 0x1F);
     const bool visible = pc::machine().mouse().visible();
     reloj = 1;
@@ -480,9 +483,9 @@ TEST(ShowVEV, SixteenColourPictureSnapsToAByteColumn) {
 }
 
 TEST(TakeVEV, ReadsBackWhatWasShown) {
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     const auto pic = patron(8);
-    vectores_test::con_y_sin_vectores([&] {
+    prueba::con_y_sin_vectores([&] {
         cleardevice();
         showVEV(16, 26, pic.data());
         std::vector<uint8_t> leida(64000, 0xFF);
@@ -496,9 +499,7 @@ TEST(ShowTFEasmDeath, NoMemoryForThePlanesEndsWith255) {
     const auto pic = patron();
     EXPECT_EXIT(
         {
-            pc::Config cfg = config();
-            cfg.heap_bytes = 20000;
-            arranca(Modo::C16, "", cfg);
+            arranca({.modo = Modo::C16, .heap = 20000});
             showTFEasm1(16, 26, pic.data());
         },
         testing::ExitedWithCode(255), "");
@@ -510,9 +511,7 @@ TEST(LeerLBMDeath, NoMemoryForTheRowEndsWith255) {
     escribe(dir.ruta("f.lbm"), Lbm::comun().bytes());
     EXPECT_EXIT(
         {
-            pc::Config cfg = config();
-            cfg.heap_bytes = 1;
-            arranca(Modo::Texto, "", cfg);
+            arranca({.heap = 1});
             std::vector<uint8_t> buffer(64000);
             DACcolor paleta[256];
             leerLBM("f.lbm", buffer.data(), paleta);
@@ -523,7 +522,7 @@ TEST(LeerLBMDeath, NoMemoryForTheRowEndsWith255) {
 // [SECTION] kinds beyond the plain colour-mapped TGA, PNG out, reduction
 
 TEST(LeerTGA, SixteenBitColourMapAndGreyLevels) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     // 16-bit map entries (A1 R5 G5 B5): entry j is red j, green 31 - j, blue 0.
     Tga t;
@@ -600,7 +599,7 @@ TEST(Cuantiza, FewColoursExactlyManyColoursClose) {
 }
 
 TEST(EscribePng, IndexedPictureReadsBackAsItWasAndIsFoundByContent) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     const auto pic = patron(3);
     DACcolor paleta[256];
@@ -618,7 +617,7 @@ TEST(EscribePng, IndexedPictureReadsBackAsItWasAndIsFoundByContent) {
     {
         // A write that cannot finish leaves the old picture as it was.
         const auto antes = lee(dir.ruta("F.PNG"));
-        maquina_test::Limite limite(1000);
+        Limite limite(1000);
         EXPECT_FALSE(escribe_png("f.png", patron(9).data(), paleta));
         EXPECT_EQ(lee(dir.ruta("F.PNG")), antes);
     }

@@ -17,7 +17,8 @@
 #include "screen/graficos.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
-#include "support/maquina.h"
+#include "tests/support/arranque.h"
+#include "tests/support/pantalla.h"
 
 namespace {
 
@@ -25,21 +26,7 @@ constexpr long k154530 = 15 * 3600 + 45 * 60 + 30;
 
 void dial_machine(long clock_s = k154530)
 {
-    pc::Config cfg = maquina_test::config();
-    cfg.clock_start_s = clock_s;
-    pc::reset_machine(cfg);
-    initVGA();
-    BLANCO = 15, NEGRO = 0, CLARO = 7, OSCURO = 8;
-    COLORES = 16;
-}
-
-std::vector<unsigned> area(int x1, int y1, int x2, int y2)
-{
-    std::vector<unsigned> v;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            v.push_back(getpixel(x, y));
-    return v;
+    prueba::arranca({.modo = prueba::Modo::C16, .hora_s = clock_s});
 }
 
 class Reloj : public ::testing::Test {
@@ -123,14 +110,14 @@ TEST_F(Reloj, TextFaceAndFaceChange)
     intercepta();
     analog = 0;
     ponhora();
-    std::vector<unsigned> cara = area(519, 5, 633, 17);
+    std::vector<unsigned> cara = prueba::captura(519, 5, 633, 17);
 
     dial_machine();
     setfillstyle(SOLID_FILL, CLARO);
     bar(519, 5, 633, 17);
     recuadro(565, 5, 633, 17);
     myouttextxy(519, 8, "Time: 15:45.30");
-    EXPECT_EQ(cara, area(519, 5, 633, 17));
+    EXPECT_EQ(cara, prueba::captura(519, 5, 633, 17));
 
     // Back to the dial: the text area is cleared first.
     intercepta();
@@ -138,7 +125,7 @@ TEST_F(Reloj, TextFaceAndFaceChange)
     oldtipo = 0;
     analog = 1;
     ponhora();
-    for (unsigned c : area(519, 5, 633, 17))
+    for (unsigned c : prueba::captura(519, 5, 633, 17))
         ASSERT_EQ(c, CLARO);
     EXPECT_EQ(getpixel(615, 382), BLANCO);
 }

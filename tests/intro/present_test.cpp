@@ -18,11 +18,11 @@
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
-#include "support/golden.h"
-#include "support/maquina.h"
+#include "tests/support/golden.h"
+#include "tests/support/arranque.h"
 
 namespace fs = std::filesystem;
-using maquina_test::Carpeta;
+using prueba::Carpeta;
 
 namespace {
 
@@ -30,7 +30,7 @@ const fs::path kData = fs::path(PIC_SOURCE_DIR) / "data";
 const fs::path kGolden = fs::path(PIC_SOURCE_DIR) / "tests" / "intro" / "golden";
 
 // Input that lasts: a poll with nothing queued only lets time pass.
-pc::Machine& texto(const std::string& guion = "wait 86400000") { return maquina_test::arranca(maquina_test::Modo::Texto, maquina_test::config(guion)); }
+pc::Machine& texto(const std::string& guion = "wait 86400000") { return prueba::arranca({.guion = guion}); }
 
 void copia_dibujos(const Carpeta& dir) {
     for (const char* f : {"Call.tga", "fondo.tga"}) fs::copy_file(kData / f, dir.ruta(f));
@@ -241,7 +241,7 @@ TEST(Pres, KeyEndsWithFlashAndFade) {
                     break;
                 }
             }
-        if (auto c = cuadros.find(n); c != cuadros.end()) golden_test::expect_matches(m.frame(), kGolden / c->second);
+        if (auto c = cuadros.find(n); c != cuadros.end()) prueba::expect_matches(m.frame(), kGolden / c->second);
         if (n == kTecla) m.keyboard().push_char(' ');
         if (n > kTecla) {
             ++tics_tras_tecla;
@@ -249,7 +249,7 @@ TEST(Pres, KeyEndsWithFlashAndFade) {
             for (int i : {1, 50, 127, 129, 200, 255}) al_final.push_back(dac(i));
             if (blanco_desde == 0 && dac(200) == Dac{61, 61, 61}) {
                 blanco_desde = n;
-                golden_test::expect_matches(m.frame(), kGolden / "flash.png");
+                prueba::expect_matches(m.frame(), kGolden / "flash.png");
             }
         }
     });

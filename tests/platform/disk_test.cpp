@@ -22,22 +22,14 @@
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "headless.h"
+#include "tests/support/ficheros.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Found = std::vector<std::pair<std::string, int>>;
 
-long universal_seconds(int y, int mo, int d, int h, int mi, int s) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    return static_cast<long>(::timegm(&tm));
-}
+using prueba::hora_universal;
 
 // [SECTION] names, masks, packed time
 
@@ -127,9 +119,9 @@ TEST(DosTime, PackedTimeAndDate) {
         bool local;
         uint16_t time, date;
     };
-    const long fin_de_siglo = universal_seconds(1999, 12, 31, 23, 59, 58);
-    const long bisiesto = universal_seconds(2024, 2, 29, 9, 5, 31);   // odd seconds round down
-    const long antes = universal_seconds(1975, 6, 1, 12, 0, 0);       // before 1980
+    const long fin_de_siglo = hora_universal(1999, 12, 31, 23, 59, 58);
+    const long bisiesto = hora_universal(2024, 2, 29, 9, 5, 31);   // odd seconds round down
+    const long antes = hora_universal(1975, 6, 1, 12, 0, 0);       // before 1980
     const Case cases[] = {
         {fin_de_siglo, false, hms(23, 59, 58), ymd(1999, 12, 31)}, {fin_de_siglo, true, hms(13, 59, 58), ymd(2000, 1, 1)},
         {bisiesto, false, hms(9, 5, 30), ymd(2024, 2, 29)},        {bisiesto, true, hms(23, 5, 30), ymd(2024, 2, 29)},
@@ -180,7 +172,7 @@ protected:
         put(root_ + "/c/DATOS/ro.txt", "read only");
         ::chmod((root_ + "/c/DATOS/ro.txt").c_str(), 0444);
         put(root_ + "/d/X.TXT", "x");
-        long t = universal_seconds(1999, 12, 31, 23, 59, 58);
+        long t = hora_universal(1999, 12, 31, 23, 59, 58);
         utimbuf times{static_cast<time_t>(t), static_cast<time_t>(t)};
         ::utime((root_ + "/c/DATOS/Foto.vev").c_str(), &times);
         cd(root_ + "/c/DATOS");

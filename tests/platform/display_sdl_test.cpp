@@ -21,7 +21,7 @@
 #include "platform/frame_scale.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
-#include "support/xvfb.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -383,7 +383,7 @@ TEST(WindowDisplay, NoneWithoutADesktop) {
 // These need a desktop: an X server of their own, shared by the suite.
 class WindowWithDesktop : public testing::Test {
 protected:
-    static void SetUpTestSuite() { servidor_ = new xvfb_test::ServidorX(); }
+    static void SetUpTestSuite() { servidor_ = new prueba::ServidorX(); }
     static void TearDownTestSuite() {
         delete servidor_;
         servidor_ = nullptr;
@@ -440,7 +440,7 @@ protected:
         return out;
     }
 
-    static xvfb_test::ServidorX* servidor_;
+    static prueba::ServidorX* servidor_;
     std::optional<EnvVar> display_var_, wayland_var_;
     bool lsan_disabled_ = false;
     std::unique_ptr<pc::Display> display_;
@@ -449,7 +449,7 @@ protected:
     pc::Mouse mouse_{true};
 };
 
-xvfb_test::ServidorX* WindowWithDesktop::servidor_ = nullptr;
+prueba::ServidorX* WindowWithDesktop::servidor_ = nullptr;
 
 TEST_F(WindowWithDesktop, HostEventsReachKeyboardAndMouse) {
     EXPECT_TRUE(display_->is_window());

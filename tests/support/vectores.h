@@ -6,7 +6,7 @@
 
 #include "platform/cpu.h"
 
-namespace vectores_test {
+namespace prueba {
 
 template <class Prueba>
 void con_y_sin_vectores(Prueba prueba) {
@@ -18,4 +18,4 @@ void con_y_sin_vectores(Prueba prueba) {
     pc::force_plain_code(false);
 }
 
-}  // namespace vectores_test
+}  // namespace prueba

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace xvfb_test {
+namespace prueba {
 
 class ServidorX {
 public:
@@ -88,4 +88,4 @@ private:
     std::string por_que_;
 };
 
-}  // namespace xvfb_test
+}  // namespace prueba

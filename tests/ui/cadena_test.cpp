@@ -1,13 +1,18 @@
 #include "ui/cadena.h"
 
+#include "tests/support/arranque.h"
+#include "tests/support/golden.h"
+#include "tests/support/guion.h"
+#include "tests/support/modos.h"
+#include "tests/support/pantalla.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "dialogos.h"
 
-using namespace dialogos_test;
+using namespace prueba;
 
 namespace {
 
@@ -48,7 +53,7 @@ TEST_P(Cadena, TypedTextConverts) {
         {"key 1\nkey 2\nkey .\nkey 5\nkey enter\n", 1, 12, 12.5f, "12.5"},
     };
     for (const Caso& c : casos) {
-        arranca(GetParam(), c.guion);
+        arranca(en_dialogo(GetParam(), c.guion));
         cadenas f;
         cadena_cadena(&f, 200, 150, 20, "Valor");
         EXPECT_EQ(f.largo, 20);
@@ -65,7 +70,7 @@ TEST_P(Cadena, TypedTextConverts) {
 }
 
 TEST_P(Cadena, SecondReadStartsEmpty) {
-    arranca(GetParam(), "key 4\nkey enter\nkey esc\n");
+    arranca(en_dialogo(GetParam(), "key 4\nkey enter\nkey esc\n"));
     cadenas f;
     cadena_cadena(&f, 200, 150, 20, "Valor");
     EXPECT_EQ(cadena_lee(&f), 1);
@@ -76,7 +81,7 @@ TEST_P(Cadena, SecondReadStartsEmpty) {
 }
 
 TEST_P(Cadena, NarrowFieldStillHoldsTheKeypadText) {
-    arranca(GetParam(), teclas("123456789012") + "key enter\n");
+    arranca(en_dialogo(GetParam(), teclas("123456789012") + "key enter\n"));
     cadenas f;
     cadena_cadena(&f, 200, 150, 4, "N");
     EXPECT_EQ(cadena_lee(&f), 1);
@@ -87,10 +92,10 @@ TEST_P(Cadena, NarrowFieldStillHoldsTheKeypadText) {
 INSTANTIATE_TEST_SUITE_P(Modos, Cadena, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
 
 TEST(CadenaDeath, SecondReleaseIsTheFatalPathNotADoubleFree) {
-    CarpetaTemporal carpeta;
+    Carpeta carpeta;
     EXPECT_EXIT(
         {
-            arranca(Modo::C16);
+            arranca(en_dialogo(Modo::C16));
             dup2(2, 1);
             cadenas f;
             cadena_cadena(&f, 0, 0, 20, "x");
@@ -101,10 +106,10 @@ TEST(CadenaDeath, SecondReleaseIsTheFatalPathNotADoubleFree) {
 }
 
 TEST(CadenaDeath, TitleLongerThanTheFieldIsRefused) {
-    CarpetaTemporal carpeta;
+    Carpeta carpeta;
     EXPECT_EXIT(
         {
-            arranca(Modo::C16, "key x\n");
+            arranca(en_dialogo(Modo::C16, "key x\n"));
             dup2(2, 1);
             cadenas f;
             cadena_cadena(&f, 0, 0, 3, "Cuatro");
@@ -113,12 +118,10 @@ TEST(CadenaDeath, TitleLongerThanTheFieldIsRefused) {
 }
 
 TEST(CadenaDeath, OutOfMemoryEndsTheProgram) {
-    CarpetaTemporal carpeta;
+    Carpeta carpeta;
     EXPECT_EXIT(
         {
-            pc::Config cfg = maquina_test::config("key x\n");
-            cfg.heap_bytes = 64;
-            pc::reset_machine(cfg);
+            arranca({.guion = "key x\n", .heap = 64});
             dup2(2, 1);
             cadenas f;
             cadena_cadena(&f, 0, 0, 200, "x");

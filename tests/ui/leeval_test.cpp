@@ -4,18 +4,23 @@
 
 #include <string>
 
-#include "dialogos.h"
+#include "palette/colores.h"
 #include "platform/devices.h"
 #include "screen/outtext.h"
+#include "tests/support/arranque.h"
+#include "tests/support/golden.h"
+#include "tests/support/guion.h"
+#include "tests/support/modos.h"
+#include "tests/support/pantalla.h"
 
-using namespace dialogos_test;
+using namespace prueba;
 
 namespace {
 
 class Selector : public PorModo {};
 
 TEST_P(Selector, StepLimitedByToleThenByRange) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     struct Caso {
         int valor, min, max, inc;
         bool sube;
@@ -44,7 +49,7 @@ TEST_P(Selector, StepLimitedByToleThenByRange) {
 }
 
 TEST_P(Selector, StartingValueIsNotClamped) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     valores v;
     leevalor_leevalor(&v, 100, 100, 10, 0, 1, 50, "V");
     EXPECT_EQ(v.valor, 50);
@@ -53,7 +58,7 @@ TEST_P(Selector, StartingValueIsNotClamped) {
 }
 
 TEST_P(Selector, BarLengthIsValueOverMaxOfHundredPixels) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     struct Caso {
         int valor, max, ancho;
     };
@@ -71,14 +76,14 @@ TEST_P(Selector, BarLengthIsValueOverMaxOfHundredPixels) {
 }
 
 TEST_P(Selector, ZeroRangeDrawsWithoutDividing) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     valores v;
     leevalor_leevalor(&v, 100, 100, 0, 0, 1, 5, "Z");
     EXPECT_EQ(getpixel(126, 107), NEGRO);   // the empty bar's outline
 }
 
 TEST_P(Selector, ReadTestsLessThenMore) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     botones menor, mayor;
     boton_fija(&menor, 100, 100, "<");
     boton_fija(&mayor, 230, 100, ">");
@@ -95,7 +100,7 @@ TEST_P(Selector, ReadTestsLessThenMore) {
 }
 
 TEST_P(Selector, CaptionShowsNameAndValue) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     valores v;
     leevalor_leevalor(&v, 100, 100, 255, 0, 1, 255, "H");
     const auto leyenda = captura(100, 88, 220, 99);
@@ -106,7 +111,7 @@ TEST_P(Selector, CaptionShowsNameAndValue) {
 }
 
 TEST_P(Selector, Golden) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     setfillstyle(SOLID_FILL, CLARO);
     bar(0, 0, 639, 479);
     const int filas[] = {60, 110, 160};

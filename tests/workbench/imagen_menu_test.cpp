@@ -9,15 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "../ui/dialogos.h"
 #include "image/leerform.h"
 #include "levels/histogr.h"
 #include "mesa_pc.h"
 
 using namespace mesa_test;
-using dialogos_test::Caja;
-using dialogos_test::cambios;
-using dialogos_test::lee_snap;
 
 namespace {
 
@@ -60,8 +56,8 @@ TEST_P(ImagenMenu, TheClickDecidesWhatOpens) {
 }
 
 TEST_P(ImagenMenu, ATgaLoadedIntoTheLowerSlot) {
-    // The list holds "." and the file: its row is clicked twice.
-    const std::string guion = opcion(100, 300, 1) + opcion(100, 300, 2) + "click 200 172\nclick 200 172\n";
+    // The list holds "." and the file: its name is clicked twice.
+    const std::string guion = elige({"Leer de Fichero", "Leer *.TGA", "CARTA.TGA"}) + "press left\n";
     arranca(guion);
     std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta("CARTA.TGA"));
     con_imagen(sup());
@@ -100,8 +96,8 @@ TEST_P(ImagenMenu, ATgaLoadedIntoTheLowerSlot) {
 }
 
 TEST_P(ImagenMenu, GivingUpTheLoadRedrawsOnlyTheHistogram) {
-    // "Leer de Fichero ", "Leer *.VEV      ", then Cancel in the file manager.
-    arranca(opcion(100, 100, 1) + opcion(100, 100, 1) + "press right\n");
+    // Cancelled in the file manager.
+    arranca(elige({"Leer de Fichero", "Leer *.VEV"}) + "press right\n");
     con_imagen(sup());
     const pc::Frame antes = pantalla();
     const imagenes registro = *sup();
@@ -121,16 +117,15 @@ TEST_P(ImagenMenu, GivingUpTheLoadRedrawsOnlyTheHistogram) {
 TEST_P(ImagenMenu, AFileTheReaderRefusesLeavesTheSlotAndSaysWhy) {
     struct Caso {
         const char* fichero;
-        int mascara;   // 2 "Leer *.TGA", 3 "Leer *.LBM"
+        const char* mascara;
         std::string contenido;
     };
     const Caso casos[] = {
-        {"MALA.TGA", 2, "hola\n"},
-        {"CORTA.LBM", 3, "FORM"},   // cut after its first identifier
+        {"MALA.TGA", "Leer *.TGA", "hola\n"},
+        {"CORTA.LBM", "Leer *.LBM", "FORM"},   // cut after its first identifier
     };
     for (const Caso& c : casos) {
-        arranca(opcion(100, 100, 1) + opcion(100, 100, c.mascara) +
-                "click 200 172\nclick 200 172\nsnap mensaje.png\nkey space\n");
+        arranca(elige({"Leer de Fichero", c.mascara, c.fichero}) + "press left\nsnap mensaje.png\nkey space\n");
         std::ofstream(carpeta_.ruta(c.fichero), std::ios::binary) << c.contenido;
         con_imagen(sup());
         const pc::Frame antes = pantalla();
@@ -161,10 +156,8 @@ TEST_P(ImagenMenu, ALoadWithThePaletteOfPicturesRedrawsWhatTheBackgroundCovered)
         bool leible;
     };
     for (const Caso& c : {Caso{"CARTA.TGA", true}, Caso{"MALA.TGA", false}}) {
-        // "Leer de Fichero ", "Leer *.TGA      ", the file's row twice; a
-        // key for the refusal.
-        arranca(opcion(100, 100, 1) + opcion(100, 100, 2) + "click 200 172\nclick 200 172\n" +
-                (c.leible ? "" : "key space\n"));
+        // The file's name clicked twice; a key for the refusal.
+        arranca(elige({"Leer de Fichero", "Leer *.TGA", c.fichero}) + "press left\n" + (c.leible ? "" : "key space\n"));
         if (c.leible) std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta(c.fichero));
         else std::ofstream(carpeta_.ruta(c.fichero), std::ios::binary) << "hola\n";
         con_imagen(sup());
@@ -186,14 +179,16 @@ TEST_P(ImagenMenu, ALoadWithThePaletteOfPicturesRedrawsWhatTheBackgroundCovered)
 
 TEST_P(ImagenMenu, EachPaletteAndTheFlagForLoads) {
     struct Caso {
-        int opcion;
+        const char* opcion;
         const DACcolor* paleta;
         int tipo, flag;
     };
-    const Caso casos[] = {{1, paletagris, 0, 0}, {2, paletacolor, 1, 0}, {3, paletaimagen, 2, 1}, {4, paletagradac, 3, 0}};
+    const Caso casos[] = {{"Paleta grises", paletagris, 0, 0},
+                          {"Paleta color", paletacolor, 1, 0},
+                          {"Paleta imagen", paletaimagen, 2, 1},
+                          {"Paleta gradac", paletagradac, 3, 0}};
     for (const Caso& c : casos) {
-        // "Paleta          " of the picture menu, then the palette.
-        arranca(opcion(100, 100, 4) + opcion(100, 100, c.opcion));
+        arranca(elige({"Paleta", c.opcion}));
         con_imagen(sup());
         con_imagen(inf(), 3);
         activa_paleta_imagen = static_cast<int8_t>(1 - c.flag);
@@ -215,10 +210,9 @@ TEST_P(ImagenMenu, EachPaletteAndTheFlagForLoads) {
 }
 
 TEST_P(ImagenMenu, CancellingTheSubmenusChangesNothing) {
-    // "Paleta", "Animar Registros", "Efectos" and "Leer de Fichero " each
-    // leave when their menu is cancelled.
-    for (int op : {1, 4, 5, 6}) {
-        arranca(opcion(100, 100, op) + "press right\n");
+    // Each leaves when its menu is cancelled.
+    for (const char* op : {"Leer de Fichero", "Paleta", "Animar Registros", "Efectos"}) {
+        arranca(pulsa(op) + "press right\n");
         con_imagen(sup());
         con_imagen(inf(), 5, "OTRA.VEV");
         const pc::Frame antes = pantalla();

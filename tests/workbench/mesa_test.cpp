@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../ui/dialogos.h"
 #include "image/leerform.h"
 #include "input/timer.h"
 #include "mesa_pc.h"
 #include "platform/frame_scale.h"
+#include "platform/input.h"
 
 using namespace mesa_test;
-using dialogos_test::Caja;
-using dialogos_test::cambios;
-using dialogos_test::lee_snap;
 
 namespace {
 
@@ -62,9 +59,10 @@ TEST_P(Bucle, AfterATypedNumberTheNextClickLandsWhereItIsMade) {
         std::string pasos;
     };
     const Caso casos[] = {
-        {"Mediana", camino(100, 100, {3, 1, 2}) + numero("3")},
-        {"k-vecinos", camino(100, 100, {3, 1, 4}) + numero("3") + numero("5")},
-        {"Media Normal", camino(100, 100, {3, 1, 1, 1, 1}) + numero("3") + "wait 50\nclick 330 307\n"},
+        {"Mediana", elige({"Transformar", "Filtros", "Mediana"}) + numero("3")},
+        {"k-vecinos", elige({"Transformar", "Filtros", "k-vecinos"}) + numero("3") + numero("5")},
+        {"Media Normal",
+         elige({"Transformar", "Filtros", "Media", "Normal", "Personalizado"}) + numero("3") + pulsa("Ok")},
     };
     for (const Caso& c : casos) {
         // Then a selection dragged in the lower picture, by its corners.
@@ -97,13 +95,13 @@ TEST_P(Bucle, ThePointerIsShownFromTheStartAndNeverPaintedIntoThePictures) {
 // Wherever a result comes from, the slot's name, its label and the name
 // its export takes agree on what it holds.
 TEST_P(Bucle, AResultLandsUnderTheSourceNameOnLabelAndExport) {
-    const std::string caminos[] = {
-        camino(100, 100, {3, 1, 2}) + numero("3"),   // Mediana
-        camino(100, 100, {3, 5, 4}),                  // Rotar 90
-        camino(100, 100, {3, 4, 1}),                  // Muestreo de 2x2
-        camino(100, 100, {6, 1}) + "key x\n",         // Cilindro Vertical, ended by a key
+    const std::string pasos[] = {
+        elige({"Transformar", "Filtros", "Mediana"}) + numero("3"),
+        elige({"Transformar", "Rotaciones", "Rotar 90"}),
+        elige({"Transformar", "Muestreo", "Muestreo de 2x2"}),
+        elige({"Efectos", "Cilindro Vertical"}) + "key x\n",   // ended by a key
     };
-    for (const std::string& c : caminos) {
+    for (const std::string& c : pasos) {
         arranca("click 100 100 left\n" + c + "move 100 300\nkey p\n");
         con_imagen(sup());
         con_imagen(inf(), 7, "OTRA.VEV");
@@ -120,8 +118,8 @@ TEST_P(Bucle, AResultLandsUnderTheSourceNameOnLabelAndExport) {
 // slots and the screen as they were.
 TEST_P(Bucle, AnOperationShortOfMemoryIsRefusedAndTheSessionGoesOn) {
     // Gaussian noise over 32 767 levels: its map fits, its counts then do not.
-    arranca("click 100 100 left\n" + camino(100, 100, {3, 2, 5}) + numero("16383") + numero("10") + numero("1") +
-            "snap rechazo.png\nkey x\nclick 60 400 right\nmove 200 420\npress left\n");
+    arranca("click 100 100 left\n" + elige({"Transformar", "Ruido", "Gaussiano [-n,n] Sustitutivo"}) + numero("16383") +
+            numero("10") + numero("1") + "snap rechazo.png\nkey x\nclick 60 400 right\nmove 200 420\npress left\n");
     con_imagen(sup());
     con_imagen(inf(), 7, "OTRA.VEV");
     const pc::Frame antes = pantalla();
@@ -141,7 +139,7 @@ TEST_P(Bucle, AnOperationShortOfMemoryIsRefusedAndTheSessionGoesOn) {
 
 TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {
     // A mirror writes the empty lower slot.
-    const std::string espejo = "click 100 100 left\n" + camino(100, 100, {3, 5, 1});
+    const std::string espejo = "click 100 100 left\n" + elige({"Transformar", "Rotaciones", "Espejo Verti"});
     arranca(espejo + "snap hecho.png\nkey u\nsnap deshecho.png\nkey ctrl-z\n");
     con_imagen(sup());
     const pc::Frame antes = pantalla();
@@ -176,7 +174,7 @@ TEST_P(Bucle, UndoPutsBackPictureSelectionAndLabel) {
 TEST_P(Bucle, NothingToUndoSoundsTheTone) {
     arranca("key u\n");
     hasta_el_final();
-    EXPECT_EQ(dialogos_test::eventos_de_beep(), 1);
+    EXPECT_EQ(pitidos(), 1);
 }
 
 TEST_P(Bucle, HelpOpensOnF1AndLeavesTheScreenAsItWas) {
@@ -210,10 +208,8 @@ TEST_P(Bucle, PicturesNamedOnTheCommandLineByTheirContent) {
 }
 
 TEST_P(Bucle, EscapeOrClosingTheWindowAsksBeforeQuitting) {
-    const char* si = "click 240 237\n";   // "Yes" of the question
-    const char* no = "click 350 237\n";
     for (const char* pide : {"key esc\n", "close\n"}) {
-        arranca(std::string(pide) + no + pide + si);
+        arranca(pide + pulsa("No") + pide + pulsa("Yes"));
         con_imagen(sup());
         const pc::Frame antes = pantalla();
         mesa_bucle(&mesa_);   // returns on "Yes"
@@ -234,7 +230,7 @@ TEST_P(Bucle, PKeyWritesTheSlotUnderThePointerAsAPngNeverOverAnother) {
     EXPECT_EQ(cambios(lee_snap("guardado.png"), pantalla()), Caja{});
     EXPECT_TRUE(std::filesystem::exists("FOTO.png"));
     EXPECT_TRUE(std::filesystem::exists("FOTO-1.png"));
-    EXPECT_EQ(dialogos_test::eventos_de_beep(), 1) << "the lower slot is empty";
+    EXPECT_EQ(pitidos(), 1) << "the lower slot is empty";
     std::vector<uint8_t> leida(64000);
     DACcolor paleta[256];
     ASSERT_EQ(leerPNG("FOTO-1.png", leida.data(), paleta), Lectura::Leida);

@@ -170,7 +170,7 @@ TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
     // beside it was written outside.
     const fs::path raiz = carpeta_.ruta() / "raiz";
     fs::create_directory(raiz);
-    for (const char* f : {"icons.zph", "GRADAC.COL"}) fs::copy_file(datos() / f, raiz / f);
+    copia_datos(raiz);
     fs::copy_file(datos() / "samples" / "paisaje.tga", raiz / "PAISAJE.TGA");
     fs::copy_file(datos() / "samples" / "carta.tga", raiz / "CARTA.TGA");
     fs::current_path(raiz);
@@ -186,12 +186,13 @@ TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
             std::fclose(f);
         }
     }
-    pc::Config cfg = maquina_test::config(guion);
-    cfg.drives = "C:=" + raiz.string();
     Mesa mesa;
-    arranca_mesa(GetParam(), cfg, &mesa);
-    mesa_carga(&mesa.superior, "PAISAJE.TGA");
-    mesa_carga(&mesa.inferior, "CARTA.TGA");
+    prueba::arranca({.modo = GetParam(),
+                     .guion = guion,
+                     .unidades = "C:=" + raiz.string(),
+                     .mesa = &mesa,
+                     .superior = "PAISAJE.TGA",
+                     .inferior = "CARTA.TGA"});
     intercepta();
 
     abiertas.clear();
