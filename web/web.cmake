@@ -47,9 +47,10 @@ if(PIC_WEB_TESTS)
   # others rename and replace files in ways its file layer does not serve).
   set(WEB_TEST_GROUPS bgi programs palette input ui levels filters geometry)
   file(WRITE ${PROJECT_BINARY_DIR}/web_suites.txt "${WEB_TEST_GROUPS}\n")   # what scripts/web_test.sh runs
+  file(GLOB WEB_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
   foreach(group ${WEB_TEST_GROUPS})
     file(GLOB group_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${group}/*.cpp)
-    add_executable(${group}_tests_web ${group_sources})
+    add_executable(${group}_tests_web ${group_sources} ${WEB_TEST_SUPPORT})
     set_target_properties(${group}_tests_web PROPERTIES SUFFIX .js)
     target_include_directories(${group}_tests_web PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_compile_definitions(${group}_tests_web PRIVATE PIC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
