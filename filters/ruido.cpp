@@ -16,6 +16,8 @@
 #include "screen/buffer.h"
 #include "screen/sin_memoria.h"
 
+long semilla_ruido = -1;
+
 namespace {
 
 [[noreturn]] void sin_memoria() {
@@ -114,7 +116,7 @@ struct Contaminacion {
 
     // `cuenta` pixels of level L, as many as there are free positions.
     void nivel(int L, long long cuenta) {
-        const auto s = static_cast<unsigned>(dos::time(nullptr));
+        const auto s = static_cast<unsigned>(semilla_ruido >= 0 ? semilla_ruido : dos::time(nullptr));
         if (!sembrado || s != semilla) dos::srand(s);
         sembrado = true;
         semilla = s;

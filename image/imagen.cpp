@@ -119,6 +119,16 @@ Lectura imagen_lee(imagenes i1, const char* fichero) {
     return r;
 }
 
+void imagen_convierte(imagenes i1) {
+    if (i1.tipo == 0 || i1.buffer == nullptr) return;
+    if (i1.tipo == 3) {
+        DACcolor vista[256];
+        paleta_mostrada(vista);
+        if (std::memcmp(vista, paletaimagen, sizeof vista) == 0) return;
+    }
+    convertColores(i1.buffer);
+}
+
 void imagen_selec(imagenes* i1) {
     GRaton::OcultaCursor();
     uint16_t p = 0xFF00;

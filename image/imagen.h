@@ -52,6 +52,11 @@ void imagen_pon(imagenes i1, int mostrar);
 // Loads `fichero` as imagen_pon(i1, 0) loads i1.file (a name longer than
 // the record holds included) and says whether its reader took it.
 Lectura imagen_lee(imagenes i1, const char* fichero);
+// A picture just read reduced to the active palette (convertColores),
+// unless it is a VEV picture, or a PNG in the colours this mode shows its
+// pictures in (as the programs write them): its values then stand as they
+// are, so that such a file reads back the same picture.
+void imagen_convierte(imagenes i1);
 void imagen_selec(imagenes* i1);
 void imagen_cambia(imagenes* i1, const char* fichero, int tipo);
 void imagen_quita(imagenes i1);

@@ -642,6 +642,8 @@ const char* lectura_texto(Lectura r) {
         case Lectura::Tamano: return "no es de 320x200";
         case Lectura::NoSoportada: return "es un tipo de imagen que no se lee";
         case Lectura::Danada: return "está incompleto o dañado";
+        case Lectura::Vacia: return "está vacío";
+        case Lectura::Texto: return "es un fichero de texto, no una imagen";
         default: return "no es una imagen que se pueda leer";
     }
 }
@@ -652,6 +654,23 @@ Lectura leerVEV(const char* fichero, uint8_t* buffer) {
     if (!f.abierto()) return f.fallo();
     if (buffer != nullptr) f.lee(buffer, kTamImagen);
     return Lectura::Leida;
+}
+
+Lectura mira_VEV(const char* fichero) {
+    RelojGuard guard;
+    Fichero f(fichero);
+    if (!f.abierto()) return f.fallo();
+    const long largo = f.largo();
+    if (largo == 0) return Lectura::Vacia;
+    if (largo < 0 || largo >= static_cast<long>(kTamImagen)) return Lectura::Leida;
+    std::vector<uint8_t> datos(static_cast<size_t>(largo));
+    const unsigned n = f.lee_en(0, datos.data(), static_cast<unsigned>(largo));
+    // Printable ASCII, tabs and line ends, and the bytes of UTF-8 beyond.
+    const bool es_texto = n == static_cast<unsigned>(largo) &&
+                          std::all_of(datos.begin(), datos.end(), [](uint8_t c) {
+                              return (c >= 0x20 && c != 0x7F) || c == '\t' || c == '\n' || c == '\r';
+                          });
+    return es_texto ? Lectura::Texto : Lectura::Leida;
 }
 
 void writeVEV(const char* fichero, const uint8_t* buffer) {

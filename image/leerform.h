@@ -23,12 +23,19 @@ enum class Lectura : int8_t {
     Tamano,         // not 320 x 200
     NoSoportada,    // a kind, depth or compression not read
     Danada,         // truncated or damaged
+    Vacia,          // a file of no bytes
+    Texto,          // a short file of text, not a picture
 };
 // The reason in words, for "No se puede leer el fichero NAME: <reason>".
 const char* lectura_texto(Lectura r);
 
 // A short file fills only the start of the buffer and is still read.
 Lectura leerVEV(const char* fichero, uint8_t* buffer);
+// Whether a file no other reader claims is worth showing as a VEV picture:
+// leida, unless it cannot be opened, is empty, or is a short file of
+// printable text (a VEV of 64000 bytes or more is a picture whatever it
+// holds).
+Lectura mira_VEV(const char* fichero);
 
 // 320 x 200 TGA: colour-mapped (15, 16, 24 or 32-bit map entries), grey
 // (the levels become the palette) and true colour (reduced to 256 entries),

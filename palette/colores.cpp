@@ -220,6 +220,11 @@ void convertColores(uint8_t* pant) {
     cambioNiveles(transf, pant, 0, 0, 320, 200, pant);
 }
 
+void paleta_mostrada(DACcolor* paleta) {
+    for (int v = 0; v < 256; ++v)
+        paleta[v] = COLORES == 256 ? paletaactiva[v] : paletaactiva[getregistro(static_cast<uint8_t>(v & 15))];
+}
+
 int sort_function(const void* a, const void* b) {
     const float da = static_cast<const disteuclidea*>(a)->dist;
     const float db = static_cast<const disteuclidea*>(b)->dist;

@@ -361,6 +361,22 @@ HostEvents WindowDisplay::pump(Keyboard& kb, Mouse& mouse) {
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
             case SDL_QUIT: ev.quit = true; break;
+            case SDL_DROPFILE: {
+                // Where the pointer is now: the drop carries no position.
+                int gx = 0, gy = 0, wx = 0, wy = 0, x = 0, y = 0;
+                SDL_GetGlobalMouseState(&gx, &gy);
+                SDL_GetWindowPosition(window_, &wx, &wy);
+                if (e.drop.file != nullptr && !ev.dropped && window_to_driver(gx - wx, gy - wy, &x, &y)) {
+                    ev.dropped = true;
+                    ev.drop_x = x;
+                    ev.drop_y = y;
+                    std::snprintf(ev.drop_file, sizeof ev.drop_file, "%s", e.drop.file);
+                    mouse.host_move(x, y);
+                    ev.any_input = true;
+                }
+                SDL_free(e.drop.file);
+                break;
+            }
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: ev.quit = true; break;

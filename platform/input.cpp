@@ -209,6 +209,17 @@ void Input::load_script(const std::string& text, const std::string& origin) {
         } else if (kind == "close") {
             line.kind = Line::Close;
             if (w.size() != 1) fail("expected close");
+        } else if (kind == "drop") {
+            line.kind = Line::Drop;
+            if (w.size() < 4) fail("expected drop X Y FILE");
+            if (!parse_int(w[1], -32768, 32767, &line.x) || !parse_int(w[2], -32768, 32767, &line.y)) fail("bad number");
+            // The rest of the line, blanks and all.
+            size_t at = 0;
+            for (int k = 0; k < 3; ++k) {
+                at = raw.find_first_not_of(" \t", at);
+                at = raw.find_first_of(" \t", at);
+            }
+            line.text = raw.substr(raw.find_first_not_of(" \t", at));
         } else if (kind == "snap") {
             line.kind = Line::Snap;
             if (w.size() != 2) fail("expected snap FILE.png");
@@ -239,6 +250,10 @@ void Input::apply(Machine& m, const Line& line) {
             break;
         case Line::Wait: wait_until_ms_ = m.clock().now_ms() + static_cast<uint64_t>(line.x); break;
         case Line::Close: m.request_close(); break;
+        case Line::Drop:
+            m.mouse().host_move(line.x, line.y);
+            m.drop_file(line.x, line.y, line.text);
+            break;
         case Line::Snap: {
             const Frame f = m.frame();
             if (f.width == 0) std::fprintf(stderr, "pictool: line %zu: snap in text mode, nothing written\n", line.number);
@@ -393,7 +408,7 @@ void Input::exhausted_poll(Machine& m, bool blocking, const char* why) {
 bool Input::input_pending(Machine& m) {
     const Mouse& ms = m.mouse();
     return m.keyboard().waiting() || ms.press_count(MouseButton::Left) != 0 || ms.press_count(MouseButton::Right) != 0 ||
-           ms.press_count(MouseButton::Middle) != 0;
+           ms.press_count(MouseButton::Middle) != 0 || m.drop_waiting();
 }
 
 void Input::end_exhausted(const char* why, const char* what) {
@@ -410,6 +425,7 @@ bool Input::pump(Machine& m) {
     if (scripted) scratch_keys_.clear();
     if (ev.ctrl_break) m.request_break();
     if (ev.quit) m.request_close();
+    if (ev.dropped && !scripted) m.drop_file(ev.drop_x, ev.drop_y, ev.drop_file);
     if (!ev.any_input || scripted) return false;
     idle_run_ = 0;
     return true;

@@ -75,7 +75,7 @@ public:
 
 private:
     struct Line {
-        enum Kind { Key, Text, Move, Press, Click, Wait, Snap, Close } kind;
+        enum Kind { Key, Text, Move, Press, Click, Wait, Snap, Close, Drop } kind;
         std::string text;
         int x = 0, y = 0;
         MouseButton button = MouseButton::Left;

@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <errno.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -202,6 +204,9 @@ Machine::Machine(const Config& config) : config_(config) {
         display_ = make_headless_display();
     }
     headless_ = !display_->is_window();
+    // Each program's window carries its own name until it sets a title.
+    title_ = program_invocation_short_name;
+    display_->set_title(title_.c_str());
 
     vga_ = std::make_unique<Vga>();
     clock_ = std::make_unique<Clock>(!display_->real_time(), config_.clock_start_s, config_.clock_day);
@@ -343,7 +348,7 @@ void Machine::linger_on_text() {
         input_->source() != Input::Source::Window)
         return;
     std::fflush(stdout);
-    display_->set_title("pictool - press a key to close");
+    display_->set_title((std::string(program_invocation_short_name) + " - press a key to close").c_str());
     Keyboard keys;
     Mouse pointer(true);
     for (;;) {

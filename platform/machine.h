@@ -149,6 +149,21 @@ public:
     void set_close_asks(bool asks) { close_asks_ = asks; }
     bool take_close_request();
 
+    // A file dropped on the window at (x, y), waiting for the program;
+    // taking it clears it. One waits at a time: a newer drop replaces it.
+    void drop_file(int x, int y, const std::string& file) {
+        drop_ = {true, x, y, file};
+    }
+    bool drop_waiting() const { return drop_.waiting; }
+    bool take_drop(int* x, int* y, std::string* file) {
+        if (!drop_.waiting) return false;
+        *x = drop_.x;
+        *y = drop_.y;
+        *file = drop_.file;
+        drop_ = {};
+        return true;
+    }
+
     // The window's title (kept headless too, for tests).
     void set_title(const std::string& title);
     const std::string& title() const { return title_; }
@@ -181,7 +196,12 @@ private:
     bool break_pending_ = false;
     bool close_asks_ = false;
     bool close_pending_ = false;
-    std::string title_ = "pictool";
+    std::string title_;
+    struct {
+        bool waiting = false;
+        int x = 0, y = 0;
+        std::string file;
+    } drop_;   // the program's name until told otherwise
     int close_status_ = 0;
     bool have_last_frame_ = false;
     Frame last_frame_;

@@ -1,5 +1,5 @@
-// picconv: converts a 320 x 200 picture (TGA, ILBM or PNG) to the active
-// (grey) palette, shows it and writes it as a VEV file.
+// picconv: converts a picture (TGA, ILBM or PNG) to the active (grey)
+// palette, shows it and writes it as a VEV file or an indexed PNG.
 #include <cstdio>
 #include <cstring>
 
@@ -22,13 +22,19 @@ const programa kPicconv = {
     "picconv converts a 320 x 200 picture (TGA, ILBM or PNG, told apart by\n"
     "content) to the grey palette\n"
     "of the display mode chosen at the prompt, shows it and writes it as a VEV\n"
-    "picture (64000 bytes, one a pixel), then waits for a key.",
+    "picture (64000 bytes, one a pixel) or, when the output's name ends in\n"
+    ".png, as an indexed PNG in the greys it is shown in; then waits for a key.",
     "file.tga file.vev",
     "  file.tga      the picture to read: TGA (colour-mapped, grey or true\n"
     "                colour, plain or run-length encoded), ILBM or PNG\n"
-    "  file.vev      the picture to write; an old file is replaced only once\n"
-    "                the new one is written whole (a longer one keeps its tail)\n",
+    "  file.vev      the picture to write (file.png: as a PNG); an old file is\n"
+    "                replaced only once the new one is written whole (a longer\n"
+    "                VEV keeps its tail)\n",
     2,
+    0,
+    nullptr,
+    nullptr,
+    kSinMostrar,
 };
 
 }  // namespace
@@ -38,7 +44,8 @@ int main(int argc, char* argv[])
     imagenes ima1;
 
     const char* ficheros[2];
-    lee_argumentos(kPicconv, argc, argv, ficheros);
+    Pedidos pedidos;
+    lee_argumentos(kPicconv, argc, argv, ficheros, &pedidos);
     const char* tga = ficheros[0];
     const char* vev = ficheros[1];
     // Writing the output over the input (itself, a link to it) would lose it.
@@ -49,10 +56,14 @@ int main(int argc, char* argv[])
     }
 
     std::memset(tabla, 0, sizeof tabla);
-    inicializa_graficos();
+    if (pedidos.sin_mostrar)
+        arranca_sin_mostrar();
+    else
+        inicializa_graficos();
     guardarPaletas();
     Grises();
-    fadein(paletaactiva, 0);
+    if (!pedidos.sin_mostrar)
+        fadein(paletaactiva, 0);
     imagen_imagen(&ima1, 1, "Noname.vev", 1);
 
     // The record holds 99 characters; a longer path is read all the same.
@@ -67,13 +78,15 @@ int main(int argc, char* argv[])
     const Lectura leida = imagen_lee(ima1, tga);
     if (leida != Lectura::Leida)
         return fallo("No se puede leer el fichero", tga, lectura_texto(leida));
-    convertColores(ima1.buffer);
-    imagen_pon(ima1, 1);
+    imagen_convierte(ima1);
+    if (!pedidos.sin_mostrar)
+        imagen_pon(ima1, 1);
 
-    const Motivo escrito = graba_en_disco(vev, ima1.buffer, kTamImagen);
+    const Motivo escrito = graba_salida(vev, ima1.buffer);
     if (escrito != Motivo::Ninguno)
         fallo_pendiente("No se puede escribir el fichero", vev, motivo_texto(escrito));
 
-    getch();
+    if (!pedidos.sin_mostrar)
+        getch();
     return termina();
 }

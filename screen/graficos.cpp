@@ -60,6 +60,22 @@ void inicializa_graficos()
     }
 }
 
+void inicializa_graficos_callado()
+{
+    REGS r{};
+    r.x.ax = 0x4F03;
+    int86(0x10, &r, &r);
+    if (colores_pedidos != 16 && r.h.al == 0x4F) {
+        initSVGA256();
+        TIPOVGA = 1;
+        COLORES = 256;
+    } else {
+        initVGA();
+        TIPOVGA = 0;
+        COLORES = 16;
+    }
+}
+
 void initVGA()
 {
     int gd = VGA, gm = VGAHI;

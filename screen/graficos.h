@@ -8,6 +8,9 @@ extern int8_t TIPOVGA;    // 0 = 16-colour VGA, 1 = 256-colour SuperVGA
 extern int16_t COLORES;   // 16 or 256 once started
 
 void inicializa_graficos();
+// The same start for a run that shows nothing: the mode of
+// colores_pedidos (16 or 256, else 256), no prompt, no message, no key.
+void inicializa_graficos_callado();
 void initVGA();
 void initSVGA256();
 void initSVGA320();

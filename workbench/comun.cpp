@@ -69,9 +69,9 @@ bool cabe_en_memoria(unsigned long bytes) { return bytes <= kBloqueLejanoMaximo 
 
 void limpia_destino(imagenes* i2) { limpiar(i2->buffer, kTamImagen, CLARO); }
 
-void lee_y_muestra(imagenes* i, int formato, bool lee) {
+void lee_y_muestra(imagenes* i, bool lee) {
     if (lee) imagen_pon(*i, 0);
-    if (formato != 0) convertColores(i->buffer);
+    imagen_convierte(*i);
     imagen_pon(*i, 1);
     i->x11 = i->x1;
     i->y11 = i->y1;

@@ -40,6 +40,6 @@ bool cabe_en_memoria(unsigned long bytes);
 void limpia_destino(imagenes* i2);
 
 // A slot's file read into its buffer (unless `lee` is false: already
-// read), reduced to the active palette unless it is a VEV picture
-// (formato 0), shown, and wholly selected.
-void lee_y_muestra(imagenes* i, int formato, bool lee = true);
+// read), reduced to the active palette (imagen_convierte), shown, and
+// wholly selected.
+void lee_y_muestra(imagenes* i, bool lee = true);

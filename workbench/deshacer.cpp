@@ -53,10 +53,12 @@ void Deshacer::antes(const imagenes& superior, const imagenes& inferior) {
 void Deshacer::despues(const imagenes& superior, const imagenes& inferior) {
     const bool cambio[2] = {!igual(superior, previo_[0]), !igual(inferior, previo_[1])};
     if (!cambio[0] && !cambio[1]) return;
-    for (int k = 0; k < 2; ++k) {
-        if (cambio[k]) std::swap(guardado_[k], previo_[k]);
-        else guardado_[k].valida = false;
-    }
+    Paso paso;
+    for (int k = 0; k < 2; ++k)
+        if (cambio[k]) std::swap(paso[k], previo_[k]);
+    atras_.push_back(std::move(paso));
+    if (atras_.size() > static_cast<size_t>(kPasos)) atras_.pop_front();
+    adelante_.clear();
 }
 
 void Deshacer::devuelve(imagenes* i, Copia* c) {
@@ -77,7 +79,7 @@ void Deshacer::devuelve(imagenes* i, Copia* c) {
     }
     if (i->activa == 1) muestra_con_histograma(i);
     else dibuja_vacia(*i);
-    *c = std::move(ahora);   // undoing again redoes
+    *c = std::move(ahora);   // what it replaced, for the other way
 }
 
 void Deshacer::pon_etiqueta(const Copia& c) {
@@ -106,10 +108,17 @@ void Deshacer::repone(imagenes* superior, imagenes* inferior) const {
     }
 }
 
-bool Deshacer::deshaz(imagenes* superior, imagenes* inferior) {
-    if (!disponible()) return false;
+bool Deshacer::pasa(std::deque<Paso>* de, std::deque<Paso>* a, imagenes* superior, imagenes* inferior) {
+    if (de->empty()) return false;
+    Paso paso = std::move(de->back());
+    de->pop_back();
     imagenes* slots[2] = {superior, inferior};
     for (int k = 0; k < 2; ++k)
-        if (guardado_[k].valida) devuelve(slots[k], &guardado_[k]);
+        if (paso[k].valida) devuelve(slots[k], &paso[k]);
+    a->push_back(std::move(paso));
     return true;
 }
+
+bool Deshacer::deshaz(imagenes* superior, imagenes* inferior) { return pasa(&atras_, &adelante_, superior, inferior); }
+
+bool Deshacer::rehaz(imagenes* superior, imagenes* inferior) { return pasa(&adelante_, &atras_, superior, inferior); }

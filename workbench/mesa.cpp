@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/calcul.h"
 #include "image/leerform.h"
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr int kEsc = 27;
+constexpr int kCtrlY = 25;
 constexpr int kCtrlZ = 26;
 constexpr int kF1 = 256 + 59;
 
@@ -136,7 +138,7 @@ void mesa_carga(imagenes* i, const char* fichero) {
     i->activa = 1;
     // Read by the name given: the record keeps only a name that fits it.
     imagen_lee(*i, fichero);
-    lee_y_muestra(i, formato, false);
+    lee_y_muestra(i, false);
     histograma2(*i, 0);
     GRaton::MuestraCursor();
 }
@@ -150,6 +152,19 @@ void mesa_click(Mesa* m, int x, int y, int boton) {
     raton_posy = static_cast<int16_t>(y);
     m->deshacer.antes(m->superior, m->inferior);
     rechazable(m, [i1, i2] { imagen_menu(i1, i2); });
+    m->deshacer.despues(m->superior, m->inferior);
+}
+
+void mesa_suelta(Mesa* m, int y, const char* fichero) {
+    imagenes* i1 = slot_en(m, y);
+    if (i1 == nullptr) {
+        beep();
+        aviso("Suelte el fichero sobre una de las dos imágenes");
+        return;
+    }
+    imagenes* i2 = i1 == &m->superior ? &m->inferior : &m->superior;
+    m->deshacer.antes(m->superior, m->inferior);
+    rechazable(m, [i1, i2, fichero] { suelta_fichero(i1, i2, fichero); });
     m->deshacer.despues(m->superior, m->inferior);
 }
 
@@ -181,13 +196,18 @@ bool mesa_tecla(Mesa* m, int tecla) {
     switch (tecla) {
         case kEsc: return !quiere_salir();
         case 'u':
-        case 'U':
         case kCtrlZ:
+        case 'U':
+        case kCtrlY: {
+            const bool atras = tecla == 'u' || tecla == kCtrlZ;
             m->deshacer.antes(m->superior, m->inferior);
-            rechazable(m, [m] {
-                if (!m->deshacer.deshaz(&m->superior, &m->inferior)) beep();
+            rechazable(m, [m, atras] {
+                const bool hecho = atras ? m->deshacer.deshaz(&m->superior, &m->inferior)
+                                         : m->deshacer.rehaz(&m->superior, &m->inferior);
+                if (!hecho) beep();
             });
             break;
+        }
         case 'p':
         case 'P': exporta(m); break;
         case kF1:
@@ -231,13 +251,16 @@ void mesa_bucle(Mesa* m) {
         reloj = 1;
         Pulsacion p;
         int tecla = 0;
-        bool cerrar = false;
-        while (p.boton < 0 && tecla == 0 && !cerrar) {
+        bool cerrar = false, soltado = false;
+        int sx = 0, sy = 0;
+        std::string suelto;
+        while (p.boton < 0 && tecla == 0 && !cerrar && !soltado) {
             GRaton::MuestraCursor();
             p = pulsacion();
             if (p.boton >= 0) break;
             if (kbhit()) tecla = lee_tecla();
             cerrar = pc::close_requested();
+            soltado = tecla == 0 && !cerrar && pc::take_dropped_file(&sx, &sy, &suelto);
             if (ventana) {
                 const int x = GRaton::PosicionHorizontal(), y = GRaton::PosicionVertical();
                 if (x != ultima_x || y != ultima_y) {
@@ -251,7 +274,8 @@ void mesa_bucle(Mesa* m) {
         }
         reloj = 0;
         if (cerrar) tecla = kEsc;
-        if (p.boton >= 0) mesa_click(m, p.x, p.y, p.boton);
+        if (soltado) mesa_suelta(m, sy, suelto.c_str());
+        else if (p.boton >= 0) mesa_click(m, p.x, p.y, p.boton);
         else if (!mesa_tecla(m, tecla)) return;
         ultima_x = -1;   // the picture under the pointer may have changed
     }

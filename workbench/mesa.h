@@ -25,6 +25,9 @@ void mesa_carga(imagenes* i, const char* fichero);
 // the source, the other slot the destination; the left button (boton 1)
 // opens the menus, the right one (0) starts a selection.
 void mesa_click(Mesa* m, int x, int y, int boton);
+// What the loop does with a file dropped on row y: loaded into the slot
+// whose band holds it, as the load dialog loads it; elsewhere refused.
+void mesa_suelta(Mesa* m, int y, const char* fichero);
 // The whole screen drawn again from the two slots.
 void mesa_redibuja(Mesa* m);
 // What the loop does with one key (as getch gives it, extended keys as

@@ -297,6 +297,31 @@ TEST(Picview, WhatCannotBeReadEndsWithStatus1AndSaysWhy)
     }
 }
 
+TEST(Picview, PicturesAreReadByTheirContentAndShownAsConverted)
+{
+    e2e::Carpeta dir("view_kinds");
+    const std::string lbm = std::string(PIC_SOURCE_DIR) + "/fuzz/corpus/lbm/byterun1.lbm";
+    for (const std::string& in : {kSamples + "carta.tga", kSamples + "carta.png", lbm}) {
+        SCOPED_TRACE(in);
+        // Shown as picconv's picture of it is.
+        ASSERT_EQ(e2e::run(kConv, {in, "c.vev"}, dir.ruta().string(), k16).status, 0);
+        ASSERT_EQ(e2e::run(kView, {"c.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "want.png"}}).status, 0);
+        auto r = e2e::run(kView, {in}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "got.png"}});
+        ASSERT_EQ(r.status, 0) << r.out;
+        const pc::Frame want = lee_snap(dir.ruta("want.png")), got = lee_snap(dir.ruta("got.png"));
+        EXPECT_EQ(got.pixels, want.pixels);
+        EXPECT_GT(lit(got).count, 1000);
+    }
+    e2e::write_file(dir.ruta("vacio.vev"), "");
+    e2e::write_file(dir.ruta("nota.txt"), "Una nota, no una imagen.\n\tCon tabuladores y \xc3\xb1.\r\n");
+    for (const auto& [name, why] : {std::pair<std::string, std::string>{"vacio.vev", "está vacío"},
+                                    {"nota.txt", "es un fichero de texto, no una imagen"}}) {
+        auto r = e2e::run(kView, {name}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "no.png"}});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.out, kPrompt + "No se puede leer el fichero " + name + ": " + why + "\n");
+    }
+}
+
 TEST(Picview, APathLongerThanTheRecordIsShown)
 {
     e2e::Carpeta dir("view_long");
@@ -391,6 +416,111 @@ TEST_F(Picconv, PhotoGoldensAndValueRanges)
     EXPECT_GT(level16(at(v16, 10, 10)), level16(at(v16, 10, 199)));
     EXPECT_GT(level256(at(v256, 10, 10)), level256(at(v256, 10, 199)));
 }
+
+// [SECTION] scripts: nothing shown, no key, a PNG by the output's name
+
+TEST(Scripts, NoShowConvertsAFolderWithoutAWindowPromptOrKey)
+{
+    e2e::Carpeta dir("no_show");
+    const std::string carta = e2e::read_file(kSamples + "carta.tga");
+    const std::string paisaje = e2e::read_file(kSamples + "paisaje.tga");
+    // A window is asked for: a run that opened one would say on standard
+    // error that none can be opened here.
+    for (int i = 0; i < 50; ++i) {
+        const std::string in = "in" + std::to_string(i) + ".tga", out = "out" + std::to_string(i) + ".png";
+        e2e::write_file(dir.ruta(in), i % 2 ? carta : paisaje);
+        std::map<std::string, std::string> env = {{"PIC_DISPLAY", "window"}};
+        std::vector<std::string> args = {in, out};
+        if (i % 5 == 0) env["PIC_NO_SHOW"] = "1";
+        else args.insert(args.begin(), "--no-show");
+        auto r = e2e::run(kConv, args, dir.ruta().string(), "", env);
+        ASSERT_EQ(r.status, 0) << i << r.err;
+        EXPECT_EQ(r.out, "") << i;
+        EXPECT_EQ(r.err, "") << i;
+        EXPECT_TRUE(e2e::exists(dir.ruta(out))) << i;
+    }
+    // The pictures are those of a shown run in 256 colours, the default.
+    auto r = e2e::run(kConv, {"--no-show", "in1.tga", "a.vev"}, dir.ruta().string(), "");
+    ASSERT_EQ(r.status, 0);
+    r = e2e::run(kConv, {"in1.tga", "b.vev"}, dir.ruta().string(), k256);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(e2e::read_file(dir.ruta("a.vev")), e2e::read_file(dir.ruta("b.vev")));
+    // A failure still says why, with its status, and writes nothing.
+    r = e2e::run(kConv, {"--no-show", "nada.tga", "x.png"}, dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "No se puede leer el fichero nada.tga: no existe\n");
+    EXPECT_FALSE(e2e::exists(dir.ruta("x.png")));
+}
+
+TEST(Scripts, APngWrittenIsIndexedInTheShownGreysAndReadsBackAsTheSameVev)
+{
+    e2e::Carpeta dir("png_out");
+    for (const char* colores : {"16", "256"}) {
+        for (const char* sample : {"paisaje.tga", "carta.tga"}) {
+            SCOPED_TRACE(std::string(colores) + " " + sample);
+            const std::vector<std::string> base = {"--no-show", "--colores", colores};
+            auto conv = [&](const std::string& in, const std::string& out) {
+                std::vector<std::string> a = base;
+                a.push_back(in);
+                a.push_back(out);
+                return e2e::run(kConv, a, dir.ruta().string(), "").status;
+            };
+            ASSERT_EQ(conv(kSamples + sample, "a.vev"), 0);
+            ASSERT_EQ(conv(kSamples + sample, "a.PNG"), 0);
+            ASSERT_EQ(conv("a.PNG", "b.vev"), 0);
+            const std::string vev = e2e::read_file(dir.ruta("a.vev"));
+            EXPECT_EQ(e2e::read_file(dir.ruta("b.vev")), vev);
+            // Colour type 3, and each pixel shows the grey of its level.
+            const std::string png = e2e::read_file(dir.ruta("a.PNG"));
+            ASSERT_GT(png.size(), 26u);
+            EXPECT_EQ(png[25], 3);
+            pc::Frame f;
+            ASSERT_TRUE(pc::read_png(dir.ruta("a.PNG"), &f));
+            ASSERT_EQ(f.width, 320);
+            for (int p : {0, 12345, 33333, 63999}) {
+                const uint8_t v = static_cast<uint8_t>(vev[static_cast<size_t>(p)]);
+                const int want = std::string(colores) == "16" ? level16(v) : level256(v);
+                EXPECT_EQ(f.pixels[static_cast<size_t>(p)] >> 2 & 63, static_cast<unsigned>(want)) << p;
+            }
+        }
+    }
+}
+
+TEST(Scripts, ApplyWritesTheResultAndRefusesBadNumbersWritingNothing)
+{
+    e2e::Carpeta dir("apply");
+    const std::string tool = PIC_PICTOOL_EXE;
+    auto r = e2e::run(tool, {"apply", "--no-show", "mediana", "3", kSamples + "paisaje.tga", "m.png"},
+                      dir.ruta().string(), "", {{"PIC_DISPLAY", "window"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    pc::Frame f;
+    ASSERT_TRUE(pc::read_png(dir.ruta("m.png"), &f));
+    EXPECT_EQ(f.width, 320);
+    // The same as a VEV, by the name; read back through apply unchanged.
+    r = e2e::run(tool, {"apply", "mediana", "3", "--colores", "256", "--no-show", kSamples + "paisaje.tga", "m.vev"},
+                 dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 0);
+    r = e2e::run(tool, {"apply", "identidad", "--no-show", "m.png", "i.vev"}, dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(e2e::read_file(dir.ruta("i.vev")), e2e::read_file(dir.ruta("m.vev")));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"apply", "--no-show", "mediana", "4", "m.png", "x.png"},
+          {"apply", "--no-show", "nada", "m.png", "x.png"},
+          {"apply", "--no-show", "--colores", "256", "sigma", "3", "m.png", "x.png"}}) {
+        r = e2e::run(tool, args, dir.ruta().string(), "");
+        EXPECT_EQ(r.status, 2) << args[3];
+        EXPECT_NE(r.err.find("pictool apply --list"), std::string::npos) << r.err;
+        EXPECT_FALSE(e2e::exists(dir.ruta("x.png")));
+    }
+    r = e2e::run(tool, {"apply", "--list"}, dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 0);
+    for (const char* op : {"mediana tamaño", "ruido-gauss n forma porcentaje desviación [--seed N]",
+                           "zoom-bilineal [--destino X1,Y1,X2,Y2]", "ajuste-exp", "--seleccion"})
+        EXPECT_NE(r.out.find(op), std::string::npos) << op;
+}
+
+// [SECTION] picconv files
 
 TEST(PicconvFiles, LongerOutputKeepsItsTail)
 {

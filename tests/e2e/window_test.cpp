@@ -192,9 +192,10 @@ int type_into(const std::string& window, const std::string& key) {
     return std::system((std::string("DISPLAY=") + g_display + " xdotool windowfocus --sync " + window + " key " + key).c_str());
 }
 
-// One test, so that one X server serves both runs.
+// One test, so that one X server serves every run.
 void failure_message_stays_until_a_key();
 void prompt_and_picture_without_a_terminal();
+void help_and_scripts_open_no_window();
 
 TEST_F(Window, StartedWithoutATerminal) {
     {
@@ -205,6 +206,26 @@ TEST_F(Window, StartedWithoutATerminal) {
         SCOPED_TRACE("a failure message");
         failure_message_stays_until_a_key();
     }
+    {
+        SCOPED_TRACE("help, version and --no-show");
+        help_and_scripts_open_no_window();
+    }
+}
+
+// Each ends at once with its text on standard output: a window would wait
+// for a key before it let the text go.
+void help_and_scripts_open_no_window() {
+    e2e::Carpeta dir("window_none");
+    const std::string tga = std::string(PIC_SOURCE_DIR) + "/data/samples/carta.tga";
+    const std::vector<std::vector<std::string>> runs = {
+        {kView, "--help"}, {kView, "--version"}, {kConv, "--help"}, {kConv, "--no-show", tga, "c.png"}};
+    for (const auto& args : runs) {
+        Child run;
+        run.pid = spawn(args, window_environment(), dir.ruta().string(), dir.ruta("out.txt"));
+        ASSERT_GT(run.pid, 0);
+        EXPECT_EQ(run.wait_exit(20), 0) << args[1];
+    }
+    EXPECT_TRUE(e2e::exists(dir.ruta("c.png")));
 }
 
 void failure_message_stays_until_a_key() {
@@ -249,6 +270,7 @@ void prompt_and_picture_without_a_terminal() {
     ASSERT_GT(view.pid, 0);
     const std::string window = window_of(view.pid);
     ASSERT_FALSE(window.empty()) << "no window";
+    EXPECT_EQ(shell("DISPLAY=" + g_display + " xdotool getwindowname " + window + " | tr -d '\\n'"), "picview");
 
     // The prompt, as the program wrote it on standard output.
     const pc::Frame prompt = text_window(e2e::read_file(dir.ruta("out.txt")));

@@ -95,6 +95,24 @@ TEST_P(ImagenMenu, ATgaLoadedIntoTheLowerSlot) {
     EXPECT_GT(caja.x2, 342) << "the panel got the histogram";
 }
 
+TEST_P(ImagenMenu, APngLoadedThroughTheLastKindOfFile) {
+    // "Leer *.PNG      ", the last kind: the list holds "." and the PNG alone.
+    arranca(elige({"Leer de Fichero", "Leer *.PNG", "CARTA.PNG"}) + "press left\n");
+    std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta("CARTA.TGA"));
+    std::filesystem::copy_file(datos() / "samples" / "carta.png", carpeta_.ruta("CARTA.PNG"));
+    raton_boton = 1;
+    raton_posx = 100;
+    raton_posy = 100;
+    imagen_menu(sup(), inf());
+    std::vector<uint8_t> esperado(64000);
+    DACcolor paleta[256];
+    ASSERT_EQ(leerPNG("CARTA.PNG", esperado.data(), paleta), Lectura::Leida);
+    convertColores(esperado.data());
+    EXPECT_EQ(pixeles(sup()), esperado);
+    EXPECT_EQ(sup()->tipo, 3);
+    EXPECT_STREQ(sup()->file, "C:\\CARTA.PNG");
+}
+
 TEST_P(ImagenMenu, GivingUpTheLoadRedrawsOnlyTheHistogram) {
     // Cancelled in the file manager.
     arranca(elige({"Leer de Fichero", "Leer *.VEV"}) + "press right\n");

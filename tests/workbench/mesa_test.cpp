@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "mesa_pc.h"
 #include "platform/frame_scale.h"
 #include "platform/input.h"
+#include "screen/buffer.h"
 
 using namespace mesa_test;
 
@@ -137,10 +139,10 @@ TEST_P(Bucle, AnOperationShortOfMemoryIsRefusedAndTheSessionGoesOn) {
     EXPECT_EQ((std::vector<int>{inf()->x11, inf()->y11, inf()->x22, inf()->y22}), (std::vector<int>{60, 400, 200, 420}));
 }
 
-TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {
+TEST_P(Bucle, UndoGivesTheChangedSlotBackAndRedoPutsTheChangeBack) {
     // A mirror writes the empty lower slot.
     const std::string espejo = "click 100 100 left\n" + elige({"Transformar", "Rotaciones", "Espejo Verti"});
-    arranca(espejo + "snap hecho.png\nkey u\nsnap deshecho.png\nkey ctrl-z\n");
+    arranca(espejo + "snap hecho.png\nkey ctrl-z\nsnap deshecho.png\nkey ctrl-y\nsnap rehecho.png\nkey u\nkey U\n");
     con_imagen(sup());
     const pc::Frame antes = pantalla();
     hasta_el_final();
@@ -148,6 +150,65 @@ TEST_P(Bucle, UndoGivesTheChangedSlotBackAndUndoingAgainRedoes) {
     EXPECT_STREQ(inf()->file, "FOTO.VEV");
     // Undone, the lower slot was empty again and drawn as such.
     EXPECT_EQ(cambios(antes, lee_snap("deshecho.png")), Caja{});
+    EXPECT_EQ(cambios(lee_snap("hecho.png"), lee_snap("rehecho.png")), Caja{});
+    EXPECT_EQ(pitidos(), 0);
+}
+
+TEST_P(Bucle, ThirtyTwoChangesOfBothSlotsAreUndoneAndRedoneInOrder) {
+    // 40 changes: the last 32 come back, newest first, then go forward
+    // again; one undo too many and one redo too many sound the tone.
+    constexpr int kCambios = 40, kPasos = Deshacer::kPasos;
+    arranca();
+    con_imagen(sup());
+    struct Estado {
+        std::vector<uint8_t> arriba, abajo;
+        int16_t x11;
+        int8_t activa;
+        pc::Frame pantalla;
+    };
+    std::vector<Estado> estados;
+    auto toma = [&] { estados.push_back({pixeles(sup()), pixeles(inf()), inf()->x11, inf()->activa, pantalla()}); };
+    toma();
+    for (int k = 0; k < kCambios; ++k) {
+        mesa_.deshacer.antes(mesa_.superior, mesa_.inferior);
+        // The upper slot, the lower one, or both: a pixel, the selection.
+        if (k % 3 != 1) sup()->buffer[k * 7] = static_cast<uint8_t>(sup()->buffer[k * 7] + 1);
+        if (k % 3 != 0) {
+            inf()->buffer[k * 11] = static_cast<uint8_t>(k);
+            inf()->activa = 1;
+            inf()->x11 = static_cast<int16_t>(inf()->x1 + k);
+        }
+        for (imagenes* i : {sup(), inf()})
+            if (i->activa == 1) muestra_con_histograma(i);
+        mesa_.deshacer.despues(mesa_.superior, mesa_.inferior);
+        toma();
+    }
+    auto es = [&](size_t n, const char* como) {
+        const Estado& e = estados[n];
+        EXPECT_EQ(pixeles(sup()), e.arriba) << como << n;
+        EXPECT_EQ(pixeles(inf()), e.abajo) << como << n;
+        EXPECT_EQ(inf()->x11, e.x11) << como << n;
+        EXPECT_EQ(inf()->activa, e.activa) << como << n;
+        EXPECT_EQ(cambios(e.pantalla, pantalla()), Caja{}) << como << n;
+    };
+    for (int k = 1; k <= kPasos; ++k) {
+        ASSERT_TRUE(mesa_tecla(&mesa_, k % 2 ? 'u' : 26));
+        es(static_cast<size_t>(kCambios - k), "undone to ");
+    }
+    mesa_tecla(&mesa_, 'u');
+    es(static_cast<size_t>(kCambios - kPasos), "nothing older than ");
+    for (int k = kPasos - 1; k >= 0; --k) {
+        mesa_tecla(&mesa_, k % 2 ? 'U' : 25);
+        es(static_cast<size_t>(kCambios - k), "redone to ");
+    }
+    mesa_tecla(&mesa_, 'U');
+    EXPECT_EQ(pitidos(), 2);
+    // A change after an undo forgets what could be redone.
+    mesa_tecla(&mesa_, 'u');
+    mesa_.deshacer.antes(mesa_.superior, mesa_.inferior);
+    sup()->buffer[5] = static_cast<uint8_t>(sup()->buffer[5] + 1);
+    mesa_.deshacer.despues(mesa_.superior, mesa_.inferior);
+    EXPECT_FALSE(mesa_.deshacer.rehacible());
 }
 
 TEST_P(Bucle, UndoPutsBackPictureSelectionAndLabel) {
@@ -171,6 +232,35 @@ TEST_P(Bucle, UndoPutsBackPictureSelectionAndLabel) {
     EXPECT_EQ(cambios(antes, pantalla()), Caja{});
 }
 
+TEST_P(Bucle, AFileDroppedOnASlotLoadsIntoItAsTheDialogLoads) {
+    // By the names the program is given, kinds told by content.
+    const std::string tga = "carta.tga", png = "una carta";
+    arranca("drop 100 100 " + tga + "\ndrop 400 300 " + png + "\nsnap cargadas.png\n" +
+            "drop 100 5 " + tga + "\n" +          // on no slot: the tone
+            "drop 100 100 nota.txt\nkey x\n" +   // refused, the key ends it
+            "key u\n");
+    std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta(tga));
+    std::filesystem::copy_file(datos() / "samples" / "carta.png", carpeta_.ruta(png));
+    std::ofstream(carpeta_.ruta("nota.txt")) << "una nota\n";
+    // As a load of the same file from the command line leaves it.
+    imagenes otra;
+    imagen_imagen(&otra, 1, "Noname.vev", 0);
+    mesa_carga(&otra, tga.c_str());
+    const std::vector<uint8_t> esperado = pixeles(&otra);
+    imagen_libera(&otra);
+    mesa_redibuja(&mesa_);
+    hasta_el_final();
+    EXPECT_EQ(pixeles(sup()), esperado);
+    EXPECT_EQ(sup()->tipo, 1);
+    EXPECT_EQ(sup()->activa, 1);
+    EXPECT_STREQ(sup()->file, tga.c_str());
+    EXPECT_EQ(pitidos(), 1);
+    // The lower one as loaded, until the last key undid it: empty again.
+    const pc::Frame f = lee_snap("cargadas.png");
+    EXPECT_EQ(f.pixels[static_cast<size_t>((253 + 100) * 640 + 16 + 100)], f.pixels[static_cast<size_t>((26 + 100) * 640 + 16 + 100)]);
+    EXPECT_EQ(inf()->activa, 0);
+}
+
 TEST_P(Bucle, NothingToUndoSoundsTheTone) {
     arranca("key u\n");
     hasta_el_final();
@@ -182,7 +272,7 @@ TEST_P(Bucle, HelpOpensOnF1AndLeavesTheScreenAsItWas) {
     con_imagen(sup());
     const pc::Frame antes = pantalla();
     hasta_el_final();
-    EXPECT_EQ(cambios(antes, lee_snap("ayuda.png")), (Caja{80, 110, 560, 330}));
+    EXPECT_EQ(cambios(antes, lee_snap("ayuda.png")), (Caja{80, 110, 560, 345}));
     EXPECT_EQ(cambios(antes, pantalla()), Caja{});
 }
 
