@@ -26,6 +26,7 @@
 #include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "screen/sin_memoria.h"
 #include "screen/vga256.h"
 
@@ -87,7 +88,7 @@ uint32_t be32(const uint8_t* p) {
 
 [[noreturn]] void fatal(const char* texto) {
     closegraph();
-    std::printf("%s", texto);
+    std::printf("%s", _(texto));
     std::fflush(stdout);
     std::exit(255);
 }
@@ -183,7 +184,7 @@ void muestra_planos(int posx, int posy, const uint8_t* buffer, bool showTFEasm1_
     if (showTFEasm1_) enable();
 
     for (auto*& plano : planos) {
-        if (plano == nullptr) fatal("Error al liberar los planos en función showTFEasm");
+        if (plano == nullptr) fatal(N_("Error al liberar los planos en función showTFEasm"));
         farfree(plano);
         plano = nullptr;
     }
@@ -634,17 +635,17 @@ bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uin
 
 const char* lectura_texto(Lectura r) {
     switch (r) {
-        case Lectura::Leida: return "leído";
+        case Lectura::Leida: return _("leído");
         case Lectura::NoExiste: return motivo_texto(Motivo::NoExiste);
         case Lectura::NoEsFichero: return motivo_texto(Motivo::NoEsFichero);
         case Lectura::SinPermiso: return motivo_texto(Motivo::SinPermiso);
         case Lectura::ErrorDisco: return motivo_texto(Motivo::Otro);
-        case Lectura::Tamano: return "no es de 320x200";
-        case Lectura::NoSoportada: return "es un tipo de imagen que no se lee";
-        case Lectura::Danada: return "está incompleto o dañado";
-        case Lectura::Vacia: return "está vacío";
-        case Lectura::Texto: return "es un fichero de texto, no una imagen";
-        default: return "no es una imagen que se pueda leer";
+        case Lectura::Tamano: return _("no es de 320x200");
+        case Lectura::NoSoportada: return _("es un tipo de imagen que no se lee");
+        case Lectura::Danada: return _("está incompleto o dañado");
+        case Lectura::Vacia: return _("está vacío");
+        case Lectura::Texto: return _("es un fichero de texto, no una imagen");
+        default: return _("no es una imagen que se pueda leer");
     }
 }
 
@@ -701,11 +702,11 @@ void showVEV(int posx, int posy, const uint8_t* buffer) {
 }
 
 void showTFEasm1(int posx, int posy, const uint8_t* buffer) {
-    muestra_planos(posx, posy, buffer, true, "Error, Sin memoria en showTFEasm1");
+    muestra_planos(posx, posy, buffer, true, N_("Error, Sin memoria en showTFEasm1"));
 }
 
 void showTFEasm(int posx, int posy, const uint8_t* buffer) {
-    muestra_planos(posx, posy, buffer, false, "Error, Sin memoria en showTFEasm");
+    muestra_planos(posx, posy, buffer, false, N_("Error, Sin memoria en showTFEasm"));
 }
 
 // [SECTION] TGA
@@ -725,11 +726,11 @@ int8_t es_TGA(const char* name, char* comment) {
         if (carga || (b[0] == 0 && b[1] == 1 && b[2] == 1 && otra_medida)) {
             // The colour count lived in a 16-bit signed integer: 1 << 16 and up is 0.
             const int16_t colores = h.bits < 16 ? static_cast<int16_t>(1 << h.bits) : int16_t{0};
-            std::snprintf(comment, 40, "Imagen TGA %ux%ux%d", unsigned{h.ancho}, unsigned{h.alto}, int{colores});
+            std::snprintf(comment, 40, _("Imagen TGA %ux%ux%d"), unsigned{h.ancho}, unsigned{h.alto}, int{colores});
             return carga ? 1 : 0;
         }
     }
-    std::strcpy(comment, "TGA no reconocido");
+    std::snprintf(comment, 40, "%s", _("TGA no reconocido"));
     return 0;
 }
 
@@ -773,10 +774,10 @@ Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
     if (fila == nullptr) {
         rechaza_sin_memoria("Error, Sin memoria en leerLBM");
-        fatal("Error, Sin memoria en leerLBM");
+        fatal(N_("Error, Sin memoria en leerLBM"));
     }
     guarda(d, buffer, paleta);
-    if (fila == nullptr) fatal("Error al liberar bufferout en función LEERLBM");
+    if (fila == nullptr) fatal(N_("Error al liberar bufferout en función LEERLBM"));
     farfree(fila);
     return r;
 }

@@ -58,7 +58,9 @@ function nativeRun(script, args, copies = []) {
   const env = Object.assign({}, process.env, {
     PIC_DISPLAY: "none", PIC_INPUT: "guion.txt", PIC_SNAPSHOT: "final.png", PIC_DRIVES: `C:=${dir}`,
   });
-  for (const k of ["PIC_DATE", "PIC_CLOCK", "PIC_COLORES"]) delete env[k];
+  // The texts as written, as the page has them (its C library's locale is C).
+  for (const k of ["PIC_DATE", "PIC_CLOCK", "PIC_COLORES", "PIC_LANG", "LANGUAGE", "LC_MESSAGES", "LANG"]) delete env[k];
+  env.LC_ALL = "C";
   const r = spawnSync(NATIVE, args, { cwd: dir, env, encoding: "utf8" });
   const read = (f) => (fs.existsSync(path.join(dir, f)) ? fs.readFileSync(path.join(dir, f)) : null);
   const result = { status: r.status, stderr: r.stderr, read };
