@@ -230,6 +230,9 @@
         else out.push(c);
       });
       ENV.PIC_DISPLAY = "window";
+      // The texts as written, whatever the browser's language (its own
+      // choice would name a language whose catalog the page does not carry).
+      ENV.LANG = "C.UTF-8";
       // The pictures' folder is the whole C: drive, as the desktop run's folder.
       ENV.PIC_DRIVES = "C:=" + DISK;
       for (const [k, v] of Object.entries(config.env)) ENV[k] = String(v);
