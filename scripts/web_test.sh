@@ -7,16 +7,15 @@
 # benchmark; builds it when missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/jobs.sh"
 "$root/scripts/deps.sh"
-jobs=$(nproc)
-((jobs > 6)) && jobs=6
 export NODE_PATH=/usr/share/nodejs
 
 if [[ ! -x $root/build/pictool || ! -x $root/build/bench/bench_workbench ]]; then
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$root/build" -j "$jobs" --target pictool_program bench_workbench
 fi
-"$root/scripts/web.sh" --build-only
+"$root/scripts/web.sh" --build-only -j "$jobs"
 
 # The suites for node: C++ exceptions on (the tests catch the end of their
 # input), everything else as the page has it.
