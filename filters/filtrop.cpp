@@ -381,6 +381,18 @@ bool de_16_niveles(const imagenes& i) {
     return true;
 }
 
+// The middle value of nine, by a network of compare-exchanges.
+uint8_t mediana_de_9(uint8_t* p) {
+    auto o = [p](int a, int b) {
+        const uint8_t x = std::min(p[a], p[b]), y = std::max(p[a], p[b]);
+        p[a] = x;
+        p[b] = y;
+    };
+    o(1, 2), o(4, 5), o(7, 8), o(0, 1), o(3, 4), o(6, 7), o(1, 2), o(4, 5), o(7, 8), o(0, 3);
+    o(5, 8), o(4, 7), o(3, 6), o(1, 4), o(2, 5), o(4, 7), o(4, 2), o(6, 4), o(4, 2);
+    return p[4];
+}
+
 }  // namespace
 
 unsigned long mayor_reserva(Rango filtro, const imagenes& i1, int k) {
@@ -399,6 +411,16 @@ void filtro_mediana(imagenes i1, imagenes* i2, int k) {
                          return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {
                              vectorial::mediana(s, a, f.desp, f.n, o);
                          });
+                     if (f.n == 9) {
+                         // Nineteen exchanges find the middle of nine: what
+                         // runs where there are no vectors (the page).
+                         for (int j = 0; j < f.ancho; ++j) {
+                             uint8_t v[9];
+                             for (int i = 0; i < 9; ++i) v[i] = f.src[f.p + j + f.desp[i]];
+                             f.dst[j] = mediana_de_9(v);
+                         }
+                         return;
+                     }
                      w.resize(static_cast<size_t>(f.n));
                      for (int j = 0; j < f.ancho; ++j) {
                          for (int i = 0; i < f.n; ++i) w[i] = f.src[f.p + j + f.desp[i]];

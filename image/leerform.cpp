@@ -6,7 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/png_stb.h"
+#else
 #include <png.h>
+#endif
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -464,6 +468,27 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cue
 
 constexpr uint8_t kFirmaPNG[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
+#ifdef __EMSCRIPTEN__
+// The page's PNG coding (platform/png_stb.h): the same pictures, read as
+// libpng reads them here.
+Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vector<uint8_t>* filas_rgb,
+                        bool* en_color) {
+    pc::PngPixels p;
+    if (pc::decode_png(f->data(), f->size(), &p, true) != pc::PngResult::Ok) return Lectura::Danada;
+    if (p.width != 320 || p.height != 200) return Lectura::Tamano;
+    if (pc::decode_png(f->data(), f->size(), &p) != pc::PngResult::Ok) return Lectura::Danada;
+    std::memcpy(p.indexed || p.grey ? d->pixeles : filas_rgb->data(), p.pixels.data(), p.pixels.size());
+    if (p.indexed) {
+        const size_t n = std::min<size_t>(p.palette.size() / 3, 256);
+        for (size_t e = 0; e < n; ++e) d->paleta[e] = dac_de_rgb(p.palette[3 * e], p.palette[3 * e + 1], p.palette[3 * e + 2]);
+        d->primero = 0;
+        d->entradas = static_cast<unsigned>(n);
+    }
+    if (p.grey && !p.indexed) paleta_gris(*d);
+    *en_color = !p.indexed && !p.grey;
+    return Lectura::Leida;
+}
+#else
 struct MemoriaPNG {
     const std::vector<uint8_t>* datos;
     size_t p;
@@ -546,6 +571,8 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     return Lectura::Leida;
 }
 
+#endif
+
 Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
     if (f.size() < 8 || std::memcmp(f.data(), kFirmaPNG, 8) != 0) return Lectura::NoReconocida;
     std::vector<uint8_t> rgb(static_cast<size_t>(kTamImagen) * 3);
@@ -555,6 +582,19 @@ Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
     return r;
 }
 
+#ifdef __EMSCRIPTEN__
+bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uint8_t>* salida) {
+    uint8_t pal[768];
+    // 6-bit DAC values to 8 bits, the top bits repeated below.
+    for (int e = 0; e < 256; ++e) {
+        auto ocho = [](uint8_t v) { return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); };
+        pal[3 * e] = ocho(paleta[e].R);
+        pal[3 * e + 1] = ocho(paleta[e].G);
+        pal[3 * e + 2] = ocho(paleta[e].B);
+    }
+    return pc::encode_png_indexed(buffer, 320, 200, pal, salida);
+}
+#else
 void escribe_memoria(png_structp png, png_bytep datos, png_size_t n) {
     auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     v->insert(v->end(), datos, datos + n);
@@ -586,6 +626,8 @@ bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uin
     png_destroy_write_struct(&png, &info);
     return true;
 }
+
+#endif
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 // steps the level operations share.
 #include "levels/histogr1.h"
 
+#ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -246,6 +248,7 @@ void media(imagenes i1, float* med, float* desviacion) {
     // float one.
     uint32_t enteros = 0;
     uint8_t menor = 255, mayor = 0;
+#ifdef __SSE2__
     {
         __m128i sumas = _mm_setzero_si128(), bajo = _mm_set1_epi8(-1), alto = _mm_setzero_si128();
         for (int y = r.y1; y < r.y2; ++y) {
@@ -272,6 +275,16 @@ void media(imagenes i1, float* med, float* desviacion) {
             mayor = std::max(mayor, a[k]);
         }
     }
+#else
+    for (int y = r.y1; y < r.y2; ++y) {
+        const uint8_t* fila = i1.buffer + y * 320;
+        for (int x = r.x1; x < r.x2; ++x) {
+            enteros += fila[x];
+            menor = std::min(menor, fila[x]);
+            mayor = std::max(mayor, fila[x]);
+        }
+    }
+#endif
     const auto cuenta = static_cast<float>(static_cast<int32_t>(r.y2 - r.y1) * (r.x2 - r.x1));
     const auto m = static_cast<float>(static_cast<float>(enteros) / static_cast<long double>(cuenta));
     *med = m;

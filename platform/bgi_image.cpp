@@ -7,7 +7,9 @@
 //              (high nibble the left pixel), or 256 colours one byte a pixel
 //   bytes 6-7  check: width ^ height ^ tag ^ 5A5Ah
 // A block is only put back on a screen of its own pixel format.
+#ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -78,6 +80,7 @@ inline uint8_t packed_pixel(const uint8_t* row, int64_t j) {
 void pack_row(const uint8_t* src, int64_t j0, int64_t j1, uint8_t* dst, bool whole) {
     int64_t j = j0;
     for (; j <= j1 && (j & 1); ++j) dst[j / 2] |= static_cast<uint8_t>(src[j] & 0x0F);
+#ifdef __SSE2__
     // Sixteen pixels at a time (two sixteens a store): each pair, a 16-bit
     // lane (left pixel low), becomes left << 4 | right, narrowed to a byte.
     const __m128i nibble = _mm_set1_epi8(0x0F), low = _mm_set1_epi16(0x00FF);
@@ -91,6 +94,7 @@ void pack_row(const uint8_t* src, int64_t j0, int64_t j1, uint8_t* dst, bool who
         const __m128i p = pares(src + j);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + j / 2), _mm_packus_epi16(p, p));
     }
+#endif
     for (; j + 7 <= j1; j += 8) {
         const uint32_t four = pack8(src + j);
         std::memcpy(dst + j / 2, &four, 4);
@@ -106,6 +110,7 @@ void pack_row(const uint8_t* src, int64_t j0, int64_t j1, uint8_t* dst, bool who
 void unpack_row(const uint8_t* row, int64_t j0, int64_t j1, uint8_t* dst) {
     int64_t j = j0;
     for (; j <= j1 && (j & 1); ++j) dst[j] = packed_pixel(row, j);
+#ifdef __SSE2__
     // Thirty-two pixels at a time: high nibbles and low nibbles interleaved.
     const __m128i nibble = _mm_set1_epi8(0x0F);
     for (; j + 31 <= j1; j += 32) {
@@ -119,6 +124,7 @@ void unpack_row(const uint8_t* row, int64_t j0, int64_t j1, uint8_t* dst) {
         const __m128i alto = _mm_and_si128(_mm_srli_epi16(b, 4), nibble), bajo = _mm_and_si128(b, nibble);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), _mm_unpacklo_epi8(alto, bajo));
     }
+#endif
     for (; j + 7 <= j1; j += 8) unpack8(row + j / 2, dst + j);
     for (; j <= j1; ++j) dst[j] = packed_pixel(row, j);
 }
@@ -311,10 +317,12 @@ void putpixels(int left, int top, int right, int bottom, const uint8_t* in) {
             continue;
         }
         size_t j = 0;
+#ifdef __SSE2__
         const __m128i m = _mm_set1_epi8(static_cast<char>(mask));
         for (; j + 16 <= n; j += 16)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j),
                              _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)), m));
+#endif
         for (; j < n; ++j) dst[j] = static_cast<uint8_t>(src[j] & mask);
     }
 }

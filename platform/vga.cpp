@@ -1,6 +1,8 @@
 #include "platform/vga.h"
 
+#if defined(__x86_64__) || defined(__SSE2__)
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -329,14 +331,17 @@ void Vga::fill_span(int x0, int x1, int y, uint8_t colour) {
     if (planar()) colour &= 15;
     uint8_t* d = linear_.data() + static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x0);
     const size_t n = static_cast<size_t>(x1 - x0 + 1);
-    if (n < 16) {
-        std::memset(d, colour, n);
-    } else {
+#ifdef __SSE2__
+    if (n >= 16) {
         // Rows of a box are a few hundred bytes: plain stores, the last one
         // overlapping, beat the library's fill, tuned for longer runs.
         const __m128i v = _mm_set1_epi8(static_cast<char>(colour));
         for (size_t i = 0; i + 16 <= n; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), v);
+    } else
+#endif
+    {
+        std::memset(d, colour, n);
     }
     mark_rows(y, y);
 }

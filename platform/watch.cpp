@@ -1,5 +1,7 @@
 #include "platform/watch.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -128,3 +130,17 @@ uint64_t folder_changes() {
 void folders_moved() { ++watches().count; }
 
 }  // namespace pc
+
+#else
+
+// No watches to be had: nothing is kept.
+namespace pc {
+namespace {
+uint64_t g_count = 0;
+}
+bool watch_folder(const std::string&) { return false; }
+uint64_t folder_changes() { return ++g_count; }
+void folders_moved() { ++g_count; }
+}  // namespace pc
+
+#endif

@@ -89,7 +89,9 @@ int16_t colores_de(const char* texto)
 
 // The machine is built by static constructors, before main: a program
 // asked only for its help or version, or to show nothing, must not open a
-// window for it. glibc hands the command line to constructors.
+// window for it. glibc hands the command line to constructors (the page's
+// C library does not, and the page always shows).
+#ifndef __EMSCRIPTEN__
 __attribute__((constructor(101))) void sin_ventana_si_no_hace_falta(int argc, char** argv, char**)
 {
     if (argc < 1 || argv == nullptr || argv[0] == nullptr)
@@ -111,6 +113,7 @@ __attribute__((constructor(101))) void sin_ventana_si_no_hace_falta(int argc, ch
     if (sin_ventana)
         setenv("PIC_DISPLAY", "none", 1);
 }
+#endif
 
 }  // namespace
 
