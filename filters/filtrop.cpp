@@ -273,6 +273,8 @@ private:
         }
     }
 
+#endif
+
     // Of the levels `niveles`, the one whose last place in the window at
     // `esquina` comes first: walking back from the window's end, the one
     // still unmet once the others were met.
@@ -294,7 +296,6 @@ private:
         }
         return ganador;
     }
-#endif
 
 
 private:
