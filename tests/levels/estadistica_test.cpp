@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -272,8 +271,13 @@ TEST(Media, DeviationIsThePixelByPixelFloatSum) {
             for (int x = c.x1; x < c.x2; ++x)
                 suma = static_cast<float>(suma + static_cast<long double>(d[m.arriba[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)]]));
         const auto desviada = static_cast<float>(std::sqrt(static_cast<long double>(suma)));
-        EXPECT_EQ(std::bit_cast<uint32_t>(med), std::bit_cast<uint32_t>(esperada)) << c.niveles << " " << c.x1;
-        EXPECT_EQ(std::bit_cast<uint32_t>(desv), std::bit_cast<uint32_t>(desviada)) << c.niveles << " " << c.x1;
+        auto bits = [](float f) {
+            uint32_t b;
+            std::memcpy(&b, &f, sizeof b);
+            return b;
+        };
+        EXPECT_EQ(bits(med), bits(esperada)) << c.niveles << " " << c.x1;
+        EXPECT_EQ(bits(desv), bits(desviada)) << c.niveles << " " << c.x1;
     }
 }
 
