@@ -17,6 +17,7 @@ constexpr Path kPaths[] = {
     {"plane split", "avx2"},
     {"filters", "avx2+fma"},
     {"level tables", "avx512vbmi"},
+    {"level shuffles", "avx2"},
 };
 constexpr int kCount = static_cast<int>(sizeof kPaths / sizeof kPaths[0]);
 
@@ -30,6 +31,7 @@ bool processor_has(VectorPath p) {
         case VectorPath::LevelTables:
             return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                    __builtin_cpu_supports("avx512vbmi");
+        case VectorPath::LevelShuffles: return __builtin_cpu_supports("avx2");
     }
 #endif
     (void)p;
