@@ -18,8 +18,9 @@ namespace pc {
 
 enum class VectorPath {
     Shuffles,      // SSSE3 byte shuffles: sampled rows, the bilinear zoom
-    PlaneSplit,    // AVX2: 16-colour pictures split into bit planes, and
-                   // plane bytes written back into pixel bytes
+    PlaneSplit,    // AVX2: 16-colour pictures split into bit planes,
+                   // plane bytes written back into pixel bytes, and
+                   // 16-colour blocks packed two pixels a byte and back
     Filters,       // AVX2 with FMA: the neighbourhood filters and noise
     LevelTables,   // AVX-512 VBMI: a level table applied to a rectangle
     LevelShuffles, // AVX2: the same through 16-entry byte shuffles
