@@ -211,6 +211,12 @@ void escala_bilineal(const uint8_t* fuente, rectangulo s, uint8_t* destino, rect
         }
     k.agrupadas = agrupadas;
 #endif
+    // Where every column falls on a source column (halving, say), e = 0
+    // and 1 - e = 1 make each mix the sample itself, exactly: a row that
+    // falls on a source row too is a sampled row.
+    bool enteras = true;
+    for (int j = 0; j < wd; ++j) enteras = enteras && k.e[j] == 0.0f;
+    const muestreo_fila muestras(k.a.data(), enteras ? wd : 0);
     // Each row is mixed down first, m(c) for every source column c it
     // needs, then across: the same single-precision steps as pixel by pixel.
     const int columnas = k.a[wd - 1] + 2;
@@ -230,6 +236,10 @@ void escala_bilineal(const uint8_t* fuente, rectangulo s, uint8_t* destino, rect
             }
         }
         uint8_t* out = destino + (d.y1 + i) * 320 + d.x1;
+        if (enteras && my.e == 0.0f) {
+            muestras.aplica(arriba.data(), columnas, out);
+            continue;
+        }
         int j = 0;
 #ifdef __SSE2__
         mezcla_vertical(arriba.data(), abajo.data(), my.uno_menos_e, my.e, m.data(), columnas);
