@@ -295,7 +295,7 @@ void giro(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16
     const uint32_t salto = 320 - ancho;
     // A gather reads four bytes: the last entries' three more must be there.
     const bool juntos = (y2 + 1) * 320 + 3 <= kTamImagen && inverso <= UINT32_MAX &&
-                        pc::vector_path(pc::VectorPath::Gathers);
+                        pc::vector_path(pc::VectorPath::Samples);
     for (int i = y1; i < y2; ++i) {
         const uint16_t* t = temp + (i - y1) * lado;
         uint8_t* out = dst + i * 320 + x1;
