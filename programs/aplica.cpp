@@ -147,6 +147,16 @@ Corre efecto(Efecto cual) {
     };
 }
 
+// A palette of the menus made the one the picture is shown, and a PNG
+// written, in; the levels stay as they are.
+Corre paleta(void (*pon)(), int8_t de_imagen) {
+    return [pon, de_imagen](imagenes* i1, imagenes*, const Aplicacion&) -> const imagenes* {
+        pon();
+        activa_paleta_imagen = de_imagen;
+        return i1;
+    };
+}
+
 // A curve of the level dialogs as their "Ok" leaves it, then applied.
 Corre curva(int (*nivel)(const Aplicacion&, int)) {
     return [nivel](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
@@ -335,6 +345,13 @@ const std::vector<Operacion>& tabla_operaciones() {
              aplica_tabla(i1, i2);
              return i2;
          }},
+        {"paleta-grises", "Imagen > Paleta > Paleta grises", LN_("the levels as they are, shown (and a PNG written) in the greys"),
+         {}, 0, paleta(Grises, 0)},
+        {"paleta-color", "Imagen > Paleta > Paleta color", LN_("the same in the card's colours"), {}, 0, paleta(Color, 0)},
+        {"paleta-imagen", "Imagen > Paleta > Paleta imagen", LN_("the same in the input file's own palette"), {}, 0,
+         paleta(ColorImage, 1)},
+        {"paleta-gradac", "Imagen > Paleta > Paleta gradac", LN_("the same in the gradation palette (false colour)"), {}, 0,
+         paleta(ColorGradacion, 0)},
         {"efecto-cilindro-vertical", "Imagen > Efectos > Cilindro Vertical",
          LN_("the selection's height wrapped round an upright cylinder under the pointer at x, y; radio by default half the selection's width"),
          {kX, kY, {"radio", Tipo::real, 0.5, 160, true}}, 0, efecto(Efecto::cilindro_vertical)},

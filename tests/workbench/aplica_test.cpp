@@ -26,6 +26,7 @@ struct Caso {
     bool panel = false;
     bool solo16 = false;
     std::vector<std::string> apply256 = {};   // with 256 colours, when the numbers differ
+    bool paleta = false;                      // the levels stay; the colours they are shown in change
 };
 
 // The zooms' target dragged in the lower slot: (24, 27) to (234, 167).
@@ -114,6 +115,10 @@ std::vector<Caso> casos() {
          elige({"Niveles de gris", "Undef. Graf"}) + columna(0, true, 3) + columna(3, true, 2) + columna(7, true) +
              columna(3, false) + prueba::click(557, 337),
          true},
+        {{"paleta-grises"}, elige({"Paleta", "Paleta grises"}), false, false, {}, true},
+        {{"paleta-color"}, elige({"Paleta", "Paleta color"}), false, false, {}, true},
+        {{"paleta-imagen"}, elige({"Paleta", "Paleta imagen"}), false, false, {}, true},
+        {{"paleta-gradac"}, elige({"Paleta", "Paleta gradac"}), false, false, {}, true},
         {{"efecto-cilindro-vertical", "160", "100", "155"}, efecto("Cilindro Vertical", 160, 100, kIzquierdo)},
         {{"efecto-cilindro-horizontal", "100", "60"}, efecto("Cilindro Horizontal", 100, 60)},
         {{"efecto-esfera", "120", "80", "55", "--seleccion", "40,30,140,130"},
@@ -123,7 +128,16 @@ std::vector<Caso> casos() {
     };
 }
 
-class Aplica : public MesaPorModo {};
+class Aplica : public MesaPorModo {
+protected:
+    // What a PNG of the result would be written in.
+    static std::vector<uint8_t> colores_mostrados() {
+        DACcolor p[256];
+        paleta_mostrada(p);
+        const auto* b = reinterpret_cast<const uint8_t*>(p);
+        return {b, b + sizeof p};
+    }
+};
 
 TEST_P(Aplica, EveryOperationGivesTheBytesOfItsMenuPath) {
     std::set<std::string> probadas;
@@ -151,6 +165,11 @@ TEST_P(Aplica, EveryOperationGivesTheBytesOfItsMenuPath) {
         corre(c.menu, c.panel ? 400 : 100, 100, selecciona);
         semilla_ruido = -1;
         const std::vector<uint8_t> menu_arriba = pixeles(sup()), menu_abajo = pixeles(inf());
+        const std::vector<uint8_t> menu_colores = colores_mostrados();
+        // apply starts from the greys, as the workbench did.
+        Grises();
+        activa_paleta_imagen = 0;
+        const std::vector<uint8_t> grises = colores_mostrados();
 
         // apply on the pictures the menus started from.
         Aplicacion a;
@@ -168,7 +187,12 @@ TEST_P(Aplica, EveryOperationGivesTheBytesOfItsMenuPath) {
         ASSERT_NE(r, nullptr) << por_que;
         EXPECT_EQ(b1, menu_arriba);
         EXPECT_EQ(b2, menu_abajo);
-        EXPECT_NE(pixeles(r == &i1 ? sup() : inf()), r == &i1 ? fuente_ : destino_) << "the menus changed nothing";
+        EXPECT_EQ(colores_mostrados(), menu_colores) << "the colours shown differ";
+        if (c.paleta) {
+            EXPECT_TRUE(nombre == "paleta-grises" || menu_colores != grises) << "the menus changed no colour";
+        } else {
+            EXPECT_NE(pixeles(r == &i1 ? sup() : inf()), r == &i1 ? fuente_ : destino_) << "the menus changed nothing";
+        }
     }
     const std::vector<std::string> todas = operaciones();
     EXPECT_EQ(probadas, std::set<std::string>(todas.begin(), todas.end()));
