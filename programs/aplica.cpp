@@ -498,7 +498,7 @@ void lista() {
                 "is read by its content (VEV, TGA, ILBM, PNG) and reduced to the mode's greys\n"
                 "as a load is; OUTPUT is a PNG when its name ends in .png, else a VEV. The\n"
                 "source is the upper slot; the result is what the menus leave in the lower\n"
-                "slot (the noise: in the upper one), starting from an empty slot.\n\n"
+                "slot (the noise and the palettes: the upper one), from an empty slot.\n\n"
                 "Options:\n"
                 "  --seleccion X1,Y1,X2,Y2  the source's selection (default 0,0,320,200;\n"
                 "                           right and bottom excluded)\n"
@@ -527,7 +527,8 @@ void lista() {
         }
     }
     std::printf("%s", L_("\nExit status: 0 written, 1 a file could not be read or written, 2 a wrong\n"
-                         "command line (nothing written).\n"));
+                         "command line or an operation the menus refuse for the picture (nothing\n"
+                         "written).\n"));
     std::fflush(stdout);
 }
 
