@@ -107,16 +107,20 @@ uint32_t be32(const uint8_t* p) {
 __attribute__((target("avx2"))) void divide_planos_avx2(const uint8_t* buffer, uint8_t* const planos[4]) {
     const __m256i vuelta = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2,
                                             1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    uint8_t *const q0 = planos[0], *const q1 = planos[1], *const q2 = planos[2], *const q3 = planos[3];
     for (int g = 0; g < 8000; g += 4) {
         const __m256i v =
             _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + 8 * g)), vuelta);
-        const uint32_t m[4] = {
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 4))),
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 5))),
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 6))),
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 7))),
-        };
-        for (int q = 0; q < 4; ++q) std::memcpy(planos[q] + g, &m[q], 4);
+        // Stored one by one into pointers held apart: the compiler would
+        // otherwise go through the stack, the pointers being bytes too.
+        const uint32_t m0 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 4)));
+        const uint32_t m1 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 5)));
+        const uint32_t m2 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 6)));
+        const uint32_t m3 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 7)));
+        std::memcpy(q0 + g, &m0, 4);
+        std::memcpy(q1 + g, &m1, 4);
+        std::memcpy(q2 + g, &m2, 4);
+        std::memcpy(q3 + g, &m3, 4);
     }
 }
 #endif
@@ -170,17 +174,17 @@ void muestra_planos(int posx, int posy, const uint8_t* buffer, bool showTFEasm1_
     divide_planos(buffer, planos);
 
     if (showTFEasm1_) disable();
-    for (int p = 0; p < 4; ++p) {
-        outportb(0x3C4, 2);
-        outportb(0x3C5, static_cast<uint8_t>(1 << p));
-        for (int r = 0; r < 200; ++r) {
-            const long desp = static_cast<long>(posy + r) * 80 + c;
-            if (desp < 0 || desp > 0xFFFF) continue;
-            video_write_block(static_cast<uint16_t>(desp), planos[3 - p] + 40 * r, 40);
-        }
-    }
+    // VGA plane p from buffer 3 - p. No tick comes between the planes, so
+    // the four are written a row at a time, all planes selected: the bytes
+    // a plane at a time would leave.
     outportb(0x3C4, 2);
     outportb(0x3C5, 0x0F);
+    for (int r = 0; r < 200; ++r) {
+        const long desp = static_cast<long>(posy + r) * 80 + c;
+        if (desp < 0 || desp > 0xFFFF) continue;
+        const uint8_t* const fila[4] = {planos[3] + 40 * r, planos[2] + 40 * r, planos[1] + 40 * r, planos[0] + 40 * r};
+        video_write_planes(static_cast<uint16_t>(desp), fila, 40);
+    }
     if (showTFEasm1_) enable();
 
     for (auto*& plano : planos) {
