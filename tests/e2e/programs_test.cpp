@@ -200,7 +200,7 @@ TEST(Usage, TheOptionOrTheLocaleChoosesTheLanguage)
     // The help in Spanish, the prompt in English.
     auto r = e2e::run(kView, {"--help"}, dir.ruta().string(), "", {{"LANG", "es_ES.UTF-8"}});
     EXPECT_EQ(r.out.rfind("picview muestra una imagen ", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("\nUso: picview [--colores 16|256] [--lang IDIOMA] [--] fichero.vev\n"), std::string::npos)
+    EXPECT_NE(r.out.find("\nUso: picview [--colores 16|256] [--lang IDIOMA] [--ajustar|--recortar] [--] fichero.vev\n"), std::string::npos)
         << r.out;
     e2e::write_file(dir.ruta("negro.vev"), std::string(64000, '\0'));
     r = e2e::run(kView, {"negro.vev"}, dir.ruta().string(), k16, {{"LANGUAGE", "en"}});
@@ -605,8 +605,8 @@ TEST(PicconvFiles, WhatCannotBeReadIsNamedWithItsReasonAndNothingIsWritten)
         {"nada.tga", "no existe"},
         {"carpeta.tga", "no es un fichero"},
         {"tubo.tga", "no es un fichero"},
-        {"color.tga", "no es de 320x200"},
-        {"grande.tga", "no es de 320x200"},
+        {"color.tga", "no es de 320x200 (es de 321x200); use --ajustar"},
+        {"grande.tga", "no es de 320x200 (es de 640x200); use --ajustar"},
         {"corto.tga", "está incompleto o dañado"},
         {"texto.tga", "no es una imagen que se pueda leer"},
     };
