@@ -332,7 +332,10 @@ Lectura acaba(Decodificada& d, const std::vector<uint8_t>* rgb = nullptr) {
         rgb = &colores;
     }
     std::vector<uint8_t> marco(static_cast<size_t>(kTamImagen) * 3);
-    if (!ajusta(rgb->data(), d.ancho, d.alto, d.ajuste, marco.data())) return Lectura::Grande;
+    const bool ajustada = ajusta(rgb->data(), d.ancho, d.alto, d.ajuste, marco.data());
+    // A large picture's pixels are not kept for the rest of the run.
+    std::vector<uint8_t>().swap(d.otros);
+    if (!ajustada) return Lectura::Grande;
     const Encaje e = encaje(d.ancho, d.alto, d.ajuste);
     const int x1 = std::max(e.x, 0), y1 = std::max(e.y, 0);
     const int x2 = std::min(e.x + e.ancho, 320), y2 = std::min(e.y + e.alto, 200);
