@@ -193,17 +193,20 @@ void muestra_planos(int posx, int posy, const uint8_t* buffer, bool showTFEasm1_
 
 // [SECTION] reading a whole picture file
 
-// Larger files are not pictures of 320 x 200 (a true-colour TGA with every
-// extension is a few hundred kilobytes; PNG files may carry more).
-constexpr long kMaxFichero = 8L << 20;
+// Larger files are not pictures that can be read (a 4096 x 4096 true-colour
+// TGA with its alpha is 64 MB, the largest that is fitted).
+constexpr long kMaxFichero = 64L << 20;
+// The file manager describes every TGA it lists: larger ones are not read
+// for it (a 320 x 200 one with every extension is a few hundred kilobytes).
+constexpr long kMaxDescrito = 8L << 20;
 
 // The whole file, read once.
-Lectura lee_entero(const char* nombre, std::vector<uint8_t>& datos) {
+Lectura lee_entero(const char* nombre, std::vector<uint8_t>& datos, long maximo = kMaxFichero) {
     Fichero f(nombre);
     if (!f.abierto()) return f.fallo();
     const long largo = f.largo();
     if (largo < 0) return Lectura::ErrorDisco;
-    if (largo > kMaxFichero) return Lectura::NoReconocida;
+    if (largo > maximo) return Lectura::NoReconocida;
     datos.resize(static_cast<size_t>(largo));
     if (largo > 0 && f.lee_en(0, datos.data(), static_cast<unsigned>(largo)) != static_cast<unsigned>(largo))
         return Lectura::Danada;
@@ -842,7 +845,7 @@ void showTFEasm(int posx, int posy, const uint8_t* buffer) {
 int8_t es_TGA(const char* name, char* comment) {
     RelojGuard guard;
     std::vector<uint8_t> datos;
-    if (lee_entero(name, datos) == Lectura::Leida && datos.size() >= 17) {
+    if (lee_entero(name, datos, kMaxDescrito) == Lectura::Leida && datos.size() >= 17) {
         uint8_t b[18] = {};
         std::memcpy(b, datos.data(), std::min<size_t>(datos.size(), sizeof b));
         const CabeceraTGA h = cabecera_TGA(b);
