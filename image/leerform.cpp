@@ -18,6 +18,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "image/ajuste.h"
 #include "input/graton.h"
 #include "input/reloj.h"
 #include "platform/bgi.h"
@@ -196,22 +197,28 @@ void muestra_planos(int posx, int posy, const uint8_t* buffer, bool showTFEasm1_
 
 // [SECTION] reading a whole picture file
 
-// Larger files are not pictures of 320 x 200 (a true-colour TGA with every
-// extension is a few hundred kilobytes; PNG files may carry more).
-constexpr long kMaxFichero = 8L << 20;
+// Larger files are not pictures that can be read (a 4096 x 4096 true-colour
+// TGA with its alpha is 64 MB, the largest that is fitted).
+constexpr long kMaxFichero = 64L << 20;
+// The file manager describes every TGA it lists: larger ones are not read
+// for it (a 320 x 200 one with every extension is a few hundred kilobytes).
+constexpr long kMaxDescrito = 8L << 20;
 
 // The whole file, read once.
-Lectura lee_entero(const char* nombre, std::vector<uint8_t>& datos) {
+Lectura lee_entero(const char* nombre, std::vector<uint8_t>& datos, long maximo = kMaxFichero) {
     Fichero f(nombre);
     if (!f.abierto()) return f.fallo();
     const long largo = f.largo();
     if (largo < 0) return Lectura::ErrorDisco;
-    if (largo > kMaxFichero) return Lectura::NoReconocida;
+    if (largo > maximo) return Lectura::NoReconocida;
     datos.resize(static_cast<size_t>(largo));
     if (largo > 0 && f.lee_en(0, datos.data(), static_cast<unsigned>(largo)) != static_cast<unsigned>(largo))
         return Lectura::Danada;
     return Lectura::Leida;
 }
+
+// Pictures of more pixels than this are not fitted (a 4096 x 4096 one).
+constexpr size_t kMaxPixeles = size_t{1} << 24;
 
 // A picture decoded and not yet stored: the pixels and the palette entries
 // primero..primero + entradas - 1.
@@ -223,20 +230,52 @@ struct Decodificada {
     // file order; the rest of the buffer keeps its content.
     unsigned validos = kTamImagen;
     bool de_abajo = false, de_derecha = false;
+    // The picture's own size, and what to do when it is not 320 x 200.
+    unsigned ancho = 320, alto = 200;
+    Ajuste ajuste = Ajuste::Ninguno;
+    // A picture of another size is decoded here, one index a pixel, and
+    // fitted once whole; colores8 holds the 8-bit colours of the entries
+    // of `paleta`.
+    std::vector<uint8_t> otros;
+    uint8_t colores8[256][3] = {};
 
-    size_t destino(unsigned i) const {
-        const unsigned fila = i / 320, col = i % 320;
-        return static_cast<size_t>(de_abajo ? 199 - fila : fila) * 320 + (de_derecha ? 319 - col : col);
+    bool otra_medida() const { return ancho != 320 || alto != 200; }
+    size_t pixeles_total() const { return static_cast<size_t>(ancho) * alto; }
+    uint8_t* indices() { return otra_medida() ? otros.data() : pixeles; }
+    size_t destino(size_t i) const {
+        const size_t fila = i / ancho, col = i % ancho;
+        return (de_abajo ? alto - 1 - fila : fila) * ancho + (de_derecha ? ancho - 1 - col : col);
     }
+    void pon_entrada(unsigned e, uint8_t r, uint8_t g, uint8_t b);
 };
 
 // Decoded pictures are kept here, not on the stack.
-Decodificada& zona() {
+Decodificada& zona(Ajuste ajuste = Ajuste::Ninguno) {
     static thread_local Decodificada d;
     d.primero = d.entradas = 0;
     d.validos = kTamImagen;
     d.de_abajo = d.de_derecha = false;
+    d.ancho = 320;
+    d.alto = 200;
+    d.ajuste = ajuste;
     return d;
+}
+
+// The size of the last picture refused for it, for its message.
+thread_local unsigned medida_ancho = 0, medida_alto = 0;
+
+// A picture that is not 320 x 200: refused unless it is to be fitted, and
+// then read at its own size.
+Lectura otra_medida(Decodificada& d, unsigned ancho, unsigned alto) {
+    medida_ancho = ancho;
+    medida_alto = alto;
+    if (d.ajuste == Ajuste::Ninguno) return Lectura::Tamano;
+    if (ancho == 0 || alto == 0) return Lectura::Danada;
+    if (static_cast<size_t>(ancho) * alto > kMaxPixeles) return Lectura::Grande;
+    d.ancho = ancho;
+    d.alto = alto;
+    d.otros.assign(d.pixeles_total(), 0);
+    return Lectura::Leida;
 }
 
 void guarda(const Decodificada& d, uint8_t* buffer, DACcolor* paleta) {
@@ -253,19 +292,77 @@ DACcolor dac_de_rgb(uint8_t r, uint8_t g, uint8_t b) {
     return DACcolor{static_cast<uint8_t>(r >> 2), static_cast<uint8_t>(g >> 2), static_cast<uint8_t>(b >> 2)};
 }
 
+void Decodificada::pon_entrada(unsigned e, uint8_t r, uint8_t g, uint8_t b) {
+    paleta[e] = dac_de_rgb(r, g, b);
+    colores8[e][0] = r;
+    colores8[e][1] = g;
+    colores8[e][2] = b;
+}
+
 // Grey pictures: level v is palette entry v.
 void paleta_gris(Decodificada& d) {
-    for (unsigned v = 0; v < 256; ++v) d.paleta[v] = dac_de_rgb(static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v));
+    for (unsigned v = 0; v < 256; ++v) d.pon_entrada(v, static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v));
     d.primero = 0;
     d.entradas = 256;
 }
 
-// True colour (8-bit red, green, blue a pixel) reduced to 256 entries.
-void reduce_color(const std::vector<uint8_t>& rgb, Decodificada& d) {
-    d.entradas = static_cast<unsigned>(cuantiza(rgb.data(), kTamImagen, d.pixeles, d.paleta));
-    for (unsigned e = d.entradas; e < 256; ++e) d.paleta[e] = DACcolor{0, 0, 0};
+// True colour (8-bit red, green, blue a pixel) reduced to `entradas`
+// entries from `desde` on, the rest black.
+void reduce_color(const uint8_t* rgb, unsigned n, uint8_t* indices, Decodificada& d, int entradas = 256,
+                  unsigned desde = 0) {
+    const unsigned hechas = static_cast<unsigned>(cuantiza(rgb, n, indices, d.paleta + desde, entradas));
+    for (unsigned e = 0; e < 256; ++e)
+        if (e < desde || e >= desde + hechas) d.paleta[e] = DACcolor{0, 0, 0};
     d.primero = 0;
     d.entradas = 256;
+}
+
+void reduce_color(const std::vector<uint8_t>& rgb, Decodificada& d) { reduce_color(rgb.data(), kTamImagen, d.pixeles, d); }
+
+// A picture of another size, decoded whole (its indices in d.otros, or its
+// colours in `rgb`), brought to 320 x 200 in 8-bit colour, then reduced to
+// the palette. A border is entry 0, black; the picture takes the others.
+Lectura acaba(Decodificada& d, const std::vector<uint8_t>* rgb = nullptr) {
+    if (!d.otra_medida()) {
+        if (rgb != nullptr) reduce_color(*rgb, d);
+        return Lectura::Leida;
+    }
+    const size_t n = d.pixeles_total();
+    std::vector<uint8_t> colores;
+    if (rgb == nullptr) {
+        colores.resize(n * 3);
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned v = d.otros[i];
+            if (v < d.primero || v >= d.primero + d.entradas) continue;   // black
+            std::memcpy(&colores[3 * i], d.colores8[v - d.primero], 3);
+        }
+        rgb = &colores;
+    }
+    std::vector<uint8_t> marco(static_cast<size_t>(kTamImagen) * 3);
+    const bool ajustada = ajusta(rgb->data(), d.ancho, d.alto, d.ajuste, marco.data());
+    // A large picture's pixels are not kept for the rest of the run.
+    std::vector<uint8_t>().swap(d.otros);
+    if (!ajustada) return Lectura::Grande;
+    const Encaje e = encaje(d.ancho, d.alto, d.ajuste);
+    const int x1 = std::max(e.x, 0), y1 = std::max(e.y, 0);
+    const int x2 = std::min(e.x + e.ancho, 320), y2 = std::min(e.y + e.alto, 200);
+    d.ancho = 320;
+    d.alto = 200;
+    d.de_abajo = d.de_derecha = false;
+    d.validos = kTamImagen;
+    if (x1 == 0 && y1 == 0 && x2 == 320 && y2 == 200) {
+        reduce_color(marco, d);
+        return Lectura::Leida;
+    }
+    const unsigned w = static_cast<unsigned>(x2 - x1), h = static_cast<unsigned>(y2 - y1);
+    std::vector<uint8_t> dentro(static_cast<size_t>(w) * h * 3), cuales(static_cast<size_t>(w) * h);
+    for (unsigned y = 0; y < h; ++y)
+        std::memcpy(&dentro[static_cast<size_t>(y) * w * 3], &marco[((y1 + y) * 320u + x1) * 3u], w * 3u);
+    reduce_color(dentro.data(), w * h, cuales.data(), d, 255, 1);
+    std::memset(d.pixeles, 0, kTamImagen);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) d.pixeles[(y1 + y) * 320u + x1 + x] = static_cast<uint8_t>(cuales[y * w + x] + 1);
+    return Lectura::Leida;
 }
 
 // [SECTION] TGA
@@ -314,7 +411,10 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
     if (f.size() < 18) return Lectura::NoReconocida;
     const CabeceraTGA h = cabecera_TGA(f.data());
     if (!tipo_TGA_conocido(h)) return Lectura::NoReconocida;
-    if (h.ancho != 320 || h.alto != 200) return Lectura::Tamano;
+    if (h.ancho != 320 || h.alto != 200) {
+        const Lectura r = otra_medida(d, h.ancho, h.alto);
+        if (r != Lectura::Leida) return r;
+    }
     const unsigned clase = h.tipo_imagen & 7u;
     const bool rle = (h.tipo_imagen & 8u) != 0;
     const unsigned bits = h.bits;
@@ -334,7 +434,7 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
         for (unsigned j = 0; j < h.mapa_largo; ++j) {
             uint8_t rgb[3];
             rgb_de_TGA(f.data() + mapa + j * mapa_bytes, h.mapa_bits, rgb);
-            d.paleta[j] = dac_de_rgb(rgb[0], rgb[1], rgb[2]);
+            d.pon_entrada(j, rgb[0], rgb[1], rgb[2]);
         }
         d.primero = h.mapa_primero;
         d.entradas = h.mapa_largo;
@@ -342,7 +442,8 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
 
     // The pixels in file order, each of `bpp` bytes.
     const unsigned bpp = (bits + 7u) / 8u;
-    std::vector<uint8_t> crudos(static_cast<size_t>(kTamImagen) * bpp);
+    const size_t total = d.pixeles_total();
+    std::vector<uint8_t> crudos(total * bpp);
     size_t hechos = 0;
     if (!rle) {
         hechos = std::min<size_t>(crudos.size(), f.size() - p);
@@ -350,13 +451,13 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
         hechos /= bpp;
         // A short file is refused whole: half a picture would be taken
         // for the picture.
-        if (hechos < kTamImagen) return Lectura::Danada;
+        if (hechos < total) return Lectura::Danada;
     } else {
-        while (hechos < kTamImagen) {
+        while (hechos < total) {
             if (p >= f.size()) return Lectura::Danada;
             const uint8_t c = f[p++];
             const size_t n = (c & 0x7Fu) + 1u;
-            if (hechos + n > kTamImagen) return Lectura::Danada;   // a run past the picture
+            if (hechos + n > total) return Lectura::Danada;   // a run past the picture
             const size_t leer = (c & 0x80u) ? bpp : n * bpp;
             if (f.size() - p < leer) return Lectura::Danada;
             for (size_t k = 0; k < n; ++k)
@@ -370,19 +471,19 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
     // the bottom row comes first, bit 4 set that rows run right to left.
     d.de_abajo = (h.descriptor & 0x20) == 0;
     d.de_derecha = (h.descriptor & 0x10) != 0;
-    d.validos = static_cast<unsigned>(hechos);
+    if (!d.otra_medida()) d.validos = static_cast<unsigned>(hechos);
     std::vector<uint8_t> rgb;
-    if (clase == 2) rgb.resize(static_cast<size_t>(kTamImagen) * 3);
-    for (unsigned i = 0; i < hechos; ++i) {
-        const uint8_t* c = crudos.data() + static_cast<size_t>(i) * bpp;
+    if (clase == 2) rgb.resize(total * 3);
+    uint8_t* indices = d.indices();
+    for (size_t i = 0; i < hechos; ++i) {
+        const uint8_t* c = crudos.data() + i * bpp;
         if (clase == 2)
             rgb_de_TGA(c, bits, rgb.data() + d.destino(i) * 3);
         else
-            d.pixeles[d.destino(i)] = c[0];
+            indices[d.destino(i)] = c[0];
     }
     if (clase == 3) paleta_gris(d);
-    if (clase == 2) reduce_color(rgb, d);
-    return Lectura::Leida;
+    return acaba(d, clase == 2 ? &rgb : nullptr);
 }
 
 // [SECTION] LBM
@@ -416,18 +517,23 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cue
         p += 8 + static_cast<size_t>(largo) + (largo & 1);
     }
     if (bmhd == nullptr || cuerpo == nullptr) return Lectura::NoReconocida;
-    if (be16(bmhd) != 320 || be16(bmhd + 2) != 200) return Lectura::Tamano;
+    if (be16(bmhd) != 320 || be16(bmhd + 2) != 200) {
+        const Lectura r = otra_medida(d, be16(bmhd), be16(bmhd + 2));
+        if (r != Lectura::Leida) return r;
+    }
     const unsigned planos = bmhd[8], mascara = bmhd[9], compresion = bmhd[10];
     if (planos < 1 || planos > 8 || compresion > 1) return Lectura::NoSoportada;
-    // A mask plane follows the picture's planes in every row.
+    // A mask plane follows the picture's planes in every row; each plane's
+    // row is a whole number of 16-bit words.
     const unsigned por_fila = planos + (mascara == 1 ? 1 : 0);
-    constexpr unsigned kBytesPlano = 40;
-    const size_t total = static_cast<size_t>(200) * por_fila * kBytesPlano;
+    const unsigned ancho = d.ancho, alto = d.alto;
+    const unsigned kBytesPlano = (ancho + 15) / 16 * 2;
+    const size_t total = static_cast<size_t>(alto) * por_fila * kBytesPlano;
     std::vector<uint8_t> planos_datos(total, 0);
-    unsigned filas = 200;
+    unsigned filas = alto;
     if (compresion == 0) {
-        // As many rows as the body says (at most 200); bytes the file lacks read as 0.
-        filas = static_cast<unsigned>(std::min<size_t>(200, (cuerpo_dice + por_fila * kBytesPlano - 1) / (por_fila * kBytesPlano)));
+        // As many rows as the body says (at most the picture's); bytes the file lacks read as 0.
+        filas = static_cast<unsigned>(std::min<size_t>(alto, (cuerpo_dice + por_fila * kBytesPlano - 1) / (por_fila * kBytesPlano)));
         const size_t n = std::min(cuerpo_bytes, static_cast<size_t>(filas) * por_fila * kBytesPlano);
         std::memcpy(planos_datos.data(), cuerpo, n);
         cuerpo_corto = n < static_cast<size_t>(filas) * por_fila * kBytesPlano;
@@ -453,19 +559,22 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cue
         }
     }
 
-    std::memset(d.pixeles, 0, kTamImagen);
+    uint8_t* indices = d.indices();
+    std::memset(indices, 0, d.pixeles_total());
     for (unsigned y = 0; y < filas; ++y)
         for (unsigned pl = 0; pl < planos; ++pl) {
             const uint8_t* fila = planos_datos.data() + (static_cast<size_t>(y) * por_fila + pl) * kBytesPlano;
-            uint8_t* destino = d.pixeles + y * 320;
+            uint8_t* destino = indices + static_cast<size_t>(y) * ancho;
             for (unsigned j = 0; j < kBytesPlano; ++j)
                 for (int b = 7; b >= 0; --b)
-                    if (fila[j] & (1 << b)) destino[8 * j + 7 - b] |= static_cast<uint8_t>(1u << pl);
+                    if ((fila[j] & (1 << b)) && 8 * j + 7 - b < ancho)
+                        destino[8 * j + 7 - b] |= static_cast<uint8_t>(1u << pl);
         }
-    for (size_t e = 0; e < mapa_bytes / 3; ++e) d.paleta[e] = dac_de_rgb(mapa[3 * e], mapa[3 * e + 1], mapa[3 * e + 2]);
+    for (size_t e = 0; e < mapa_bytes / 3; ++e)
+        d.pon_entrada(static_cast<unsigned>(e), mapa[3 * e], mapa[3 * e + 1], mapa[3 * e + 2]);
     d.primero = 0;
     d.entradas = static_cast<unsigned>(mapa_bytes / 3);
-    return Lectura::Leida;
+    return acaba(d);
 }
 
 // [SECTION] PNG
@@ -479,12 +588,18 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
                         bool* en_color) {
     pc::PngPixels p;
     if (pc::decode_png(f->data(), f->size(), &p, true) != pc::PngResult::Ok) return Lectura::Danada;
-    if (p.width != 320 || p.height != 200) return Lectura::Tamano;
+    if (p.width != 320 || p.height != 200) {
+        const Lectura r = otra_medida(*d, static_cast<unsigned>(p.width), static_cast<unsigned>(p.height));
+        if (r != Lectura::Leida) return r;
+    }
     if (pc::decode_png(f->data(), f->size(), &p) != pc::PngResult::Ok) return Lectura::Danada;
-    std::memcpy(p.indexed || p.grey ? d->pixeles : filas_rgb->data(), p.pixels.data(), p.pixels.size());
+    if (!p.indexed && !p.grey) filas_rgb->resize(d->pixeles_total() * 3);
+    if (p.pixels.size() != d->pixeles_total() * (p.indexed || p.grey ? 1 : 3)) return Lectura::Danada;
+    std::memcpy(p.indexed || p.grey ? d->indices() : filas_rgb->data(), p.pixels.data(), p.pixels.size());
     if (p.indexed) {
         const size_t n = std::min<size_t>(p.palette.size() / 3, 256);
-        for (size_t e = 0; e < n; ++e) d->paleta[e] = dac_de_rgb(p.palette[3 * e], p.palette[3 * e + 1], p.palette[3 * e + 2]);
+        for (size_t e = 0; e < n; ++e)
+            d->pon_entrada(static_cast<unsigned>(e), p.palette[3 * e], p.palette[3 * e + 1], p.palette[3 * e + 2]);
         d->primero = 0;
         d->entradas = static_cast<unsigned>(n);
     }
@@ -513,7 +628,7 @@ void sin_avisos(png_structp, png_const_charp) {}
 // function that calls setjmp.
 // `en_color`: the pixels went to `filas_rgb`, to be reduced.
 Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vector<uint8_t>* filas_rgb,
-                        bool* en_color) {
+                        bool* en_color, std::vector<png_bytep>* filas) {
     MemoriaPNG m{f, 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, error_png, sin_avisos);
     if (png == nullptr) return Lectura::Danada;
@@ -537,8 +652,11 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     int profundidad = 0, color = 0, entrelazado = 0;
     png_get_IHDR(png, info, &ancho, &alto, &profundidad, &color, &entrelazado, nullptr, nullptr);
     if (ancho != 320 || alto != 200) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Lectura::Tamano;
+        const Lectura r = otra_medida(*d, static_cast<unsigned>(ancho), static_cast<unsigned>(alto));
+        if (r != Lectura::Leida) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return r;
+        }
     }
     const bool indexada = color == PNG_COLOR_TYPE_PALETTE;
     const bool gris = (color & PNG_COLOR_MASK_COLOR) == 0;
@@ -552,20 +670,21 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     png_read_update_info(png, info);
     const size_t bytes_fila = png_get_rowbytes(png, info);
     const size_t canales = indexada || gris ? 1 : 3;
-    if (bytes_fila != 320 * canales) {
+    if (bytes_fila != d->ancho * canales) {
         png_destroy_read_struct(&png, &info, nullptr);
         return Lectura::NoSoportada;
     }
-    uint8_t* base = canales == 1 ? d->pixeles : filas_rgb->data();
-    png_bytep filas[200];
-    for (unsigned y = 0; y < 200; ++y) filas[y] = base + y * bytes_fila;
-    png_read_image(png, filas);
+    if (canales == 3) filas_rgb->resize(d->pixeles_total() * 3);
+    uint8_t* base = canales == 1 ? d->indices() : filas_rgb->data();
+    filas->resize(d->alto);
+    for (unsigned y = 0; y < d->alto; ++y) (*filas)[y] = base + y * bytes_fila;
+    png_read_image(png, filas->data());
     png_read_end(png, nullptr);
     if (indexada) {
         png_colorp pal = nullptr;
         int n = 0;
         if (png_get_PLTE(png, info, &pal, &n) == 0 || n <= 0) n = 0;
-        for (int e = 0; e < n && e < 256; ++e) d->paleta[e] = dac_de_rgb(pal[e].red, pal[e].green, pal[e].blue);
+        for (int e = 0; e < n && e < 256; ++e) d->pon_entrada(static_cast<unsigned>(e), pal[e].red, pal[e].green, pal[e].blue);
         d->primero = 0;
         d->entradas = static_cast<unsigned>(std::min(n, 256));
     }
@@ -581,9 +700,13 @@ Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
     if (f.size() < 8 || std::memcmp(f.data(), kFirmaPNG, 8) != 0) return Lectura::NoReconocida;
     std::vector<uint8_t> rgb(static_cast<size_t>(kTamImagen) * 3);
     bool en_color = false;
+#ifdef __EMSCRIPTEN__
     const Lectura r = decodifica_PNG_(&f, &d, &rgb, &en_color);
-    if (r == Lectura::Leida && en_color) reduce_color(rgb, d);
-    return r;
+#else
+    std::vector<png_bytep> filas;
+    const Lectura r = decodifica_PNG_(&f, &d, &rgb, &en_color, &filas);
+#endif
+    return r == Lectura::Leida ? acaba(d, en_color ? &rgb : nullptr) : r;
 }
 
 #ifdef __EMSCRIPTEN__
@@ -644,7 +767,15 @@ const char* lectura_texto(Lectura r) {
         case Lectura::NoEsFichero: return motivo_texto(Motivo::NoEsFichero);
         case Lectura::SinPermiso: return motivo_texto(Motivo::SinPermiso);
         case Lectura::ErrorDisco: return motivo_texto(Motivo::Otro);
-        case Lectura::Tamano: return _("no es de 320x200");
+        case Lectura::Tamano:
+        case Lectura::Grande: {
+            static thread_local char texto[120];
+            std::snprintf(texto, sizeof texto,
+                          r == Lectura::Tamano ? _("no es de 320x200 (es de %ux%u); use --ajustar")
+                                               : _("es demasiado grande para ajustarla (es de %ux%u)"),
+                          medida_ancho, medida_alto);
+            return texto;
+        }
         case Lectura::NoSoportada: return _("es un tipo de imagen que no se lee");
         case Lectura::Danada: return _("está incompleto o dañado");
         case Lectura::Vacia: return _("está vacío");
@@ -718,7 +849,7 @@ void showTFEasm(int posx, int posy, const uint8_t* buffer) {
 int8_t es_TGA(const char* name, char* comment) {
     RelojGuard guard;
     std::vector<uint8_t> datos;
-    if (lee_entero(name, datos) == Lectura::Leida && datos.size() >= 17) {
+    if (lee_entero(name, datos, kMaxDescrito) == Lectura::Leida && datos.size() >= 17) {
         uint8_t b[18] = {};
         std::memcpy(b, datos.data(), std::min<size_t>(datos.size(), sizeof b));
         const CabeceraTGA h = cabecera_TGA(b);
@@ -743,12 +874,12 @@ namespace {
 using Decodifica = Lectura (*)(const std::vector<uint8_t>&, Decodificada&);
 
 // Reads, decodes and, when the whole picture is good, stores it.
-Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACcolor* paleta) {
+Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
     RelojGuard guard;
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
     if (r != Lectura::Leida) return r;
-    Decodificada& d = zona();
+    Decodificada& d = zona(ajuste);
     r = decodifica(datos, d);
     if (r == Lectura::Leida && paleta != nullptr) guarda(d, buffer, paleta);
     return r;
@@ -759,18 +890,26 @@ Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACc
 bool tga_legible(const char* nombre) { return imagen_legible(nombre, 1); }
 
 Lectura leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
-    return lee_con(decodifica_TGA, nombre, buffer, paleta);
+    return leerTGA(nombre, buffer, paleta, Ajuste::Ninguno);
+}
+
+Lectura leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
+    return lee_con(decodifica_TGA, nombre, buffer, paleta, ajuste);
 }
 
 // [SECTION] LBM
 
 Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
+    return leerLBM(nombre, buffer, paleta, Ajuste::Ninguno);
+}
+
+Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
     RelojGuard guard;
     if (paleta == nullptr) return Lectura::NoReconocida;
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
     if (r != Lectura::Leida) return r;
-    Decodificada& d = zona();
+    Decodificada& d = zona(ajuste);
     bool corto = false;
     r = decodifica_LBM(datos, d, corto);
     if (r != Lectura::Leida) return r;
@@ -789,7 +928,11 @@ Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
 // [SECTION] PNG
 
 Lectura leerPNG(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
-    return lee_con(decodifica_PNG, nombre, buffer, paleta);
+    return leerPNG(nombre, buffer, paleta, Ajuste::Ninguno);
+}
+
+Lectura leerPNG(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
+    return lee_con(decodifica_PNG, nombre, buffer, paleta, ajuste);
 }
 
 bool escribe_png(const char* nombre, const uint8_t* buffer, const DACcolor* paleta) {
@@ -826,13 +969,27 @@ Lectura decodifica_LBM_(const std::vector<uint8_t>& f, Decodificada& d) {
 
 }  // namespace
 
-bool imagen_legible(const char* nombre, int tipo) {
+namespace {
+
+Lectura prueba_lectura(const char* nombre, int tipo) {
     static const Decodifica decodificadores[] = {decodifica_TGA, decodifica_LBM_, decodifica_PNG};
     RelojGuard guard;
-    if (tipo == 0) return Fichero(nombre).abierto();
-    if (tipo < 1 || tipo > 3) return false;
+    if (tipo == 0) return Fichero(nombre).abierto() ? Lectura::Leida : Lectura::NoExiste;
+    if (tipo < 1 || tipo > 3) return Lectura::NoReconocida;
     std::vector<uint8_t> datos;
-    return lee_entero(nombre, datos) == Lectura::Leida && decodificadores[tipo - 1](datos, zona()) == Lectura::Leida;
+    const Lectura r = lee_entero(nombre, datos);
+    return r != Lectura::Leida ? r : decodificadores[tipo - 1](datos, zona());
+}
+
+}  // namespace
+
+bool imagen_legible(const char* nombre, int tipo) { return prueba_lectura(nombre, tipo) == Lectura::Leida; }
+
+bool otra_medida(const char* nombre, int tipo, unsigned* ancho, unsigned* alto) {
+    if (prueba_lectura(nombre, tipo) != Lectura::Tamano) return false;
+    *ancho = medida_ancho;
+    *alto = medida_alto;
+    return true;
 }
 
 int8_t tipo_imagen(const char* nombre) {
@@ -863,8 +1020,9 @@ int canal(uint32_t clave, int c) { return static_cast<int>((clave >> (12 - 6 * c
 
 }  // namespace
 
-int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta) {
+int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta, int maximo) {
     if (rgb == nullptr || n == 0 || indices == nullptr || paleta == nullptr) return 0;
+    const size_t cajas_max = static_cast<size_t>(std::clamp(maximo, 1, 256));
     std::vector<uint32_t> cuenta(1u << 18, 0);
     std::vector<uint32_t> claves(n);
     for (unsigned i = 0; i < n; ++i) {
@@ -901,7 +1059,7 @@ int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta)
     std::vector<Caja> cajas;
     cajas.push_back({0, colores.size(), 0, 0, 0});
     mide(cajas[0]);
-    while (cajas.size() < 256) {
+    while (cajas.size() < cajas_max) {
         size_t mejor = cajas.size();
         uint64_t puntos = 0;
         for (size_t i = 0; i < cajas.size(); ++i) {
