@@ -189,8 +189,9 @@ public:
     // so far alone, in the order they were met.
     ModaNiveles(int k, int x0, int columnas) : k_(k), x0_(x0), n_(columnas) {
         std::fill(denso_, denso_ + 256, int16_t{-1});
-        cuentas_.assign(kPaso * static_cast<size_t>(columnas), 0);
-        ventana_.assign(kPaso, 0);
+        cuentas_.assign(paso_ * static_cast<size_t>(columnas) + 64, 0);
+        base_ = alinea(cuentas_.data());
+        ventana_.assign(256, 0);
     }
 
     void fila(const uint8_t* src, int y, int ancho, uint8_t* dst) {
@@ -198,13 +199,18 @@ public:
         auto pixeles = [&](int f) { return src + f * 320 + x0_; };
         if (!empezada_) {
             for (int f = arriba; f < arriba + k_; ++f)
-                for (int x = 0; x < n_; ++x) ++cuentas_[static_cast<size_t>(x) * kPaso + denso(pixeles(f)[x])];
+                for (int x = 0; x < n_; ++x) {
+                    const size_t d = denso(pixeles(f)[x]);   // may widen the columns
+                    ++base_[static_cast<size_t>(x) * paso_ + d];
+                }
             empezada_ = true;
         } else {
             const uint8_t *entra = pixeles(arriba + k_ - 1), *sale = pixeles(arriba - 1);
-            for (int x = 0; x < n_; ++x) {
-                ++cuentas_[static_cast<size_t>(x) * kPaso + denso(entra[x])];
-                --cuentas_[static_cast<size_t>(x) * kPaso + static_cast<size_t>(denso_[sale[x]])];
+            for (int x = 0;;) {
+                x = paso_ == 64 ? cambia_fila<64>(base_, denso_, entra, sale, x, n_)
+                                : cambia_fila<256>(base_, denso_, entra, sale, x, n_);
+                if (x == n_) break;
+                denso(entra[x]);
             }
         }
         grupos_ = std::max(1, (niveles_ + 15) / 16);
@@ -228,13 +234,30 @@ public:
     }
 
 private:
+    // Adds the row `entra` to the column counts at b and takes `sale` off,
+    // from column x on; stops at the first level not met before, and
+    // returns its column (n when there is none). Kept apart so that its
+    // few values stay in registers.
+    template <size_t paso>
+    __attribute__((noinline)) static int cambia_fila(uint8_t* b, const int16_t* denso, const uint8_t* entra,
+                                                     const uint8_t* sale, int x, int n) {
+        for (; x < n; ++x) {
+            const int d = denso[entra[x]];
+            if (d < 0) return x;
+            ++b[static_cast<size_t>(x) * paso + static_cast<size_t>(d)];
+            --b[static_cast<size_t>(x) * paso + static_cast<size_t>(denso[sale[x]])];
+        }
+        return n;
+    }
+
 #ifdef __SSE2__
     template <int G>
     void ventanas(const uint8_t* esquina, int ancho, uint8_t* dst) {
         // Held in locals: stores through dst could otherwise alias them.
-        const uint8_t* const cuentas = cuentas_.data();
+        const uint8_t* const cuentas = base_;
         const uint8_t* const nivel = nivel_;
-        auto columna = [&](int x) { return cuentas + kPaso * static_cast<size_t>(x); };
+        constexpr size_t paso = 64;   // up to 64 levels
+        auto columna = [&](int x) { return cuentas + paso * static_cast<size_t>(x); };
         auto carga = [](const uint8_t* c, int q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 16 * q)); };
         uint8_t fila[320];
         __m128i v[G];
@@ -324,13 +347,23 @@ private:
     }
 
 private:
-    // A column's counts, room for every level.
-    static constexpr size_t kPaso = 256;
-    const uint8_t* columna(int x) const { return cuentas_.data() + kPaso * static_cast<size_t>(x); }
+    // A column's counts: a cache line while there are up to 64 levels,
+    // room for all of them past that.
+    const uint8_t* columna(int x) const { return base_ + paso_ * static_cast<size_t>(x); }
+    static uint8_t* alinea(uint8_t* p) { return p + (64 - reinterpret_cast<uintptr_t>(p) % 64) % 64; }
+    void ensancha() {
+        std::vector<uint8_t> anchas(256 * static_cast<size_t>(n_) + 64, 0);
+        uint8_t* b = alinea(anchas.data());
+        for (int x = 0; x < n_; ++x) std::memcpy(b + 256 * static_cast<size_t>(x), columna(x), paso_);
+        cuentas_.swap(anchas);
+        base_ = b;
+        paso_ = 256;
+    }
 
     // The place of level v among the counts, given at its first sight.
     size_t denso(uint8_t v) {
         if (denso_[v] < 0) {
+            if (niveles_ == static_cast<int>(paso_)) ensancha();
             nivel_[niveles_] = v;
             denso_[v] = static_cast<int16_t>(niveles_++);
         }
@@ -397,6 +430,8 @@ private:
 
     int k_, x0_, n_, grupos_ = 1, niveles_ = 0;
     std::vector<uint8_t> cuentas_, ventana_;
+    uint8_t* base_;
+    size_t paso_ = 64;
     int16_t denso_[256];
     uint8_t nivel_[256] = {};
     bool empezada_ = false;
