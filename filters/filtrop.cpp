@@ -312,24 +312,32 @@ private:
 
 #endif
 
-    // Of the levels `niveles`, the one whose last place in the window at
-    // `esquina` comes first. A level's last place lies in the lowest window
-    // row that holds it; rows are read 16 bytes at a time, so each row of
-    // the window must have 16 readable bytes from its first column.
+    // Of the levels `niveles` (all in the window), the one whose last place
+    // in the window at `esquina` comes first: walking back a row at a time,
+    // the one still unmet once the others were met. Rows are read 16 bytes
+    // at a time, so each row of the window must have 16 readable bytes
+    // from its first column.
     uint8_t desempata(const uint8_t* niveles, int n, const uint8_t* esquina) const {
-        int primero = k_ * k_;
-        uint8_t ganador = 0;
-        for (int i = 0; i < n; ++i)
-            for (int f = k_ - 1; f >= 0; --f) {
-                const int c = ultima_columna(esquina + f * 320, niveles[i]);
-                if (c < 0) continue;
-                if (f * k_ + c < primero) {
-                    primero = f * k_ + c;
-                    ganador = niveles[i];
-                }
-                break;
+        uint64_t quedan = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+        for (int f = k_ - 1; f >= 0; --f) {
+            const uint8_t* fila = esquina + f * 320;
+            uint64_t halladas = 0;
+            int primera = 16;   // of those met in this row, the last column that comes first
+            uint8_t ganador = 0;
+            for (uint64_t r = quedan; r != 0; r &= r - 1) {
+                const int i = std::countr_zero(r);
+                const int c = ultima_columna(fila, niveles[i]);
+                halladas |= static_cast<uint64_t>(c >= 0) << i;
+                const bool antes = c >= 0 && c < primera;
+                primera = antes ? c : primera;
+                ganador = antes ? niveles[i] : ganador;
             }
-        return ganador;
+            const uint64_t faltan = quedan & ~halladas;
+            if (faltan == 0) return ganador;
+            if ((faltan & (faltan - 1)) == 0) return niveles[std::countr_zero(faltan)];
+            quedan = faltan;
+        }
+        return 0;
     }
 
     // The last of the k_ columns of `fila` that holds v, -1 when none does.
