@@ -267,6 +267,7 @@ private:
 #pragma GCC unroll 16
             for (int q = 0; q < G; ++q) v[q] = _mm_add_epi8(v[q], carga(columna(c), q));
         }
+        const bool puede_uno = niveles_ >= k_ * k_;
         int empatados = 0;
         for (int j = 0; j < ancho; ++j) {
             if (j > 0) {
@@ -288,8 +289,10 @@ private:
                 bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[q], b)))) << (16 * q);
             // Ties are settled after the row, so that this loop does not
             // branch on them.
-            const bool todos_uno = (_mm_cvtsi128_si32(m) & 0xFF) == 1;
-            fila[j] = todos_uno ? esquina[j] : nivel[std::countr_zero(bits)];
+            // Every count 1 needs as many levels as window values. Some
+            // level reaches the highest count: bits is not 0.
+            const bool todos_uno = puede_uno && (_mm_cvtsi128_si32(m) & 0xFF) == 1;
+            fila[j] = todos_uno ? esquina[j] : nivel[__builtin_ctzll(bits)];
             empates_[empatados] = {j, bits};
             empatados += (bits & (bits - 1)) != 0 && !todos_uno ? 1 : 0;
         }
@@ -322,14 +325,17 @@ private:
         for (int f = k_ - 1; f >= 0; --f) {
             const uint8_t* fila = esquina + f * 320;
             uint64_t halladas = 0;
-            int primera = 16;   // of those met in this row, the last column that comes first
+            // Of those met in this row, the one whose last column comes
+            // first: a level's columns as bits, the highest bit deciding
+            // (no column holds two levels), so the least of these numbers.
+            unsigned primera = 1u << 16;
             uint8_t ganador = 0;
             for (uint64_t r = quedan; r != 0; r &= r - 1) {
                 const int i = std::countr_zero(r);
-                const int c = ultima_columna(fila, niveles[i]);
-                halladas |= static_cast<uint64_t>(c >= 0) << i;
-                const bool antes = c >= 0 && c < primera;
-                primera = antes ? c : primera;
+                const unsigned m = columnas_de(fila, niveles[i]);
+                halladas |= static_cast<uint64_t>(m != 0) << i;
+                const bool antes = m != 0 && m < primera;
+                primera = antes ? m : primera;
                 ganador = antes ? niveles[i] : ganador;
             }
             const uint64_t faltan = quedan & ~halladas;
@@ -340,17 +346,16 @@ private:
         return 0;
     }
 
-    // The last of the k_ columns of `fila` that holds v, -1 when none does.
-    int ultima_columna(const uint8_t* fila, uint8_t v) const {
+    // The columns among the first k_ of `fila` that hold v, as bits.
+    unsigned columnas_de(const uint8_t* fila, uint8_t v) const {
 #ifdef __SSE2__
         const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fila));
-        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(r, _mm_set1_epi8(static_cast<char>(v))))) &
-                           ((1u << k_) - 1);
-        return m == 0 ? -1 : 31 - std::countl_zero(m);
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(r, _mm_set1_epi8(static_cast<char>(v))))) &
+               ((1u << k_) - 1);
 #else
-        for (int c = k_ - 1; c >= 0; --c)
-            if (fila[c] == v) return c;
-        return -1;
+        unsigned m = 0;
+        for (int c = 0; c < k_; ++c) m |= static_cast<unsigned>(fila[c] == v) << c;
+        return m;
 #endif
     }
 
