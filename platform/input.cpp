@@ -130,7 +130,7 @@ Input::Input(const Config& config, bool window) : throw_on_exhausted_(config.thr
     } else if (!config.input_script.empty()) {
         std::ifstream f(config.input_script, std::ios::binary);
         if (!f) {
-            std::fprintf(stderr, "pictool: cannot read the event script %s\n", config.input_script.c_str());
+            std::fprintf(stderr, "%s: cannot read the event script %s\n", program_name(), config.input_script.c_str());
             std::exit(2);
         }
         std::ostringstream all;
@@ -158,7 +158,7 @@ void Input::load_script(const std::string& text, const std::string& origin) {
         const std::vector<std::string> w = words(raw);
         if (w.empty() || w[0][0] == '#') continue;
         auto fail = [&](const char* why) {
-            std::fprintf(stderr, "pictool: %s line %zu: %s: \"%s\"\n", origin.c_str(), number, why, raw.c_str());
+            std::fprintf(stderr, "%s: %s line %zu: %s: \"%s\"\n", program_name(), origin.c_str(), number, why, raw.c_str());
             std::exit(2);
         };
         Line line{};
@@ -230,9 +230,9 @@ void Input::apply(Machine& m, const Line& line) {
         case Line::Close: m.request_close(); break;
         case Line::Snap: {
             const Frame f = m.frame();
-            if (f.width == 0) std::fprintf(stderr, "pictool: line %zu: snap in text mode, nothing written\n", line.number);
+            if (f.width == 0) std::fprintf(stderr, "%s: line %zu: snap in text mode, nothing written\n", program_name(), line.number);
             else if (!write_png(line.text, f)) {
-                std::fprintf(stderr, "pictool: line %zu: cannot write %s\n", line.number, line.text.c_str());
+                std::fprintf(stderr, "%s: line %zu: cannot write %s\n", program_name(), line.number, line.text.c_str());
                 restore_terminal();
                 std::exit(kExitSnapshotFailed);
             }
@@ -351,7 +351,7 @@ bool Input::input_pending(Machine& m) {
 }
 
 void Input::end_exhausted(const char* why, const char* what) {
-    std::fprintf(stderr, "pictool: input exhausted (%s) while the program waits for %s\n", why, what);
+    std::fprintf(stderr, "%s: input exhausted (%s) while the program waits for %s\n", program_name(), why, what);
     if (throw_on_exhausted_) throw InputExhausted{};
     restore_terminal();
     std::exit(kExitInputExhausted);

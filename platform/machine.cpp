@@ -26,7 +26,7 @@ bool g_exiting = false;
 volatile std::sig_atomic_t g_sigint = 0;
 
 [[noreturn]] void bad_setting(const char* var, const char* value, const char* expected) {
-    std::fprintf(stderr, "pictool: %s=\"%s\": %s\n", var, value, expected);
+    std::fprintf(stderr, "%s: %s=\"%s\": %s\n", program_name(), var, value, expected);
     std::exit(2);
 }
 
@@ -194,7 +194,7 @@ Machine::Machine(const Config& config) : config_(config) {
     if (config_.display == DisplayKind::Auto) want_window = env_set("DISPLAY") || env_set("WAYLAND_DISPLAY");
     if (want_window) display_ = make_window_display(config_);
     if (!display_) {
-        if (config_.display == DisplayKind::Window) std::fprintf(stderr, "pictool: no window can be opened, running headless\n");
+        if (config_.display == DisplayKind::Window) std::fprintf(stderr, "%s: no window can be opened, running headless\n", program_name());
         display_ = make_headless_display();
     }
     headless_ = !display_->is_window();
@@ -358,7 +358,7 @@ bool Machine::write_snapshot() {
     }
     if (!have_last_frame_) return true;
     if (write_png(config_.snapshot, last_frame_)) return true;
-    std::fprintf(stderr, "pictool: cannot write the snapshot %s\n", config_.snapshot.c_str());
+    std::fprintf(stderr, "%s: cannot write the snapshot %s\n", program_name(), config_.snapshot.c_str());
     return false;
 }
 

@@ -28,6 +28,8 @@
 // is closed. Tests build a machine of their own with reset_machine().
 #pragma once
 
+#include <errno.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -192,6 +194,10 @@ private:
     std::unique_ptr<TextOutput> text_output_;   // with a window
     bool breaking_ = false;                      // Ctrl-Break ends the program
 };
+
+// The running program's own name (picconv, picview, pictool), which its
+// messages begin with.
+inline const char* program_name() { return program_invocation_short_name; }
 
 // The machine of this process, created from the environment on first use.
 Machine& machine();

@@ -156,6 +156,22 @@ TEST(Usage, HelpVersionAndBadOptions)
     }
 }
 
+TEST(Usage, EachProgramNamesItselfInItsMessages)
+{
+    const std::pair<std::string, std::string> programs[] = {
+        {kConv, "picconv"}, {kView, "picview"}, {PIC_PICTOOL_EXE, "pictool"}};
+    for (const auto& [exe, name] : programs) {
+        e2e::Carpeta dir("own_name");
+        e2e::write_file(dir.ruta("bad.txt"), "key 1\nsquash 3\n");
+        auto r = e2e::run(exe, {"a.vev"}, dir.ruta().string(), "", {{"PIC_SCALE", "9"}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, name + ": PIC_SCALE=\"9\": expected a scale 1..8\n");
+        r = e2e::run(exe, {"a.vev"}, dir.ruta().string(), "", {{"PIC_INPUT", "bad.txt"}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, name + ": bad.txt line 2: unknown event: \"squash 3\"\n");
+    }
+}
+
 TEST(Usage, ColoresAnswersThePrompt)
 {
     e2e::Carpeta dir("colores");
