@@ -374,8 +374,7 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
 
 // [SECTION] LBM
 
-Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cuerpo_corto) {
-    cuerpo_corto = false;
+Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d) {
     if (f.size() < 12 || std::memcmp(f.data(), "FORM", 4) != 0 || std::memcmp(f.data() + 8, "ILBM", 4) != 0)
         return Lectura::no_reconocida;
     // Chunks by identifier, each padded to an even length; the first BMHD,
@@ -413,11 +412,12 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cue
     std::vector<uint8_t> planos_datos(total, 0);
     unsigned filas = 200;
     if (compresion == 0) {
-        // As many rows as the body says (at most 200); bytes the file lacks read as 0.
+        // As many rows as the body says (at most 200), each of them in the
+        // file: one cut short is refused, as a cut compressed body is.
         filas = static_cast<unsigned>(std::min<size_t>(200, (cuerpo_dice + por_fila * kBytesPlano - 1) / (por_fila * kBytesPlano)));
-        const size_t n = std::min(cuerpo_bytes, static_cast<size_t>(filas) * por_fila * kBytesPlano);
+        const size_t n = static_cast<size_t>(filas) * por_fila * kBytesPlano;
+        if (cuerpo_bytes < n) return Lectura::danada;
         std::memcpy(planos_datos.data(), cuerpo, n);
-        cuerpo_corto = n < static_cast<size_t>(filas) * por_fila * kBytesPlano;
     } else {
         // ByteRun1: n in 0..127 copies n + 1 bytes, -127..-1 repeats the next
         // byte 1 - n times, -128 does nothing. Every row must be there, and
@@ -701,8 +701,7 @@ Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     Lectura r = lee_entero(nombre, datos);
     if (r != Lectura::leida) return r;
     Decodificada& d = zona();
-    bool corto = false;
-    r = decodifica_LBM(datos, d, corto);
+    r = decodifica_LBM(datos, d);
     if (r != Lectura::leida) return r;
 
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
@@ -744,17 +743,8 @@ bool escribe_png(const char* nombre, const uint8_t* buffer, const DACcolor* pale
 
 // [SECTION] by content
 
-namespace {
-
-Lectura decodifica_LBM_(const std::vector<uint8_t>& f, Decodificada& d) {
-    bool corto = false;
-    return decodifica_LBM(f, d, corto);
-}
-
-}  // namespace
-
 bool imagen_legible(const char* nombre, int tipo) {
-    static const Decodifica decodificadores[] = {decodifica_TGA, decodifica_LBM_, decodifica_PNG};
+    static const Decodifica decodificadores[] = {decodifica_TGA, decodifica_LBM, decodifica_PNG};
     RelojGuard guard;
     if (tipo == 0) return Fichero(nombre).abierto();
     if (tipo < 1 || tipo > 3) return false;

@@ -418,6 +418,9 @@ TEST(LeerLBM, RefusedFilesChangeNothing) {
     cortado.resize(45);
     auto estrecho = Lbm::comun().bytes();
     estrecho[21] = 63;   // width 319
+    // The body says 200 rows; the file ends 40 bytes early.
+    auto sin_fin = Lbm::comun().bytes();
+    sin_fin.resize(sin_fin.size() - 40);
     struct Caso {
         const char* que;
         std::vector<uint8_t> bytes;
@@ -425,6 +428,7 @@ TEST(LeerLBM, RefusedFilesChangeNothing) {
     const Caso casos[] = {
         {"9 planes", nueve.bytes()},   {"plain body marked compressed", comprimido.bytes()}, {"no BODY", sin_cuerpo.bytes()},
         {"cut in CMAP", cortado},      {"width 319", estrecho},                 {"empty", {}},
+        {"plain body cut short", sin_fin},
     };
     for (const Caso& c : casos) {
         escribe(dir.ruta("f.lbm"), c.bytes);
