@@ -462,10 +462,22 @@ constexpr uint8_t kFirmaPNG[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 struct MemoriaPNG {
     const std::vector<uint8_t>* datos;
     size_t p;
+    bool entrelazada;
+    volatile bool filas_leidas;   // read after a longjmp
 };
+
+// Every row of every pass is in: libpng only wants more to inflate the
+// rest of the stream, and that is refused.
+bool filas_completas(png_structp png, const MemoriaPNG& m) {
+    return m.entrelazada ? png_get_current_pass_number(png) >= 7 : png_get_current_row_number(png) >= 200;
+}
 
 void lee_memoria(png_structp png, png_bytep destino, png_size_t n) {
     auto* m = static_cast<MemoriaPNG*>(png_get_io_ptr(png));
+    if (filas_completas(png, *m)) {
+        m->filas_leidas = true;
+        png_error(png, "rows read");
+    }
     if (m->datos->size() - m->p < n) png_error(png, "truncated");
     std::memcpy(destino, m->datos->data() + m->p, n);
     m->p += n;
@@ -475,12 +487,31 @@ void sin_avisos(png_structp, png_const_charp) {}
 // A damaged file is refused without a word on the terminal.
 [[noreturn]] void error_png(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
+// The rows are in: the palette, and libpng's memory given back.
+Lectura acaba_PNG(png_structp png, png_infop info, Decodificada* d, bool* en_color) {
+    const int color = png_get_color_type(png, info);
+    const bool indexada = color == PNG_COLOR_TYPE_PALETTE;
+    const bool gris = (color & PNG_COLOR_MASK_COLOR) == 0;
+    if (indexada) {
+        png_colorp pal = nullptr;
+        int n = 0;
+        if (png_get_PLTE(png, info, &pal, &n) == 0 || n <= 0) n = 0;
+        for (int e = 0; e < n && e < 256; ++e) d->paleta[e] = dac_de_rgb(pal[e].red, pal[e].green, pal[e].blue);
+        d->primero = 0;
+        d->entradas = static_cast<unsigned>(std::min(n, 256));
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (gris) paleta_gris(*d);
+    *en_color = !indexada && !gris;
+    return Lectura::leida;
+}
+
 // libpng reports errors by longjmp: nothing with a destructor lives in the
 // function that calls setjmp.
 // `en_color`: the pixels went to `filas_rgb`, to be reduced.
 Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vector<uint8_t>* filas_rgb,
                         bool* en_color) {
-    MemoriaPNG m{f, 0};
+    MemoriaPNG m{f, 0, false, false};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, error_png, sin_avisos);
     if (png == nullptr) return Lectura::danada;
     png_infop info = png_create_info_struct(png);
@@ -489,6 +520,8 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
         return Lectura::danada;
     }
     if (setjmp(png_jmpbuf(png))) {
+        // Stopped after the last row: the picture is whole.
+        if (m.filas_leidas) return acaba_PNG(png, info, d, en_color);
         png_destroy_read_struct(&png, &info, nullptr);
         return Lectura::danada;
     }
@@ -498,6 +531,14 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
 #else
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
 #endif
+    // Text, profiles and unknown chunks are never looked at, so none of
+    // them is inflated; whatever libpng keeps of a chunk stays small.
+    static const png_byte kSinLeer[] = {'i', 'C', 'C', 'P', 0, 'i', 'T', 'X', 't', 0, 't', 'E', 'X', 't', 0,
+                                        'z', 'T', 'X', 't', 0, 's', 'P', 'L', 'T', 0, 'e', 'X', 'I', 'f', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSinLeer, static_cast<int>(sizeof kSinLeer / 5));
+    png_set_chunk_malloc_max(png, 1u << 20);
+    png_set_chunk_cache_max(png, 64);
     png_read_info(png, info);
     png_uint_32 ancho = 0, alto = 0;
     int profundidad = 0, color = 0, entrelazado = 0;
@@ -514,7 +555,7 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     }
     png_set_strip_16(png);
     if (color & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
-    png_set_interlace_handling(png);
+    m.entrelazada = png_set_interlace_handling(png) > 1;
     png_read_update_info(png, info);
     const size_t bytes_fila = png_get_rowbytes(png, info);
     const size_t canales = indexada || gris ? 1 : 3;
@@ -526,19 +567,7 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     png_bytep filas[200];
     for (unsigned y = 0; y < 200; ++y) filas[y] = base + y * bytes_fila;
     png_read_image(png, filas);
-    png_read_end(png, nullptr);
-    if (indexada) {
-        png_colorp pal = nullptr;
-        int n = 0;
-        if (png_get_PLTE(png, info, &pal, &n) == 0 || n <= 0) n = 0;
-        for (int e = 0; e < n && e < 256; ++e) d->paleta[e] = dac_de_rgb(pal[e].red, pal[e].green, pal[e].blue);
-        d->primero = 0;
-        d->entradas = static_cast<unsigned>(std::min(n, 256));
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (gris) paleta_gris(*d);
-    *en_color = !indexada && !gris;
-    return Lectura::leida;
+    return acaba_PNG(png, info, d, en_color);
 }
 
 Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "platform/display.h"
 #include "run_program.h"
 
@@ -402,6 +404,79 @@ TEST_F(Picconv, PhotoGoldensAndValueRanges)
     // (the sample is stored bottom-up).
     EXPECT_GT(level16(at(v16, 10, 10)), level16(at(v16, 10, 199)));
     EXPECT_GT(level256(at(v256, 10, 10)), level256(at(v256, 10, 199)));
+}
+
+namespace {
+
+void png_chunk(std::string* png, const char* type, const std::string& data)
+{
+    auto be32 = [png](uLong v) {
+        for (int s = 24; s >= 0; s -= 8)
+            png->push_back(static_cast<char>((v >> s) & 255));
+    };
+    be32(data.size());
+    const std::string body = type + data;
+    png->append(body);
+    be32(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+}
+
+// A grey 320 x 200 PNG of `stream`, its IDAT in chunks of 1 MiB.
+std::string grey_png(const std::string& stream)
+{
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png_chunk(&png, "IHDR", std::string("\0\0\x01\x40\0\0\0\xc8\x08\0\0\0\0", 13));
+    for (size_t i = 0; i < stream.size(); i += 1 << 20)
+        png_chunk(&png, "IDAT", stream.substr(i, 1 << 20));
+    png_chunk(&png, "IEND", "");
+    return png;
+}
+
+std::string deflated(z_stream* z, const std::string& in, int flush)
+{
+    std::string out(in.size() + in.size() / 100 + 1024, '\0');
+    z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z->avail_in = static_cast<uInt>(in.size());
+    z->next_out = reinterpret_cast<Bytef*>(out.data());
+    z->avail_out = static_cast<uInt>(out.size());
+    deflate(z, flush);
+    out.resize(out.size() - z->avail_out);
+    return out;
+}
+
+}  // namespace
+
+TEST(PicconvFiles, APngWhoseStreamRunsOnPastItsRowsIsReadAtOnce)
+{
+    // The rows, then 8 GB of zeros in 8 MB of file (a block of 8 MiB of
+    // zeros repeated): a reader that inflates the rest takes most of a
+    // minute and is stopped by the time limit.
+    std::string rows;
+    for (int y = 0; y < 200; ++y) {
+        rows.push_back('\0');
+        for (int x = 0; x < 320; ++x)
+            rows.push_back(static_cast<char>((x + y) & 255));
+    }
+    z_stream z{}, plain{};
+    ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+    ASSERT_EQ(deflateInit(&plain, 9), Z_OK);
+    std::string bomb = deflated(&z, rows, Z_FULL_FLUSH);
+    const std::string zeros = deflated(&z, std::string(8 << 20, '\0'), Z_FULL_FLUSH);
+    while (bomb.size() + zeros.size() < (8 << 20) - 4096)
+        bomb += zeros;
+    bomb += deflated(&z, "", Z_FINISH);
+
+    e2e::Carpeta dir("conv_png_tail");
+    e2e::write_file(dir.ruta("plain.png"), grey_png(deflated(&plain, rows, Z_FINISH)));
+    e2e::write_file(dir.ruta("long.png"), grey_png(bomb));
+    deflateEnd(&z);
+    deflateEnd(&plain);
+    for (const char* name : {"plain", "long"}) {
+        auto r = e2e::run(kConv, {std::string(name) + ".png", std::string(name) + ".vev"}, dir.ruta().string(), k256,
+                          {}, {.timeout_s = 10});
+        EXPECT_EQ(r.status, 0) << name << r.out;
+    }
+    EXPECT_EQ(e2e::read_file(dir.ruta("long.vev")).size(), 64000u);
+    EXPECT_TRUE(e2e::read_file(dir.ruta("long.vev")) == e2e::read_file(dir.ruta("plain.vev")));
 }
 
 TEST(PicconvFiles, LongerOutputKeepsItsTail)
