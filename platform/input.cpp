@@ -1,6 +1,8 @@
 #include "platform/input.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,7 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "platform/display.h"
@@ -112,6 +114,43 @@ std::vector<std::string> words(const std::string& s) {
 
 }  // namespace
 
+bool read_event_script(const std::string& path, std::string* text, std::string* why) {
+    text->clear();
+    // Without O_NONBLOCK, opening a pipe nobody writes to would wait for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) *why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode)) *why = "a folder, not an event script";
+    else if (!S_ISREG(st.st_mode)) *why = "not a regular file (a device, pipe or socket)";
+    else if (static_cast<uint64_t>(st.st_size) > kMaxScriptBytes) *why = "larger than 64 MiB";
+    ok = ok && why->empty();
+    // It may grow while it is read: never more than the bound, read or kept.
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *why = std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (text->size() + static_cast<size_t>(n) > kMaxScriptBytes) {
+            *why = "larger than 64 MiB";
+            ok = false;
+        } else {
+            text->append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (!ok) text->clear();
+    return ok;
+}
+
 void Input::forget_typed_keys() {
     // Only from the foreground: anything else would stop the program.
     if (isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp()) tcflush(STDIN_FILENO, TCIFLUSH);
@@ -125,17 +164,16 @@ void Input::restore_terminal() {
 
 Input::Input(const Config& config, bool window) : throw_on_exhausted_(config.throw_on_exhausted) {
     if (!config.input_text.empty()) {
-        load_script(config.input_text, "input");
+        load_script(config.input_text, config.input_script.empty() ? "input" : config.input_script);
         source_ = Source::Script;
     } else if (!config.input_script.empty()) {
-        std::ifstream f(config.input_script, std::ios::binary);
-        if (!f) {
-            std::fprintf(stderr, "%s: cannot read the event script %s\n", program_name(), config.input_script.c_str());
+        std::string text, why;
+        if (!read_event_script(config.input_script, &text, &why)) {
+            std::fprintf(stderr, "%s: cannot read the event script %s: %s\n", program_name(),
+                         config.input_script.c_str(), why.c_str());
             std::exit(2);
         }
-        std::ostringstream all;
-        all << f.rdbuf();
-        load_script(all.str(), config.input_script);
+        load_script(text, config.input_script);
         source_ = Source::Script;
     } else if (window) {
         source_ = Source::Window;

@@ -30,6 +30,13 @@ namespace pc {
 class Machine;
 struct Config;
 
+// An event script is a regular file of at most this many bytes.
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+// Reads a whole event script; false with the reason (a folder, a device or
+// pipe, too large, or the host's error) when it is none. Never waits: a
+// pipe is refused, not read.
+bool read_event_script(const std::string& path, std::string* text, std::string* why);
+
 class Input {
 public:
     enum class Source { Script, Window, Stdin, None };

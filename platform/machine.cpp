@@ -144,9 +144,11 @@ Config Config::from_environment() {
     }
     if (const char* v = std::getenv("PIC_INPUT")) {
         if (*v == '\0') bad_setting("PIC_INPUT", v, "expected an event script file");
-        std::FILE* f = std::fopen(v, "rb");
-        if (f == nullptr) bad_setting("PIC_INPUT", v, "cannot read the event script");
-        std::fclose(f);
+        std::string why;
+        if (!read_event_script(v, &c.input_text, &why)) {
+            why = "cannot read the event script: " + why;
+            bad_setting("PIC_INPUT", v, why.c_str());
+        }
         c.input_script = v;
     }
     if (const char* v = std::getenv("PIC_SNAPSHOT")) {

@@ -6,7 +6,8 @@
 //   PIC_DISPLAY   window | none        default: window when $DISPLAY or
 //                                      $WAYLAND_DISPLAY is set, else none
 //   PIC_SCALE     1..8                 window scale (default: fit the desktop)
-//   PIC_INPUT     FILE                 event script (the only input then)
+//   PIC_INPUT     FILE                 event script (the only input then), a
+//                                      regular file of at most 64 MiB
 //   PIC_SNAPSHOT  FILE.png             last graphics frame, written when the
 //                                      program leaves graphics or exits in it
 //   PIC_CLOCK     HH:MM:SS             starting time of day
@@ -62,7 +63,7 @@ struct Config {
     DisplayKind display = DisplayKind::Auto;
     int scale = 0;                  // 0 = fit
     std::string input_script;       // script file; empty: window events, else stdin bytes
-    std::string input_text;         // script lines given directly (tests); wins over input_script
+    std::string input_text;         // its lines as read (or given directly by tests): read before the file
     std::string snapshot;
     long clock_start_s = -1;        // seconds after midnight, -1 = host time (headless: noon)
     long clock_day = -1;            // days since 1970, -1 = today (headless: 2026-12-21)

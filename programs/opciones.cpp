@@ -17,7 +17,7 @@ const char kEntorno[] =
     "  PIC_COLORES   16 or 256, as --colores\n"
     "  PIC_DISPLAY   window or none (default: a window when there is a desktop)\n"
     "  PIC_SCALE     window scale 1..8 (default: the largest that fits)\n"
-    "  PIC_INPUT     event script file, the only input then\n"
+    "  PIC_INPUT     event script file (at most 64 MiB), the only input then\n"
     "  PIC_SNAPSHOT  PNG of the last graphics screen, written on leaving graphics\n"
     "  PIC_CLOCK     HH:MM:SS, the starting time of day (headless: 12:00:00)\n"
     "  PIC_DATE      YYYY-MM-DD, the calendar's day (headless: 2026-12-21)\n"

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <cmath>
@@ -171,6 +173,35 @@ TEST(Usage, EachProgramNamesItselfInItsMessages)
         r = e2e::run(exe, {"a.vev"}, dir.ruta().string(), "", {{"PIC_INPUT", "bad.txt"}});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, name + ": bad.txt line 2: unknown event: \"squash 3\"\n");
+    }
+}
+
+TEST(Usage, AnEventScriptIsARegularFileOfBoundedSize)
+{
+    e2e::Carpeta dir("script_kinds");
+    std::filesystem::create_directory(dir.ruta("carpeta"));
+    ASSERT_EQ(mkfifo(dir.ruta("tubo").c_str(), 0644), 0);
+    {
+        std::ofstream big(dir.ruta("grande.txt"));
+        big << "key 1\n";
+    }
+    std::filesystem::resize_file(dir.ruta("grande.txt"), (64 << 20) + 1);   // sparse: no disk taken
+    struct Case {
+        std::string name, why;
+    };
+    std::vector<Case> cases = {
+        {"carpeta", "a folder, not an event script"},
+        {"tubo", "not a regular file (a device, pipe or socket)"},
+        {"grande.txt", "larger than 64 MiB"},
+    };
+    // A device of our own (a null device), where we may make one.
+    if (mknod(dir.ruta("nulo").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0)
+        cases.push_back({"nulo", "not a regular file (a device, pipe or socket)"});
+    for (const Case& c : cases) {
+        auto r = e2e::run(kView, {"a.vev"}, dir.ruta().string(), "", {{"PIC_INPUT", c.name}}, {.timeout_s = 10});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_NE(r.err.find("PIC_INPUT=\"" + c.name + "\": cannot read the event script: " + c.why), std::string::npos)
+            << c.name << ": " << r.err.substr(0, 200);
     }
 }
 
