@@ -41,9 +41,7 @@ int main(int argc, char* argv[])
     fadein(paletaactiva, 0);
     imagen_imagen(&ima1, 1, "Noname.vev", 0);
 
-    // The record holds 99 characters; a longer path is read all the same.
-    if (imagen_nombre_valido(vev))
-        std::strcpy(ima1.file, vev);
+    imagen_nombra(&ima1, vev);
     std::memset(ima1.buffer, 0, 64000);
     const Lectura leida = imagen_lee(ima1, vev);
     if (leida != Lectura::leida)

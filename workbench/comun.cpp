@@ -36,6 +36,7 @@ bool pide_real(Puntero p, const char* titulo, float* valor, bool probar) {
 
 void copia_nombre(const imagenes* i1, imagenes* i2) {
     std::memcpy(i2->file, i1->file, sizeof i2->file);
+    i2->ruta = i1->ruta;
     i2->activa = 1;
 }
 

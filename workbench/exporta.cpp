@@ -37,7 +37,7 @@ bool nombre_png(const char* fichero, char* png, size_t largo) {
 
 bool exporta_png(const imagenes& i, char* png, size_t largo) {
     char nombre[512];
-    if (!nombre_png(i.file, nombre, sizeof nombre)) return false;
+    if (!nombre_png(imagen_ruta(i), nombre, sizeof nombre)) return false;
     // In 16 colours a pixel shows the DAC entry its attribute register
     // names, its low four bits only.
     DACcolor paleta[256];

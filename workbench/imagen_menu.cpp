@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/dir.h"
 #include "geometry/efectos.h"
@@ -85,8 +86,7 @@ void leer_fichero(imagenes* i1) {
         if (nombre[0] != '\0') {
             // A file the reader refuses leaves the slot as it was (its
             // picture, name and kind) and says why.
-            char antes[sizeof i1->file];
-            std::memcpy(antes, i1->file, sizeof antes);
+            const std::string antes = imagen_ruta(*i1);
             const int16_t tipo_antes = i1->tipo, activa_antes = i1->activa;
             imagen_cambia(i1, nombre, formato);
             i1->activa = 1;
@@ -96,7 +96,7 @@ void leer_fichero(imagenes* i1) {
             if (r == Lectura::leida) {
                 lee_y_muestra(i1, formato, false);
             } else {
-                imagen_cambia(i1, antes, tipo_antes);
+                imagen_cambia(i1, antes.c_str(), tipo_antes);
                 i1->activa = activa_antes;
                 rechaza_lectura(nombre, r);
             }

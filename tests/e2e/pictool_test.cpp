@@ -177,6 +177,20 @@ TEST(Pictool, UndoGivesTheScreenBackAndPngExportReadsBack) {
     }
 }
 
+TEST(Pictool, APictureUnderALongPathIsExportedBesideIt) {
+    Sesion s("pictool_largo");
+    const std::string carpeta = s / std::string(80, 'd');
+    fs::create_directory(carpeta);
+    const std::string foto = carpeta + "/" + std::string(40, 'f') + ".tga";
+    fs::copy_file(s / "PAISAJE.TGA", foto);
+    auto r = s.corre("key 1\nwait 100\nmove 100 100\nkey p\nwait 100\nkey esc\nclick 240 237\n", {"--no-intro", foto});
+    EXPECT_EQ(r.status, 0) << r.err;
+    pc::Frame png;
+    EXPECT_TRUE(pc::read_png(carpeta + "/" + std::string(40, 'f') + ".png", &png));
+    EXPECT_EQ(png.width, 320);
+    EXPECT_FALSE(fs::exists(s / "Noname.png"));
+}
+
 TEST(Pictool, EscapeAsksAndYesEndsInTextModeWithStatus0) {
     Sesion s("pictool_salir");
     auto r = s.corre("key 1\nwait 100\nkey esc\nclick 350 237\nkey esc\nclick 240 237\n");
