@@ -51,7 +51,9 @@ struct Frame {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;   // 0x00RRGGBB
 };
-bool write_png(const std::string& path, const Frame& frame);
+// Writes the frame whole in place of `path` (see tempfiles.h): false with
+// the reason when it cannot, and nothing but a temporary of ours removed.
+bool write_png(const std::string& path, const Frame& frame, std::string* why = nullptr);
 bool read_png(const std::string& path, Frame* frame);
 
 }  // namespace pc

@@ -269,8 +269,9 @@ void Input::apply(Machine& m, const Line& line) {
         case Line::Snap: {
             const Frame f = m.frame();
             if (f.width == 0) std::fprintf(stderr, "%s: line %zu: snap in text mode, nothing written\n", program_name(), line.number);
-            else if (!write_png(line.text, f)) {
-                std::fprintf(stderr, "%s: line %zu: cannot write %s\n", program_name(), line.number, line.text.c_str());
+            else if (std::string why; !write_png(line.text, f, &why)) {
+                std::fprintf(stderr, "%s: line %zu: cannot write %s: %s\n", program_name(), line.number,
+                             line.text.c_str(), why.c_str());
                 restore_terminal();
                 std::exit(kExitSnapshotFailed);
             }

@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/heap.h"
 #include "platform/input.h"
+#include "platform/tempfiles.h"
 #include "platform/text_output.h"
 #include "platform/vga.h"
 
@@ -87,21 +90,18 @@ bool parse_flag(const char* s, bool* out) {
     return false;
 }
 
-void on_sigint(int) {
-    if (g_sigint) {
-        // A second Ctrl-C before the program got to the first: give up.
-        Input::restore_terminal();
-        std::signal(SIGINT, SIG_DFL);
-        std::raise(SIGINT);
-        return;
-    }
-    g_sigint = 1;
+// The program ends now, wherever it was: what it made on the host goes,
+// the terminal is put back, and the status says which signal it was.
+[[noreturn]] void end_by_signal(int sig) {
+    tempfiles::remove_all();
+    Input::restore_terminal();
+    _exit(128 + sig);
 }
 
-void on_fatal_signal(int sig) {
-    Input::restore_terminal();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+void on_sigint(int) {
+    // A second Ctrl-C before the program got to the first: give up.
+    if (g_sigint) end_by_signal(SIGINT);
+    g_sigint = 1;
 }
 
 void exit_hook(int status, void*) {
@@ -115,11 +115,13 @@ void install_hooks() {
     g_hooks_installed = true;
     on_exit(&exit_hook, nullptr);   // with the status: a failed snapshot must not end as a success
     struct sigaction sa {};
-    sa.sa_handler = &on_sigint;
     sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&sa.sa_mask, sig);
     sa.sa_flags = 0;   // no restart: a blocking read of stdin returns to see it
+    sa.sa_handler = &on_sigint;
     sigaction(SIGINT, &sa, nullptr);
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, &on_fatal_signal);
+    sa.sa_handler = &end_by_signal;
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
 }
 
 bool env_set(const char* name) {
@@ -298,7 +300,7 @@ void Machine::handle_break() {
     }
     breaking_ = true;
     Input::restore_terminal();
-    std::exit(1);
+    std::exit(128 + SIGINT);   // as the shell tells an interrupted program
 }
 
 void Machine::before_mode_change() {
@@ -359,8 +361,9 @@ bool Machine::write_snapshot() {
         have_last_frame_ = true;
     }
     if (!have_last_frame_) return true;
-    if (write_png(config_.snapshot, last_frame_)) return true;
-    std::fprintf(stderr, "%s: cannot write the snapshot %s\n", program_name(), config_.snapshot.c_str());
+    std::string why;
+    if (write_png(config_.snapshot, last_frame_, &why)) return true;
+    std::fprintf(stderr, "%s: cannot write the snapshot %s: %s\n", program_name(), config_.snapshot.c_str(), why.c_str());
     return false;
 }
 

@@ -29,7 +29,8 @@ const char kEntorno[] =
 
 const char kEstados[] =
     "Exit status: 0 done, 1 a file could not be read or written, 2 a wrong\n"
-    "command line, 3 the input ran out (headless), 255 out of memory.\n";
+    "command line, 3 the input ran out (headless), 255 out of memory, 128 + N\n"
+    "ended by signal N (Ctrl-C: 130).\n";
 
 [[noreturn]] void uso(const programa& p, const char* por_que)
 {

@@ -664,3 +664,89 @@ TEST(PicconvFiles, AFullDiskKeepsTheOldPicture)
     EXPECT_EQ(e2e::read_file(dir.ruta("despues.vev")), std::string(64000, '\xAB'));
     EXPECT_EQ(e2e::read_file(dir.ruta("listado.txt")), "vieja.vev\n");
 }
+
+// [SECTION] snapshots
+
+TEST(Snapshot, WhatCannotTakeItIsRefusedAndKept)
+{
+    e2e::Carpeta dir("snap_refused");
+    e2e::write_file(dir.ruta("p.vev"), std::string(64000, '\x0f'));
+    std::filesystem::create_directory(dir.ruta("carpeta"));
+    std::filesystem::create_symlink("no_hay/x.png", dir.ruta("suelto"));
+    ASSERT_EQ(mkfifo(dir.ruta("tubo").c_str(), 0644), 0);
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"carpeta", "a folder"},
+        {"suelto", "a link to nothing"},
+        {"tubo", "not a regular file (a device, pipe or socket)"},
+        {"no_hay/x.png", "No such file or directory"},
+    };
+    // A device of our own, where we may make one (a full device: every
+    // write fails, and the node must stay).
+    if (mknod(dir.ruta("lleno").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0)
+        cases.push_back({"lleno", "not a regular file (a device, pipe or socket)"});
+    for (const auto& [name, why] : cases) {
+        auto r = e2e::run(kView, {"p.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", name}}, {.timeout_s = 10});
+        EXPECT_EQ(r.status, 4) << name;
+        EXPECT_EQ(r.err, "picview: cannot write the snapshot " + name + ": " + why + "\n");
+        // The script's snap says the same.
+        e2e::write_file(dir.ruta("guion.txt"), "key 1\nwait 10\nsnap " + name + "\nkey x\n");
+        r = e2e::run(kView, {"p.vev"}, dir.ruta().string(), "", {{"PIC_INPUT", "guion.txt"}}, {.timeout_s = 10});
+        EXPECT_EQ(r.status, 4) << name;
+        EXPECT_EQ(r.err, "picview: line 3: cannot write " + name + ": " + why + "\n");
+    }
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.ruta()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> want = {"carpeta", "guion.txt", "p.vev", "suelto", "tubo"};
+    if (cases.size() > 4)
+        want.insert(want.begin() + 2, "lleno");
+    EXPECT_EQ(left, want);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.ruta("suelto")));
+}
+
+TEST(Snapshot, ALinkIsFollowedAndAFullDiskKeepsTheOldOne)
+{
+    // A 100 KB file system of its own, full, holding an old snapshot; a
+    // link to it; a full device bound over a file of it.
+    e2e::Carpeta dir("snap_full");
+    // Noise: a snapshot of tens of kilobytes, more than the old one frees.
+    std::string ruido(64000, '\0');
+    uint32_t x = 1;
+    for (char& c : ruido)
+        c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    e2e::write_file(dir.ruta("p.vev"), ruido);
+    std::filesystem::create_directory(dir.ruta("disco"));
+    const std::string script =
+        "mount -t tmpfs -o size=100k tmpfs disco 2>/dev/null || exit 99\n"
+        "head -c 1000 /dev/zero | tr '\\000' '\\253' > disco/vieja.png\n"
+        ": > disco/lleno && mount --bind /dev/full disco/lleno || exit 99\n"
+        "head -c 200000 /dev/zero > disco/relleno 2>/dev/null\n"
+        "ln -s disco/vieja.png enlace\n"
+        "for f in disco/vieja.png enlace disco/lleno; do\n"
+        "  printf '1 ' | PIC_SNAPSHOT=$f \"$1\" p.vev > /dev/null 2>> err.txt; echo $? >> status.txt\n"
+        "done\n"
+        "cp disco/vieja.png despues.png; ls -A disco > listado.txt; umount disco/lleno\n";
+    auto r = e2e::run("/usr/bin/unshare", {"-rm", "sh", "-c", script, "sh", kView}, dir.ruta().string(), "");
+    if (r.status == 99 || r.status == 126 || r.status == 127 || r.err.find("unshare") != std::string::npos)
+        GTEST_SKIP() << "no small file system can be mounted here (unshare -rm, mount -t tmpfs): " << r.err;
+    EXPECT_EQ(e2e::read_file(dir.ruta("status.txt")), "4\n4\n4\n");
+    EXPECT_EQ(e2e::read_file(dir.ruta("err.txt")),
+              "picview: cannot write the snapshot disco/vieja.png: No space left on device\n"
+              "picview: cannot write the snapshot enlace: No space left on device\n"
+              "picview: cannot write the snapshot disco/lleno: not a regular file (a device, pipe or socket)\n");
+    EXPECT_TRUE(e2e::read_file(dir.ruta("despues.png")) == std::string(1000, '\xAB'));
+    EXPECT_EQ(e2e::read_file(dir.ruta("listado.txt")), "lleno\nrelleno\nvieja.png\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.ruta("enlace")));
+
+    // With room, the link is followed: the old snapshot is replaced, the
+    // link stays a link.
+    std::filesystem::create_directory(dir.ruta("sitio"));
+    e2e::write_file(dir.ruta("sitio/vieja.png"), "vieja");
+    std::filesystem::create_symlink("sitio/vieja.png", dir.ruta("a_sitio"));
+    r = e2e::run(kView, {"p.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "a_sitio"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.ruta("a_sitio")));
+    EXPECT_EQ(snapshot(dir.ruta("sitio/vieja.png")).width, 640);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.ruta("sitio")), {}), 1);
+}

@@ -155,7 +155,7 @@ TEST(CtrlBreakDeathTest, EndsTheProgramWithoutAHandlerOrWhenItSaysSo) {
             std::raise(SIGINT);
             kbhit();
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(128 + SIGINT), "");
     EXPECT_EXIT(
         {
             headless();
@@ -163,7 +163,7 @@ TEST(CtrlBreakDeathTest, EndsTheProgramWithoutAHandlerOrWhenItSaysSo) {
             std::raise(SIGINT);
             delay(1);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(128 + SIGINT), "");
 }
 
 TEST(Speaker, RecordsChangesOnly) {
