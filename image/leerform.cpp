@@ -807,6 +807,156 @@ struct ColorCuenta {
 
 int canal(uint32_t clave, int c) { return static_cast<int>((clave >> (12 - 6 * c)) & 63); }
 
+// A box of colours: a range of the colour list, kept in key order.
+struct Caja {
+    size_t desde, hasta;
+    uint64_t pixeles;
+    int eje, largo;   // the longest side (the first of equal ones) and its length
+};
+
+// The channel values present in a box, one bit each, and its pixels.
+struct Medida {
+    uint64_t hay[3] = {0, 0, 0};
+    uint64_t pixeles = 0;
+    void suma(const ColorCuenta& c) {
+        pixeles += c.cuenta;
+        for (int k = 0; k < 3; ++k) hay[k] |= uint64_t{1} << canal(c.clave, k);
+    }
+    void pon(Caja* c) const {
+        int lado[3];
+        for (int k = 0; k < 3; ++k) lado[k] = hay[k] == 0 ? 0 : 63 - __builtin_clzll(hay[k]) - __builtin_ctzll(hay[k]);
+        c->pixeles = pixeles;
+        c->eje = 0;
+        for (int k = 1; k < 3; ++k)
+            if (lado[k] > lado[c->eje]) c->eje = k;
+        c->largo = lado[c->eje];
+    }
+};
+
+// Splits `c` at the pixel median of its longest side: the colours ordered
+// by that side (then by key) up to the first at which half the pixels are
+// reached go to the first box, the rest (at least one) to the second. A
+// counting pass finds the cut and one stable pass moves the colours, so
+// both boxes stay in key order.
+void parte(std::vector<ColorCuenta>& colores, std::vector<ColorCuenta>& otro, const Caja& c, Caja* a, Caja* b) {
+    const size_t m = c.hasta - c.desde;
+    uint64_t pix[64] = {};
+    size_t cuantos[64] = {};
+    for (size_t i = c.desde; i < c.hasta; ++i) {
+        const int v = canal(colores[i].clave, c.eje);
+        pix[v] += colores[i].cuenta;
+        ++cuantos[v];
+    }
+    // How many go first: the position, in that order, of the colour that
+    // reaches half the pixels, at most m - 1.
+    size_t primeros = m - 1, pasados = 0;
+    uint64_t acumulado = 0;
+    for (int v = 0; v < 64 && primeros == m - 1; ++v) {
+        if (cuantos[v] == 0) continue;
+        if (pasados + cuantos[v] < m - 1 && 2 * (acumulado + pix[v]) < c.pixeles) {
+            acumulado += pix[v];
+            pasados += cuantos[v];
+            continue;
+        }
+        for (size_t i = c.desde; i < c.hasta && pasados < m - 1; ++i) {
+            if (canal(colores[i].clave, c.eje) != v) continue;
+            acumulado += colores[i].cuenta;
+            ++pasados;
+            if (2 * acumulado >= c.pixeles) {
+                primeros = pasados;
+                break;
+            }
+        }
+        break;
+    }
+    // The value where the cut falls, and how many of that value go first.
+    int corte = 0;
+    size_t antes = 0;
+    while (antes + cuantos[corte] < primeros) antes += cuantos[corte++];
+    size_t del_corte = primeros - antes, vistos = 0;
+    otro.resize(m);
+    size_t pa = 0, pb = primeros;
+    Medida ma, mb;
+    for (size_t i = c.desde; i < c.hasta; ++i) {
+        const ColorCuenta& e = colores[i];
+        const int v = canal(e.clave, c.eje);
+        const bool primero = v < corte || (v == corte && vistos++ < del_corte);
+        if (primero) {
+            otro[pa++] = e;
+            ma.suma(e);
+        } else {
+            otro[pb++] = e;
+            mb.suma(e);
+        }
+    }
+    std::copy(otro.begin(), otro.begin() + static_cast<long>(m), colores.begin() + static_cast<long>(c.desde));
+    *a = Caja{c.desde, c.desde + primeros, 0, 0, 0};
+    *b = Caja{c.desde + primeros, c.hasta, 0, 0, 0};
+    ma.pon(a);
+    mb.pon(b);
+}
+
+// The nearest entry of the palette to each colour (the first of equally
+// near ones). The colour cube is cut into cells of 8 x 8 x 8; a cell's
+// candidates are the entries that can be as near to some colour of it as
+// the entry whose farthest colour of the cell is nearest, in entry order.
+class Cercana {
+public:
+    Cercana(const DACcolor* paleta, int entradas) : paleta_(paleta), entradas_(entradas) {}
+    int de(uint32_t clave) {
+        const int r = canal(clave, 0), g = canal(clave, 1), b = canal(clave, 2);
+        std::vector<uint8_t>& lista = candidatas((r >> 3) * 64 + (g >> 3) * 8 + (b >> 3));
+        long menor = -1;
+        int mejor = 0;
+        for (uint8_t e : lista) {
+            const long dr = r - paleta_[e].R, dg = g - paleta_[e].G, db = b - paleta_[e].B;
+            const long d = dr * dr + dg * dg + db * db;
+            if (menor < 0 || d < menor) {
+                menor = d;
+                mejor = e;
+            }
+        }
+        return mejor;
+    }
+
+private:
+    std::vector<uint8_t>& candidatas(int celda) {
+        std::vector<uint8_t>& lista = celdas_[static_cast<size_t>(celda)];
+        if (!lista.empty()) return lista;
+        if (!lados_) {
+            // Per entry, channel and cell row: the squared distance to the
+            // nearest and to the farthest value of the row.
+            for (int e = 0; e < entradas_; ++e)
+                for (int k = 0; k < 3; ++k) {
+                    const int v = k == 0 ? paleta_[e].R : (k == 1 ? paleta_[e].G : paleta_[e].B);
+                    for (int f = 0; f < 8; ++f) {
+                        const int bajo = 8 * f, alto = bajo + 7;
+                        const int fuera = v < bajo ? bajo - v : (v > alto ? v - alto : 0);
+                        const int lejos = std::max(std::abs(v - bajo), std::abs(v - alto));
+                        cerca_[e][k][f] = static_cast<uint16_t>(fuera * fuera);
+                        lejos_[e][k][f] = static_cast<uint16_t>(lejos * lejos);
+                    }
+                }
+            lados_ = true;
+        }
+        const int f[3] = {celda >> 6, (celda >> 3) & 7, celda & 7};
+        int cerca[256], lejos_min = 1 << 30;
+        for (int e = 0; e < entradas_; ++e) {
+            cerca[e] = cerca_[e][0][f[0]] + cerca_[e][1][f[1]] + cerca_[e][2][f[2]];
+            lejos_min = std::min(lejos_min, lejos_[e][0][f[0]] + lejos_[e][1][f[1]] + lejos_[e][2][f[2]]);
+        }
+        for (int e = 0; e < entradas_; ++e)
+            if (cerca[e] <= lejos_min) lista.push_back(static_cast<uint8_t>(e));
+        return lista;
+    }
+
+    const DACcolor* paleta_;
+    int entradas_;
+    bool lados_ = false;
+    uint16_t cerca_[256][3][8], lejos_[256][3][8];
+    std::vector<uint8_t> celdas_[512];
+};
+
 }  // namespace
 
 int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta) {
@@ -818,35 +968,17 @@ int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta)
         claves[i] = ((uint32_t{p[0]} >> 2) << 12) | ((uint32_t{p[1]} >> 2) << 6) | (uint32_t{p[2]} >> 2);
         ++cuenta[claves[i]];
     }
-    std::vector<ColorCuenta> colores;
+    std::vector<ColorCuenta> colores, otro;
     for (uint32_t k = 0; k < cuenta.size(); ++k)
         if (cuenta[k] != 0) colores.push_back({k, cuenta[k]});
 
     // Median cut: the box with the most pixels times its longest side is
     // split at the pixel median of that side, until there are 256 boxes.
-    struct Caja {
-        size_t desde, hasta;   // into colores
-        uint64_t pixeles;
-        int eje, largo;
-    };
-    auto mide = [&](Caja& c) {
-        int menor[3] = {63, 63, 63}, mayor[3] = {0, 0, 0};
-        c.pixeles = 0;
-        for (size_t i = c.desde; i < c.hasta; ++i) {
-            c.pixeles += colores[i].cuenta;
-            for (int k = 0; k < 3; ++k) {
-                menor[k] = std::min(menor[k], canal(colores[i].clave, k));
-                mayor[k] = std::max(mayor[k], canal(colores[i].clave, k));
-            }
-        }
-        c.eje = 0;
-        for (int k = 1; k < 3; ++k)
-            if (mayor[k] - menor[k] > mayor[c.eje] - menor[c.eje]) c.eje = k;
-        c.largo = mayor[c.eje] - menor[c.eje];
-    };
     std::vector<Caja> cajas;
     cajas.push_back({0, colores.size(), 0, 0, 0});
-    mide(cajas[0]);
+    Medida todo;
+    for (const ColorCuenta& c : colores) todo.suma(c);
+    todo.pon(&cajas[0]);
     while (cajas.size() < 256) {
         size_t mejor = cajas.size();
         uint64_t puntos = 0;
@@ -858,22 +990,8 @@ int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta)
             }
         }
         if (mejor == cajas.size()) break;
-        Caja c = cajas[mejor];
-        std::sort(colores.begin() + static_cast<long>(c.desde), colores.begin() + static_cast<long>(c.hasta),
-                  [&](const ColorCuenta& a, const ColorCuenta& b) {
-                      const int ca = canal(a.clave, c.eje), cb = canal(b.clave, c.eje);
-                      return ca != cb ? ca < cb : a.clave < b.clave;
-                  });
-        uint64_t acumulado = 0;
-        size_t corte = c.desde + 1;
-        for (size_t i = c.desde; i < c.hasta - 1; ++i) {
-            acumulado += colores[i].cuenta;
-            corte = i + 1;
-            if (2 * acumulado >= c.pixeles) break;
-        }
-        Caja a{c.desde, corte, 0, 0, 0}, b{corte, c.hasta, 0, 0, 0};
-        mide(a);
-        mide(b);
+        Caja a, b;
+        parte(colores, otro, cajas[mejor], &a, &b);
         cajas[mejor] = a;
         cajas.push_back(b);
     }
@@ -888,21 +1006,9 @@ int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta)
         paleta[e] = DACcolor{static_cast<uint8_t>((suma[0] + p / 2) / p), static_cast<uint8_t>((suma[1] + p / 2) / p),
                              static_cast<uint8_t>((suma[2] + p / 2) / p)};
     }
+    Cercana cercana(paleta, entradas);
     std::vector<uint8_t> indice(1u << 18, 0);
-    for (const ColorCuenta& c : colores) {
-        int mejor = 0;
-        long menor = -1;
-        for (int e = 0; e < entradas; ++e) {
-            const long dr = canal(c.clave, 0) - paleta[e].R, dg = canal(c.clave, 1) - paleta[e].G,
-                       db = canal(c.clave, 2) - paleta[e].B;
-            const long dist = dr * dr + dg * dg + db * db;
-            if (menor < 0 || dist < menor) {
-                menor = dist;
-                mejor = e;
-            }
-        }
-        indice[c.clave] = static_cast<uint8_t>(mejor);
-    }
+    for (const ColorCuenta& c : colores) indice[c.clave] = static_cast<uint8_t>(cercana.de(c.clave));
     for (unsigned i = 0; i < n; ++i) indices[i] = indice[claves[i]];
     return entradas;
 }
