@@ -217,13 +217,32 @@ struct Decodificada {
     }
 };
 
-// Decoded pictures are kept here, not on the stack.
-Decodificada& zona() {
-    static thread_local Decodificada d;
-    d.primero = d.entradas = 0;
-    d.validos = kPixeles;
-    d.de_abajo = d.de_derecha = false;
-    return d;
+using Decodifica = Lectura (*)(const std::vector<uint8_t>&, Decodificada&);
+
+// The last file decoded, by its bytes (kept here, not on the stack).
+struct Recuerdo {
+    Decodifica decodifica = nullptr;
+    std::vector<uint8_t> datos;
+    Lectura r = Lectura::no_reconocida;
+    Decodificada d;
+};
+
+// Decodes `datos` (taking them) unless they are the bytes decoded last:
+// asking again about the same picture (is it one, can it be read, read
+// it, its palette alone) decodes it once. Compared byte for byte, since a
+// file rewritten within the same clock tick keeps its size and times.
+Lectura decodifica_una_vez(Decodifica decodifica, std::vector<uint8_t>& datos, const Decodificada** d) {
+    static thread_local Recuerdo m;
+    *d = &m.d;
+    if (m.decodifica == decodifica && m.datos == datos) return m.r;
+    m.decodifica = nullptr;
+    m.d.primero = m.d.entradas = 0;
+    m.d.validos = kPixeles;
+    m.d.de_abajo = m.d.de_derecha = false;
+    m.r = decodifica(datos, m.d);
+    m.datos.swap(datos);
+    m.decodifica = decodifica;
+    return m.r;
 }
 
 void guarda(const Decodificada& d, uint8_t* buffer, DACcolor* paleta) {
@@ -681,7 +700,8 @@ int8_t es_TGA(const char* name, char* comment) {
         uint8_t b[18] = {};
         std::memcpy(b, datos.data(), std::min<size_t>(datos.size(), sizeof b));
         const CabeceraTGA h = cabecera_TGA(b);
-        const bool carga = datos.size() >= 18 && decodifica_TGA(datos, zona()) == Lectura::leida;
+        const Decodificada* d = nullptr;
+        const bool carga = datos.size() >= 18 && decodifica_una_vez(decodifica_TGA, datos, &d) == Lectura::leida;
         // Described by its header when it loads, and when it is the plain
         // colour-mapped kind of another size or depth; a file that does not
         // load is never described as a picture it can show.
@@ -699,17 +719,15 @@ int8_t es_TGA(const char* name, char* comment) {
 
 namespace {
 
-using Decodifica = Lectura (*)(const std::vector<uint8_t>&, Decodificada&);
-
 // Reads, decodes and, when the whole picture is good, stores it.
 Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     RelojGuard guard;
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
     if (r != Lectura::leida) return r;
-    Decodificada& d = zona();
-    r = decodifica(datos, d);
-    if (r == Lectura::leida && paleta != nullptr) guarda(d, buffer, paleta);
+    const Decodificada* d = nullptr;
+    r = decodifica_una_vez(decodifica, datos, &d);
+    if (r == Lectura::leida && paleta != nullptr) guarda(*d, buffer, paleta);
     return r;
 }
 
@@ -729,13 +747,13 @@ Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
     if (r != Lectura::leida) return r;
-    Decodificada& d = zona();
-    r = decodifica_LBM(datos, d);
+    const Decodificada* d = nullptr;
+    r = decodifica_una_vez(decodifica_LBM, datos, &d);
     if (r != Lectura::leida) return r;
 
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
     if (fila == nullptr) fatal("Error, Sin memoria en leerLBM");
-    guarda(d, buffer, paleta);
+    guarda(*d, buffer, paleta);
     if (fila == nullptr) fatal("Error al liberar bufferout en función LEERLBM");
     farfree(fila);
     return r;
@@ -778,7 +796,9 @@ bool imagen_legible(const char* nombre, int tipo) {
     if (tipo == 0) return Fichero(nombre).abierto();
     if (tipo < 1 || tipo > 3) return false;
     std::vector<uint8_t> datos;
-    return lee_entero(nombre, datos) == Lectura::leida && decodificadores[tipo - 1](datos, zona()) == Lectura::leida;
+    const Decodificada* d = nullptr;
+    return lee_entero(nombre, datos) == Lectura::leida &&
+           decodifica_una_vez(decodificadores[tipo - 1], datos, &d) == Lectura::leida;
 }
 
 int8_t tipo_imagen(const char* nombre) {
