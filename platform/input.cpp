@@ -116,19 +116,29 @@ std::vector<std::string> words(const std::string& s) {
 
 bool read_event_script(const std::string& path, std::string* text, std::string* why) {
     text->clear();
-    // Without O_NONBLOCK, opening a pipe nobody writes to would wait for ever.
+    why->clear();
+    // Looked at before it is opened: opening a device may do something,
+    // opening a pipe nobody writes to would wait for ever.
+    auto kind = [why](const struct stat& st) {
+        if (S_ISDIR(st.st_mode)) *why = "a folder, not an event script";
+        else if (!S_ISREG(st.st_mode)) *why = "not a regular file (a device, pipe or socket)";
+        else if (static_cast<uint64_t>(st.st_size) > kMaxScriptBytes) *why = "larger than 64 MiB";
+        return why->empty();
+    };
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    if (!kind(st)) return false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         *why = std::strerror(errno);
         return false;
     }
-    struct stat st;
     bool ok = ::fstat(fd, &st) == 0;
     if (!ok) *why = std::strerror(errno);
-    else if (S_ISDIR(st.st_mode)) *why = "a folder, not an event script";
-    else if (!S_ISREG(st.st_mode)) *why = "not a regular file (a device, pipe or socket)";
-    else if (static_cast<uint64_t>(st.st_size) > kMaxScriptBytes) *why = "larger than 64 MiB";
-    ok = ok && why->empty();
+    ok = ok && kind(st);   // what was opened, should the name have changed hands
     // It may grow while it is read: never more than the bound, read or kept.
     char buf[65536];
     while (ok) {
@@ -187,6 +197,20 @@ Input::Input(const Config& config, bool window) : throw_on_exhausted_(config.thr
 Input::~Input() { restore_terminal(); }
 
 void Input::load_script(const std::string& text, const std::string& origin) {
+    std::string why;
+    if (!parse(text, origin, &lines_, &why)) {
+        std::fprintf(stderr, "%s: %s\n", program_name(), why.c_str());
+        std::exit(2);
+    }
+}
+
+bool Input::check_script(const std::string& text, std::string* why) {
+    std::vector<Line> lines;
+    return parse(text, "input", &lines, why);
+}
+
+bool Input::parse(const std::string& text, const std::string& origin, std::vector<Line>* lines, std::string* why) {
+    lines->clear();
     std::istringstream in(text);
     std::string raw;
     size_t number = 0;
@@ -195,23 +219,23 @@ void Input::load_script(const std::string& text, const std::string& origin) {
         while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n')) raw.pop_back();
         const std::vector<std::string> w = words(raw);
         if (w.empty() || w[0][0] == '#') continue;
-        auto fail = [&](const char* why) {
-            std::fprintf(stderr, "%s: %s line %zu: %s: \"%s\"\n", program_name(), origin.c_str(), number, why, raw.c_str());
-            std::exit(2);
+        auto fail = [&](const char* reason) {
+            *why = origin + " line " + std::to_string(number) + ": " + reason + ": \"" + raw + "\"";
+            return false;
         };
         Line line{};
         line.number = number;
         const std::string& kind = w[0];
         if (kind == "key") {
             line.kind = Line::Key;
-            if (w.size() != 2) fail("expected key CHARACTER or key NAME");
+            if (w.size() != 2) return fail("expected key CHARACTER or key NAME");
             std::string codes;
             if (to_keys(w[1], &codes) && codes.size() == 1) {
                 line.text = codes;
                 line.x = 0;   // a character
             } else {
                 Keyboard probe;
-                if (!key_by_name(w[1], probe)) fail("unknown key");
+                if (!key_by_name(w[1], probe)) return fail("unknown key");
                 line.text = w[1];
                 line.x = 1;   // a name
             }
@@ -219,32 +243,33 @@ void Input::load_script(const std::string& text, const std::string& origin) {
             line.kind = Line::Text;
             const size_t at = raw.find("text") + 4;
             std::string rest = at < raw.size() ? raw.substr(at + 1) : std::string();
-            if (!to_keys(rest, &line.text)) fail("text has a character no key types");
+            if (!to_keys(rest, &line.text)) return fail("text has a character no key types");
         } else if (kind == "move" || kind == "click") {
             line.kind = kind == "move" ? Line::Move : Line::Click;
             const size_t max_words = kind == "move" ? 3 : 4;
-            if (w.size() < 3 || w.size() > max_words) fail(kind == "move" ? "expected move X Y" : "expected click X Y [left|right|middle]");
-            if (!parse_int(w[1], -32768, 32767, &line.x) || !parse_int(w[2], -32768, 32767, &line.y)) fail("bad number");
-            if (w.size() == 4 && !parse_button(w[3], &line.button)) fail("expected left, right or middle");
+            if (w.size() < 3 || w.size() > max_words) return fail(kind == "move" ? "expected move X Y" : "expected click X Y [left|right|middle]");
+            if (!parse_int(w[1], -32768, 32767, &line.x) || !parse_int(w[2], -32768, 32767, &line.y)) return fail("bad number");
+            if (w.size() == 4 && !parse_button(w[3], &line.button)) return fail("expected left, right or middle");
         } else if (kind == "press") {
             line.kind = Line::Press;
-            if (w.size() > 2) fail("expected press [left|right|middle]");
-            if (w.size() == 2 && !parse_button(w[1], &line.button)) fail("expected left, right or middle");
+            if (w.size() > 2) return fail("expected press [left|right|middle]");
+            if (w.size() == 2 && !parse_button(w[1], &line.button)) return fail("expected left, right or middle");
         } else if (kind == "wait") {
             line.kind = Line::Wait;
-            if (w.size() != 2 || !parse_int(w[1], 0, 86400000L, &line.x)) fail("expected wait MILLISECONDS");
+            if (w.size() != 2 || !parse_int(w[1], 0, 86400000L, &line.x)) return fail("expected wait MILLISECONDS");
         } else if (kind == "close") {
             line.kind = Line::Close;
-            if (w.size() != 1) fail("expected close");
+            if (w.size() != 1) return fail("expected close");
         } else if (kind == "snap") {
             line.kind = Line::Snap;
-            if (w.size() != 2) fail("expected snap FILE.png");
+            if (w.size() != 2) return fail("expected snap FILE.png");
             line.text = w[1];
         } else {
-            fail("unknown event");
+            return fail("unknown event");
         }
-        lines_.push_back(std::move(line));
+        lines->push_back(std::move(line));
     }
+    return true;
 }
 
 void Input::apply(Machine& m, const Line& line) {

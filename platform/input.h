@@ -66,6 +66,10 @@ public:
     bool pump(Machine& m);
 
     bool exhausted() const { return exhausted_; }
+
+    // Whether `text` is a good event script; false with the message about
+    // its first bad line ("input line 3: unknown event: \"squash\"").
+    static bool check_script(const std::string& text, std::string* why);
     size_t line_number() const { return next_; }   // lines consumed so far
 
     // Puts the terminal back as it was (raw stdin mode).
@@ -84,6 +88,7 @@ private:
         size_t number = 0;
     };
     void load_script(const std::string& text, const std::string& origin);
+    static bool parse(const std::string& text, const std::string& origin, std::vector<Line>* lines, std::string* why);
     void apply(Machine& m, const Line& line);
     void poll_stdin(Machine& m, bool blocking);
     void poll_window(Machine& m);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/bgi_internal.h"
@@ -131,64 +132,77 @@ bool env_set(const char* name) {
 
 }  // namespace
 
-Config Config::from_environment() {
+bool Config::from_variables(const std::function<const char*(const char*)>& variable, Config* out, std::string* why) {
     Config c;
-    if (const char* v = std::getenv("PIC_DISPLAY")) {
+    const char* var = nullptr;
+    const char* v = nullptr;
+    // The message for the variable being read.
+    auto bad = [&](const std::string& expected) {
+        *why = std::string(var) + "=\"" + v + "\": " + expected;
+        return false;
+    };
+    auto get = [&](const char* name) {
+        var = name;
+        v = variable(name);
+        return v != nullptr;
+    };
+    if (get("PIC_DISPLAY")) {
         if (std::strcmp(v, "window") == 0) c.display = DisplayKind::Window;
         else if (std::strcmp(v, "none") == 0 || std::strcmp(v, "headless") == 0) c.display = DisplayKind::Headless;
         else if (*v == '\0' || std::strcmp(v, "auto") == 0) c.display = DisplayKind::Auto;
-        else bad_setting("PIC_DISPLAY", v, "expected window or none");
+        else return bad("expected window or none");
     }
-    if (const char* v = std::getenv("PIC_SCALE")) {
+    if (get("PIC_SCALE")) {
         unsigned long n = 0;
-        if (!parse_number(v, 1, 8, &n)) bad_setting("PIC_SCALE", v, "expected a scale 1..8");
+        if (!parse_number(v, 1, 8, &n)) return bad("expected a scale 1..8");
         c.scale = static_cast<int>(n);
     }
-    if (const char* v = std::getenv("PIC_INPUT")) {
-        if (*v == '\0') bad_setting("PIC_INPUT", v, "expected an event script file");
-        std::string why;
-        if (!read_event_script(v, &c.input_text, &why)) {
-            why = "cannot read the event script: " + why;
-            bad_setting("PIC_INPUT", v, why.c_str());
-        }
+    if (get("PIC_INPUT")) {
+        if (*v == '\0') return bad("expected an event script file");
+        std::string reason;
+        if (!read_event_script(v, &c.input_text, &reason)) return bad("cannot read the event script: " + reason);
         c.input_script = v;
     }
-    if (const char* v = std::getenv("PIC_SNAPSHOT")) {
-        if (*v == '\0') bad_setting("PIC_SNAPSHOT", v, "expected a PNG file name");
+    if (get("PIC_SNAPSHOT")) {
+        if (*v == '\0') return bad("expected a PNG file name");
         c.snapshot = v;
     }
-    if (const char* v = std::getenv("PIC_CLOCK")) {
+    if (get("PIC_CLOCK")) {
         long s = 0;
-        if (!parse_clock(v, &s)) bad_setting("PIC_CLOCK", v, "expected a time of day HH:MM:SS");
+        if (!parse_clock(v, &s)) return bad("expected a time of day HH:MM:SS");
         c.clock_start_s = s;
     }
-    if (const char* v = std::getenv("PIC_DATE")) {
+    if (get("PIC_DATE")) {
         long d = 0;
-        if (!parse_date(v, &d)) bad_setting("PIC_DATE", v, "expected a day YYYY-MM-DD from 1980 to 2099");
+        if (!parse_date(v, &d)) return bad("expected a day YYYY-MM-DD from 1980 to 2099");
         c.clock_day = d;
     }
-    if (const char* v = std::getenv("PIC_VESA")) {
-        if (!parse_flag(v, &c.vesa)) bad_setting("PIC_VESA", v, "expected 0 or 1");
-    }
-    if (const char* v = std::getenv("PIC_MOUSE")) {
-        if (!parse_flag(v, &c.mouse)) bad_setting("PIC_MOUSE", v, "expected 0 or 1");
-    }
-    if (const char* v = std::getenv("PIC_HEAP")) {
+    if (get("PIC_VESA") && !parse_flag(v, &c.vesa)) return bad("expected 0 or 1");
+    if (get("PIC_MOUSE") && !parse_flag(v, &c.mouse)) return bad("expected 0 or 1");
+    if (get("PIC_HEAP")) {
         unsigned long n = 0;
-        if (!parse_number(v, 1, 1ul << 30, &n)) bad_setting("PIC_HEAP", v, "expected a byte count 1..1073741824");
+        if (!parse_number(v, 1, 1ul << 30, &n)) return bad("expected a byte count 1..1073741824");
         c.heap_bytes = n;
     }
-    if (const char* v = std::getenv("PIC_DRIVES")) {
-        std::string why;
-        if (!Disk::valid_table(v, &why)) {
-            const std::string msg = "expected drives like C:=/;D:=/mnt/x (" + why + ")";
-            bad_setting("PIC_DRIVES", v, msg.c_str());
-        }
+    if (get("PIC_DRIVES")) {
+        std::string reason;
+        if (!Disk::valid_table(v, &reason)) return bad("expected drives like C:=/;D:=/mnt/x (" + reason + ")");
         c.drives = v;
     }
-    if (const char* v = std::getenv("PIC_SOUNDLOG")) {
-        if (*v == '\0') bad_setting("PIC_SOUNDLOG", v, "expected a file name");
+    if (get("PIC_SOUNDLOG")) {
+        if (*v == '\0') return bad("expected a file name");
         c.sound_log = v;
+    }
+    *out = std::move(c);
+    return true;
+}
+
+Config Config::from_environment() {
+    Config c;
+    std::string why;
+    if (!from_variables([](const char* name) -> const char* { return std::getenv(name); }, &c, &why)) {
+        std::fprintf(stderr, "%s: %s\n", program_name(), why.c_str());
+        std::exit(2);
     }
     return c;
 }

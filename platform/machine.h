@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,9 @@ struct Config {
     // Reads the PIC_ variables; on a bad value prints one line to stderr
     // and ends the program with status 2.
     static Config from_environment();
+    // The same from `variable` (null: not set); false with the message
+    // ("PIC_SCALE=\"9\": expected a scale 1..8") on a bad value.
+    static bool from_variables(const std::function<const char*(const char*)>& variable, Config* out, std::string* why);
 };
 
 constexpr unsigned kIdleStepMs = 1;
