@@ -25,6 +25,15 @@ namespace {
 
 constexpr unsigned kPixeles = 64000;
 
+// The colour reduction and the rows put in order teach a fuzzer nothing
+// (their branches follow the colours) and their coverage calls would cost
+// most of a read: they are left out of its instrumentation.
+#if defined(__clang__)
+#define SIN_COBERTURA __attribute__((no_sanitize("coverage")))
+#else
+#define SIN_COBERTURA
+#endif
+
 // An open file that closes itself on every way out.
 class Fichero {
 public:
@@ -206,15 +215,6 @@ struct Decodificada {
     uint8_t pixeles[kPixeles];
     DACcolor paleta[256];
     unsigned primero = 0, entradas = 0;
-    // A short colour-mapped TGA holds only its first `validos` pixels in
-    // file order; the rest of the buffer keeps its content.
-    unsigned validos = kPixeles;
-    bool de_abajo = false, de_derecha = false;
-
-    size_t destino(unsigned i) const {
-        const unsigned fila = i / 320, col = i % 320;
-        return static_cast<size_t>(de_abajo ? 199 - fila : fila) * 320 + (de_derecha ? 319 - col : col);
-    }
 };
 
 using Decodifica = Lectura (*)(const std::vector<uint8_t>&, Decodificada&);
@@ -237,8 +237,6 @@ Lectura decodifica_una_vez(Decodifica decodifica, std::vector<uint8_t>& datos, c
     if (m.decodifica == decodifica && m.datos == datos) return m.r;
     m.decodifica = nullptr;
     m.d.primero = m.d.entradas = 0;
-    m.d.validos = kPixeles;
-    m.d.de_abajo = m.d.de_derecha = false;
     m.r = decodifica(datos, m.d);
     m.datos.swap(datos);
     m.decodifica = decodifica;
@@ -247,12 +245,7 @@ Lectura decodifica_una_vez(Decodifica decodifica, std::vector<uint8_t>& datos, c
 
 void guarda(const Decodificada& d, uint8_t* buffer, DACcolor* paleta) {
     for (unsigned e = 0; e < d.entradas; ++e) paleta[d.primero + e] = d.paleta[e];
-    if (buffer == nullptr) return;
-    if (d.validos == kPixeles) {
-        std::memcpy(buffer, d.pixeles, kPixeles);
-        return;
-    }
-    for (unsigned i = 0; i < d.validos; ++i) buffer[d.destino(i)] = d.pixeles[d.destino(i)];
+    if (buffer != nullptr) std::memcpy(buffer, d.pixeles, kPixeles);
 }
 
 DACcolor dac_de_rgb(uint8_t r, uint8_t g, uint8_t b) {
@@ -299,14 +292,14 @@ bool tipo_TGA_conocido(const CabeceraTGA& h) {
 }
 
 // A 15/16-bit colour (A1 R5 G5 B5, little-endian) to 8 bits a channel.
-void rgb_de_16(const uint8_t* p, uint8_t rgb[3]) {
+SIN_COBERTURA void rgb_de_16(const uint8_t* p, uint8_t rgb[3]) {
     const unsigned v = le16(p);
     const unsigned c[3] = {(v >> 10) & 31, (v >> 5) & 31, v & 31};
     for (int i = 0; i < 3; ++i) rgb[i] = static_cast<uint8_t>((c[i] << 3) | (c[i] >> 2));
 }
 
 // One stored colour (blue, green, red[, alpha] or 16 bits) to red, green, blue.
-void rgb_de_TGA(const uint8_t* p, unsigned bits, uint8_t rgb[3]) {
+SIN_COBERTURA void rgb_de_TGA(const uint8_t* p, unsigned bits, uint8_t rgb[3]) {
     if (bits <= 16) {
         rgb_de_16(p, rgb);
         return;
@@ -314,6 +307,27 @@ void rgb_de_TGA(const uint8_t* p, unsigned bits, uint8_t rgb[3]) {
     rgb[0] = p[2];
     rgb[1] = p[1];
     rgb[2] = p[0];
+}
+
+// The pixels from file order into picture order, a row at a time: one
+// byte each into `pixeles`, or (`bits` of true colour) red, green, blue
+// into `rgb`.
+SIN_COBERTURA void en_orden(const uint8_t* crudos, unsigned bpp, unsigned bits, bool de_abajo, bool de_derecha,
+                            uint8_t* pixeles, uint8_t* rgb) {
+    for (unsigned fila = 0; fila < 200; ++fila) {
+        const uint8_t* origen = crudos + static_cast<size_t>(fila) * 320 * bpp;
+        const size_t base = static_cast<size_t>(de_abajo ? 199 - fila : fila) * 320;
+        if (bits == 0) {
+            if (!de_derecha) std::memcpy(pixeles + base, origen, 320);
+            else
+                for (unsigned col = 0; col < 320; ++col) pixeles[base + 319 - col] = origen[col];
+            continue;
+        }
+        uint8_t* destino = rgb + base * 3;
+        const ptrdiff_t paso = de_derecha ? -3 : 3;
+        if (de_derecha) destino += 319 * 3;
+        for (unsigned col = 0; col < 320; ++col, destino += paso) rgb_de_TGA(origen + col * bpp, bits, destino);
+    }
 }
 
 Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
@@ -346,46 +360,44 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
         d.entradas = h.mapa_largo;
     }
 
-    // The pixels in file order, each of `bpp` bytes.
+    // The pixels in file order, each of `bpp` bytes: the file's own when
+    // they are plain, else unpacked here (kept, not made again each time).
     const unsigned bpp = (bits + 7u) / 8u;
-    std::vector<uint8_t> crudos(static_cast<size_t>(kPixeles) * bpp);
-    size_t hechos = 0;
+    const size_t bytes = static_cast<size_t>(kPixeles) * bpp;
+    static thread_local std::vector<uint8_t> desempaquetados;
+    const uint8_t* crudos = nullptr;
     if (!rle) {
-        hechos = std::min<size_t>(crudos.size(), f.size() - p);
-        std::memcpy(crudos.data(), f.data() + p, hechos);
-        hechos /= bpp;
         // A short file is refused whole: half a picture would be taken
         // for the picture.
-        if (hechos < kPixeles) return Lectura::danada;
+        if (f.size() - p < bytes) return Lectura::danada;
+        crudos = f.data() + p;
     } else {
-        while (hechos < kPixeles) {
+        desempaquetados.resize(bytes);
+        uint8_t* salida = desempaquetados.data();
+        for (size_t hechos = 0; hechos < kPixeles;) {
             if (p >= f.size()) return Lectura::danada;
             const uint8_t c = f[p++];
             const size_t n = (c & 0x7Fu) + 1u;
             if (hechos + n > kPixeles) return Lectura::danada;   // a run past the picture
-            const size_t leer = (c & 0x80u) ? bpp : n * bpp;
+            const bool repite = (c & 0x80u) != 0;
+            const size_t leer = repite ? bpp : n * bpp;
             if (f.size() - p < leer) return Lectura::danada;
-            for (size_t k = 0; k < n; ++k)
-                std::memcpy(crudos.data() + (hechos + k) * bpp, f.data() + p + ((c & 0x80u) ? 0 : k * bpp), bpp);
+            if (!repite) std::memcpy(salida + hechos * bpp, f.data() + p, leer);
+            else if (bpp == 1) std::memset(salida + hechos, f[p], n);
+            else
+                for (size_t k = 0; k < n; ++k) std::memcpy(salida + (hechos + k) * bpp, f.data() + p, bpp);
             p += leer;
             hechos += n;
         }
+        crudos = desempaquetados.data();
     }
 
     // Into picture order: bit 5 of the descriptor clear (the default) means
     // the bottom row comes first, bit 4 set that rows run right to left.
-    d.de_abajo = (h.descriptor & 0x20) == 0;
-    d.de_derecha = (h.descriptor & 0x10) != 0;
-    d.validos = static_cast<unsigned>(hechos);
-    std::vector<uint8_t> rgb;
+    static thread_local std::vector<uint8_t> rgb;
     if (clase == 2) rgb.resize(static_cast<size_t>(kPixeles) * 3);
-    for (unsigned i = 0; i < hechos; ++i) {
-        const uint8_t* c = crudos.data() + static_cast<size_t>(i) * bpp;
-        if (clase == 2)
-            rgb_de_TGA(c, bits, rgb.data() + d.destino(i) * 3);
-        else
-            d.pixeles[d.destino(i)] = c[0];
-    }
+    en_orden(crudos, bpp, clase == 2 ? bits : 0, (h.descriptor & 0x20) == 0, (h.descriptor & 0x10) != 0, d.pixeles,
+             rgb.data());
     if (clase == 3) paleta_gris(d);
     if (clase == 2) reduce_color(rgb, d);
     return Lectura::leida;
@@ -591,7 +603,7 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
 
 Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
     if (f.size() < 8 || std::memcmp(f.data(), kFirmaPNG, 8) != 0) return Lectura::no_reconocida;
-    std::vector<uint8_t> rgb(static_cast<size_t>(kPixeles) * 3);
+    static thread_local std::vector<uint8_t> rgb(static_cast<size_t>(kPixeles) * 3);
     bool en_color = false;
     const Lectura r = decodifica_PNG_(&f, &d, &rgb, &en_color);
     if (r == Lectura::leida && en_color) reduce_color(rgb, d);
@@ -825,7 +837,12 @@ struct ColorCuenta {
     uint32_t cuenta;
 };
 
-int canal(uint32_t clave, int c) { return static_cast<int>((clave >> (12 - 6 * c)) & 63); }
+SIN_COBERTURA int canal(uint32_t clave, int c) { return static_cast<int>((clave >> (12 - 6 * c)) & 63); }
+
+// The 6-bit key of an 8-bit red, green, blue.
+SIN_COBERTURA uint32_t clave_de(const uint8_t* p) {
+    return ((uint32_t{p[0]} >> 2) << 12) | ((uint32_t{p[1]} >> 2) << 6) | (uint32_t{p[2]} >> 2);
+}
 
 // A box of colours: a range of the colour list, kept in key order.
 struct Caja {
@@ -858,7 +875,7 @@ struct Medida {
 // reached go to the first box, the rest (at least one) to the second. A
 // counting pass finds the cut and one stable pass moves the colours, so
 // both boxes stay in key order.
-void parte(std::vector<ColorCuenta>& colores, std::vector<ColorCuenta>& otro, const Caja& c, Caja* a, Caja* b) {
+SIN_COBERTURA void parte(std::vector<ColorCuenta>& colores, std::vector<ColorCuenta>& otro, const Caja& c, Caja* a, Caja* b) {
     const size_t m = c.hasta - c.desde;
     uint64_t pix[64] = {};
     size_t cuantos[64] = {};
@@ -923,7 +940,7 @@ void parte(std::vector<ColorCuenta>& colores, std::vector<ColorCuenta>& otro, co
 class Cercana {
 public:
     Cercana(const DACcolor* paleta, int entradas) : paleta_(paleta), entradas_(entradas) {}
-    int de(uint32_t clave) {
+    SIN_COBERTURA int de(uint32_t clave) {
         const int r = canal(clave, 0), g = canal(clave, 1), b = canal(clave, 2);
         std::vector<uint8_t>& lista = candidatas((r >> 3) * 64 + (g >> 3) * 8 + (b >> 3));
         long menor = -1;
@@ -940,7 +957,7 @@ public:
     }
 
 private:
-    std::vector<uint8_t>& candidatas(int celda) {
+    SIN_COBERTURA std::vector<uint8_t>& candidatas(int celda) {
         std::vector<uint8_t>& lista = celdas_[static_cast<size_t>(celda)];
         if (!lista.empty()) return lista;
         if (!lados_) {
@@ -979,18 +996,27 @@ private:
 
 }  // namespace
 
-int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta) {
+SIN_COBERTURA int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta) {
     if (rgb == nullptr || n == 0 || indices == nullptr || paleta == nullptr) return 0;
-    std::vector<uint32_t> cuenta(1u << 18, 0);
-    std::vector<uint32_t> claves(n);
+    // The counts of the 2^18 colours, kept from one call to the next and
+    // cleared as they are taken; the colours present, in key order, from a
+    // bit a colour.
+    static thread_local std::vector<uint32_t> cuenta(1u << 18, 0);
+    static thread_local std::vector<uint8_t> indice(1u << 18, 0);
+    static thread_local std::vector<uint64_t> hay(1u << 12, 0);
     for (unsigned i = 0; i < n; ++i) {
-        const uint8_t* p = rgb + 3 * static_cast<size_t>(i);
-        claves[i] = ((uint32_t{p[0]} >> 2) << 12) | ((uint32_t{p[1]} >> 2) << 6) | (uint32_t{p[2]} >> 2);
-        ++cuenta[claves[i]];
+        const uint32_t k = clave_de(rgb + 3 * static_cast<size_t>(i));
+        ++cuenta[k];
+        hay[k >> 6] |= uint64_t{1} << (k & 63);
     }
     std::vector<ColorCuenta> colores, otro;
-    for (uint32_t k = 0; k < cuenta.size(); ++k)
-        if (cuenta[k] != 0) colores.push_back({k, cuenta[k]});
+    for (uint32_t w = 0; w < hay.size(); ++w)
+        for (uint64_t bits = hay[w]; bits != 0; bits &= bits - 1) {
+            const uint32_t k = (w << 6) | static_cast<uint32_t>(__builtin_ctzll(bits));
+            colores.push_back({k, cuenta[k]});
+            cuenta[k] = 0;
+        }
+    std::fill(hay.begin(), hay.end(), 0);
 
     // Median cut: the box with the most pixels times its longest side is
     // split at the pixel median of that side, until there are 256 boxes.
@@ -1027,8 +1053,7 @@ int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta)
                              static_cast<uint8_t>((suma[2] + p / 2) / p)};
     }
     Cercana cercana(paleta, entradas);
-    std::vector<uint8_t> indice(1u << 18, 0);
     for (const ColorCuenta& c : colores) indice[c.clave] = static_cast<uint8_t>(cercana.de(c.clave));
-    for (unsigned i = 0; i < n; ++i) indices[i] = indice[claves[i]];
+    for (unsigned i = 0; i < n; ++i) indices[i] = indice[clave_de(rgb + 3 * static_cast<size_t>(i))];
     return entradas;
 }
