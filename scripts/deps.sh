@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the samples need,
-# only those that are missing.
+# only those that are missing; packages named as arguments too (scripts
+# that need more, as scripts/fuzz.sh needs clang).
 set -euo pipefail
 # imagemagick and pngcrush: the reader tests make their files with them;
 # xvfb and libx11-dev: the window tests run on an X display of their own.
@@ -10,6 +11,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
 missing=()
 # The window's tests: a virtual X server, keys typed into it, screenshots.
 packages+=(xvfb xdotool x11-apps)
+packages+=("$@")
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

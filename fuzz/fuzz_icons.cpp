@@ -1,0 +1,40 @@
+// icons.zph on arbitrary bytes (fuzz_icons, or fuzz_icons_replay): each
+// pointer shape the file holds (or lacks) drawn by the program at places
+// from the input, and hiding it puts back the screen under it.
+#include "comun.h"
+#include "input/graton.h"
+#include "platform/bgi.h"
+#include "platform/vga.h"
+#include "screen/disco.h"
+
+namespace {
+
+std::vector<uint8_t> zona(int x, int y) {
+    const pc::Vga& vga = pc::machine().vga();
+    std::vector<uint8_t> v;
+    for (int j = y; j < y + 33 && j < 480; ++j)
+        for (int i = x; i < x + 33 && i < 640; ++i) v.push_back(vga.get_pixel(i, j));
+    return v;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::maquina((size & 1) ? maquina_test::Modo::C256 : maquina_test::Modo::C16);
+    fuzz::escribe("icons.zph", data, size);
+    GRaton::cual = 1;
+    for (int op = 0; op < 6; ++op) {
+        const uint8_t b = size > 0 ? data[static_cast<size_t>(op) % size] : 0;
+        const int x = (b * 5) % 640, y = (b * 3) % 480;
+        GRaton::Raton(GRaton::FijarPosicion, 0, static_cast<unsigned>(x), static_cast<unsigned>(y));
+        while (GRaton::mostrado) GRaton::OcultaCursor();
+        const std::vector<uint8_t> antes = zona(std::min(x, 607), y);
+        fija_raton(op);
+        GRaton::OcultaCursor();
+        if (zona(std::min(x, 607), y) != antes) fuzz::falla("hiding the pointer did not put the screen back");
+    }
+    GRaton::cual = 0;
+    return 0;
+}
+
+PIC_FUZZ_REPLAY
