@@ -1,14 +1,10 @@
-// What the picture benchmarks share: a photo-like picture and a headless
-// machine started as the programs start it.
+// What the picture benchmarks share: a photo-like picture.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "input/reloj.h"
-#include "palette/colores.h"
-#include "screen/disco.h"
-#include "tests/support/maquina.h"
+#include "tests/support/arranque.h"
 
 namespace banco {
 
@@ -22,11 +18,8 @@ inline std::vector<uint8_t> foto(int niveles = 256) {
 }
 
 // Graphics in 16 or 256 colours with the grey palette.
-inline void arranca(bool c256) {
-    maquina_test::arranca(c256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16, maquina_test::config());
-    reloj = 0;
-    guardarPaletas();
-    Grises();
+inline prueba::Arranque en_grises(bool c256) {
+    return prueba::en_grises(c256 ? prueba::Modo::C256 : prueba::Modo::C16);
 }
 
 }  // namespace banco

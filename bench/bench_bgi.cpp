@@ -8,17 +8,14 @@
 
 #include "platform/bgi.h"
 #include "platform/machine.h"
+#include "tests/support/maquina.h"
 
 namespace {
 
 int detect_640() { return 2; }
 
 void start(bool c256) {
-    pc::Config cfg;
-    cfg.display = pc::DisplayKind::Headless;
-    cfg.throw_on_exhausted = true;
-    cfg.mouse = false;
-    pc::reset_machine(cfg);
+    prueba::maquina({.raton = false});
     int gd = VGA, gm = VGAHI;
     if (c256) {
         installuserdriver("svga256", detect_640);

@@ -13,7 +13,7 @@
 #include "files/dir.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "tests/support/maquina.h"
+#include "tests/support/arranque.h"
 
 namespace {
 
@@ -29,13 +29,11 @@ public:
             std::ofstream(carpeta_.ruta(nombre));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        pc::Config cfg = maquina_test::config();
-        cfg.drives = "C:=" + carpeta_.ruta().string();
-        pc::reset_machine(cfg);
+        prueba::arranca({.unidades = carpeta_.unidad()});
     }
 
 private:
-    maquina_test::Carpeta carpeta_{"bench_dir"};
+    prueba::Carpeta carpeta_{"bench_dir"};
 };
 
 void BM_findfirst(benchmark::State& state) {

@@ -17,8 +17,8 @@
 #include "image/imagen.h"
 #include "input/reloj.h"
 #include "palette/colores.h"
-#include "screen/disco.h"
-#include "tests/support/maquina.h"
+#include "screen/graficos.h"
+#include "tests/support/arranque.h"
 #include "ui/barra.h"
 
 namespace {
@@ -40,10 +40,7 @@ struct Banco {
     std::vector<uint8_t> a, b;
     imagenes i1{}, i2{};
     explicit Banco(bool c256) {
-        maquina_test::arranca(c256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16, maquina_test::config());
-        reloj = 0;
-        guardarPaletas();
-        Grises();
+        prueba::arranca(prueba::en_grises(c256 ? prueba::Modo::C256 : prueba::Modo::C16));
         a = foto(COLORES);
         b.assign(64000, 0);
         for (imagenes* r : {&i1, &i2}) {

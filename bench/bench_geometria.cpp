@@ -13,7 +13,9 @@
 #include "image/leerform.h"
 #include "palette/fadeing.h"
 #include "platform/machine.h"
-#include "tests/support/maquina.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
+#include "tests/support/imagenes.h"
 
 namespace {
 
@@ -21,24 +23,13 @@ namespace {
 // on a headless machine (before a benchmark starts the one it draws on).
 std::vector<uint8_t> foto() {
     static const std::vector<uint8_t> p = [] {
-        maquina_test::arranca(maquina_test::Modo::Texto, maquina_test::config());
+        prueba::arranca();
         std::vector<uint8_t> v(64000, 0);
-        const auto tga = std::filesystem::path(__FILE__).parent_path() / ".." / "data" / "samples" / "paisaje.tga";
         DACcolor paleta[256];
-        leerTGA(tga.string().c_str(), v.data(), paleta);
+        leerTGA((prueba::datos() / "samples" / "paisaje.tga").string().c_str(), v.data(), paleta);
         return v;
     }();
     return p;
-}
-
-imagenes registro(std::vector<uint8_t>& pic, int y1) {
-    imagenes r{};
-    r.x1 = r.x11 = 16;
-    r.y1 = r.y11 = static_cast<int16_t>(y1);
-    r.x2 = r.x22 = 336;
-    r.y2 = r.y22 = static_cast<int16_t>(y1 + 200);
-    r.buffer = pic.data();
-    return r;
 }
 
 // Arguments: source width and height, into the whole 320 x 200 picture.
@@ -78,7 +69,7 @@ BENCHMARK(BM_zoom_raro)->Unit(benchmark::kMicrosecond);
 template <void (*Op)(imagenes*, imagenes*)>
 void BM_rota(benchmark::State& state) {
     auto a = foto(), b = foto();
-    imagenes ra = registro(a, 26), rb = registro(b, 253);
+    imagenes ra = prueba::ranura(a, 1), rb = prueba::ranura(b, 2);
     for (auto _ : state) {
         Op(&ra, &rb);
         benchmark::ClobberMemory();
@@ -97,9 +88,8 @@ enum class Efecto { giro, esfera, vertical, horizontal };
 template <Efecto E>
 void BM_marco(benchmark::State& state) {
     auto a = foto(), b = foto();
-    maquina_test::arranca(state.range(0) == 256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16,
-                          maquina_test::config());
-    imagenes ra = registro(a, 26), rb = registro(b, 253);
+    prueba::arranca({.modo = state.range(0) == 256 ? prueba::Modo::C256 : prueba::Modo::C16});
+    imagenes ra = prueba::ranura(a, 1), rb = prueba::ranura(b, 2);
     std::vector<uint16_t> tabla(181 * 181);
     int x1 = 70, y1 = 10, x2 = 251, y2 = 191;
     void (*op)(imagenes*, imagenes*, int, int, int, int, uint16_t*) = giro;

@@ -12,11 +12,10 @@
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 
 namespace {
 
-using banco::arranca;
 using banco::foto;
 
 void BM_cuantosCOLasm(benchmark::State& state) {
@@ -36,7 +35,7 @@ BENCHMARK(BM_cuantosCOLasm)->ArgName("tipovga")->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_histograma2(benchmark::State& state) {
     const int tipo = static_cast<int>(state.range(0));
     const bool c256 = state.range(1) != 0;
-    arranca(c256);
+    prueba::arranca(banco::en_grises(c256));
     auto pic = foto();
     imagenes r{};
     r.x1 = 16;

@@ -8,13 +8,13 @@
 #include "intro/present.h"
 #include "intro/virtual.h"
 #include "platform/machine.h"
-#include "tests/support/maquina.h"
+#include "tests/support/arranque.h"
 
 namespace {
 
 void BM_mostrar_scroll(benchmark::State& state) {
     // A long wait: the routine's key poll never runs out of input.
-    maquina_test::arranca(maquina_test::Modo::Texto, maquina_test::config("wait 86400000"));
+    prueba::arranca({.guion = "wait 86400000"});
     modografico();
     initsen(1.0f, 27);
     std::strcpy(present::texto, "Pim y Pam: una prueba de velocidad del texto que ondea...");

@@ -7,37 +7,27 @@
 #include <vector>
 
 #include "banco.h"
+#include "tests/support/imagenes.h"
 #include "image/imagen.h"
 #include "input/reloj.h"
 #include "levels/histogr1.h"
 #include "levels/process.h"
 #include "palette/colores.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 
 namespace {
 
-using banco::arranca;
 using banco::foto;
-
-imagenes registro(uint8_t* buffer, int y1) {
-    imagenes r{};
-    r.x1 = r.x11 = 16;
-    r.y1 = r.y11 = static_cast<int16_t>(y1);
-    r.x2 = r.x22 = 336;
-    r.y2 = r.y22 = static_cast<int16_t>(y1 + 200);
-    r.buffer = buffer;
-    return r;
-}
 
 // Arguments: 256-colour mode; with the drawing of the result and the two
 // histograms (1) or without it (0).
 void BM_ecualizar1(benchmark::State& state) {
     const bool c256 = state.range(0) != 0, dibujo = state.range(1) != 0;
-    arranca(c256);
+    prueba::arranca(banco::en_grises(c256));
     auto fuente = foto(c256 ? 256 : 16);
     std::vector<uint8_t> destino(64000);
-    imagenes i1 = registro(fuente.data(), 26), i2 = registro(destino.data(), 253);
+    imagenes i1 = prueba::ranura(fuente, 1), i2 = prueba::ranura(destino, 2);
     for (auto _ : state) {
         if (dibujo)
             ecualizar1(&i1, &i2);

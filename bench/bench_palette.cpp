@@ -9,17 +9,14 @@
 #include "image/leerform.h"
 #include "palette/colores.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
-#include "tests/support/maquina.h"
+#include "tests/support/arranque.h"
 
 namespace {
 
 // Grey: the palette picconv reduces to. Distinct: 256 different colours,
 // the most candidates to measure.
 void prepara(bool modo256, bool distintos) {
-    maquina_test::arranca(modo256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16, maquina_test::config());
-    guardarPaletas();
-    Grises();
+    prueba::arranca(prueba::en_grises(modo256 ? prueba::Modo::C256 : prueba::Modo::C16));
     if (distintos)
         for (int i = 0; i < 256; ++i)
             paletaactiva[i] = DACcolor{static_cast<uint8_t>(i & 63), static_cast<uint8_t>((i * 7) & 63), static_cast<uint8_t>(i >> 2)};

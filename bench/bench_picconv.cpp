@@ -34,7 +34,7 @@ void run_shell(benchmark::State& state, const std::string& cmd)
 void BM_picconv(benchmark::State& state, const char* keys)
 {
     fs::path exe = picconv();
-    const maquina_test::Carpeta carpeta("bench_picconv", false);
+    const prueba::Carpeta carpeta("bench_picconv", false);
     const fs::path& dir = carpeta.ruta();
     std::string cmd = "cd '" + dir.string() + "' && printf '" + keys + "' | PIC_DISPLAY=none '" + exe.string() +
                       "' '" + (kSource / "data/samples/paisaje.tga").string() + "' out.vev >/dev/null";

@@ -6,14 +6,12 @@
 
 #include "image/leerform.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
-#include "tests/support/maquina.h"
+#include "tests/support/arranque.h"
 
 namespace {
 
 void BM_showVEV(benchmark::State& state) {
-    maquina_test::arranca(state.range(0) == 256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16,
-                          maquina_test::config());
+    prueba::arranca({.modo = state.range(0) == 256 ? prueba::Modo::C256 : prueba::Modo::C16});
     std::vector<uint8_t> pic(64000);
     for (int i = 0; i < 64000; ++i) pic[i] = static_cast<uint8_t>(i * 7 + i / 320);
     for (auto _ : state) {

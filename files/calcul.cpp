@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "input/graton.h"
-#include "input/timer.h"
+#include "input/reloj.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
 

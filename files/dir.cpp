@@ -11,12 +11,14 @@
 #include "image/leerform.h"
 #include "input/graton.h"
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
+#include "screen/sin_memoria.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
 
@@ -25,7 +27,6 @@ namespace {
 constexpr int kFilas = 21;
 constexpr int kFila0 = 155;
 constexpr int kAltoFila = 12;
-constexpr int32_t kTamImagen = 64000;
 
 // Bounded copy that always terminates.
 void copia(char* dst, const char* src, size_t tam) {
@@ -102,6 +103,7 @@ namespace {
 dirinfo* nodo(const ffblk& f) {
     auto* nuevo = static_cast<dirinfo*>(farmalloc(sizeof(dirinfo)));
     if (nuevo == nullptr) {
+        rechaza_sin_memoria("Error reservando memoria en función insertarnodo.");
         closegraph();
         std::printf("Error reservando memoria en función insertarnodo.\n");
         std::fflush(stdout);

@@ -10,7 +10,8 @@
 #include "filters/vectorial.h"
 #include "palette/colores.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
+#include "screen/graficos.h"
 #include "ui/barra.h"
 #include "ui/ventana.h"
 
@@ -54,7 +55,7 @@ namespace {
 // after it for the 32 pixels a vector step reads, a row of results and
 // the column sums of the mean.
 struct Memoria {
-    std::vector<uint8_t> copia = std::vector<uint8_t>(64000 + 512);
+    std::vector<uint8_t> copia = std::vector<uint8_t>(kTamImagen + 512);
     std::vector<uint8_t> fila = std::vector<uint8_t>(320 + 64);
     std::vector<uint16_t> columnas = std::vector<uint16_t>(320 + 64);
 };
@@ -65,7 +66,7 @@ Memoria& memoria() {
 
 const uint8_t* copia_de(const uint8_t* src) {
     uint8_t* c = memoria().copia.data();
-    std::memcpy(c, src, 64000);
+    std::memcpy(c, src, kTamImagen);
     return c;
 }
 
@@ -78,9 +79,23 @@ struct Fila {
     uint8_t* dst;
 };
 
+// The two blocks of the first group: the offset table and the filter's
+// own buffer.
+unsigned long bytes_desplazamientos(int k) {
+    return (static_cast<unsigned long>(k) * static_cast<unsigned long>(k) + 2) * sizeof(int16_t);
+}
+unsigned long bytes_buffer(Rango filtro, int k) {
+    const unsigned long n = static_cast<unsigned long>(k) * static_cast<unsigned long>(k);
+    switch (filtro) {
+        case Rango::mediana: return n + 2;
+        case Rango::moda: return sizeof(datmoda) * static_cast<unsigned long>(std::max<int>(COLORES, 1));
+        default: return sizeof(datkvecinos) * (n + 2);
+    }
+}
+
 template <class Paso>
-void primer_grupo(const imagenes& i1, imagenes* i2, int k, const char* titulo, unsigned long bytes_buffer,
-                  const char* sin, Paso paso) {
+void primer_grupo(const imagenes& i1, imagenes* i2, int k, const char* titulo, Rango filtro, const char* sin,
+                  Paso paso) {
     // A window that does not fit computes nothing and needs no memory.
     const auto [ya, yb, xa, xb, calcula] = prepara(i1, i2, k);
     int16_t* desplaz = nullptr;
@@ -88,8 +103,8 @@ void primer_grupo(const imagenes& i1, imagenes* i2, int k, const char* titulo, u
     std::vector<int> desp;
     if (calcula) {
         const unsigned long n = static_cast<unsigned long>(k) * static_cast<unsigned long>(k);
-        desplaz = static_cast<int16_t*>(reserva((n + 2) * sizeof(int16_t), sin));
-        buffer = reserva(bytes_buffer, sin);
+        desplaz = static_cast<int16_t*>(reserva(bytes_desplazamientos(k), sin));
+        buffer = reserva(bytes_buffer(filtro, k), sin);
         tabla_desplazamientos(desplaz, k);
         desp.assign(desplaz, desplaz + n);
     }
@@ -164,10 +179,15 @@ bool de_16_niveles(const imagenes& i) {
 
 }  // namespace
 
+unsigned long mayor_reserva(Rango filtro, const imagenes& i1, int k) {
+    if (!marco(i1, k).calcula) return 0;
+    return std::max(bytes_desplazamientos(k), bytes_buffer(filtro, k));
+}
+
 void filtro_mediana(imagenes i1, imagenes* i2, int k) {
     const uint8_t* copia = vectores_para(k) ? copia_de(i1.buffer) : nullptr;
     std::vector<uint8_t> w;
-    primer_grupo(i1, i2, k, "Filtro de la Mediana", static_cast<unsigned long>(k) * k + 2,
+    primer_grupo(i1, i2, k, "Filtro de la Mediana", Rango::mediana,
                  "Error, No hay memoria al reservar filtro_media_separada", [&](const Fila& f) {
                      if (copia != nullptr && k == 3)
                          return por_vectores(f, copia, [](const uint8_t* s, int a, uint8_t* o) { vectorial::mediana3(s, a, o); });
@@ -191,7 +211,7 @@ void filtro_moda(imagenes i1, imagenes* i2, int k) {
     const uint8_t* copia = !por_niveles && vectores_para(k) ? copia_de(i1.buffer) : nullptr;
     int cuenta[256] = {};
     std::unique_ptr<Moda16> niveles;
-    primer_grupo(i1, i2, k, "Filtro de la Moda", sizeof(datmoda) * static_cast<unsigned long>(std::max<int>(COLORES, 1)),
+    primer_grupo(i1, i2, k, "Filtro de la Moda", Rango::moda,
                  "Error, No hay memoria al reservar filtro_media_separada", [&](const Fila& f) {
                      if (por_niveles) {
                          const int x0 = f.p % 320 - k / 2;
@@ -232,8 +252,7 @@ void filtro_k_vecinos(imagenes i1, imagenes* i2, int k, int num_vecinos) {
     const uint8_t* copia = vectores_para(k) ? copia_de(i1.buffer) : nullptr;
     // Per distance, how many window values lie at it and their sum.
     int cuantos[256] = {}, suma[256] = {};
-    primer_grupo(i1, i2, k, "Filtro de los k-vecinos",
-                 sizeof(datkvecinos) * (static_cast<unsigned long>(k) * k + 2),
+    primer_grupo(i1, i2, k, "Filtro de los k-vecinos", Rango::k_vecinos,
                  "Error, No hay memoria al reservar filtro_k_vecinos", [&](const Fila& f) {
                      if (copia != nullptr)
                          return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {
@@ -508,7 +527,7 @@ void sigma(imagenes* ima1, imagenes* ima2, int tam_vent, bool lento) {
 }  // namespace
 
 void filtro_media(imagenes* ima1, imagenes* ima2, int tam_vent) {
-    std::memcpy(ima2->buffer, ima1->buffer, 64000);
+    std::memcpy(ima2->buffer, ima1->buffer, kTamImagen);
     medias(*ima1, ima2->buffer, segundo_grupo(*ima1, tam_vent), false);
 }
 

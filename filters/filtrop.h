@@ -28,6 +28,12 @@ void filtro_moda(imagenes i1, imagenes* i2, int k);
 // with a message and changes nothing.
 void filtro_k_vecinos(imagenes i1, imagenes* i2, int k, int num_vecinos);
 
+// The first-group filters, and the largest far-heap block each asks for a
+// k x k window over the working rectangle of i1: 0 when the window does
+// not fit it and nothing is asked.
+enum class Rango { mediana, moda, k_vecinos };
+unsigned long mayor_reserva(Rango filtro, const imagenes& i1, int k);
+
 // Inserts dato after the equal values of the sorted buffer of *cuantos
 // values and returns the middle one of the new *cuantos.
 uint8_t insertmediana(uint8_t* buffer, uint8_t dato, int* cuantos);

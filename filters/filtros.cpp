@@ -17,8 +17,11 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
+#include "screen/graficos.h"
+#include "screen/sin_memoria.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "ui/barra.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
@@ -27,15 +30,6 @@ bool filtros_vectoriales = vectorial::disponible();
 
 // [SECTION] shared helpers
 
-rectangulo rectangulo_trabajo(const imagenes& i) {
-    rectangulo r;
-    r.x1 = std::clamp(i.x11 - i.x1, 0, 320);
-    r.y1 = std::clamp(i.y11 - i.y1, 0, 200);
-    r.x2 = std::clamp(i.x22 - i.x1, r.x1, 320);
-    r.y2 = std::clamp(i.y22 - i.y1, r.y1, 200);
-    return r;
-}
-
 namespace filtros_comun {
 
 int nivel_maximo() { return COLORES == 16 ? 15 : 255; }
@@ -43,6 +37,7 @@ int nivel_maximo() { return COLORES == 16 ? 15 : 255; }
 float fraccion(long double hecho, long double total) { return static_cast<float>(hecho / total); }
 
 void sin_memoria(const char* texto) {
+    rechaza_sin_memoria(texto);
     closegraph();
     std::printf("%s", texto);
     std::fflush(stdout);
@@ -56,8 +51,12 @@ void* reserva(unsigned long bytes, const char* texto) {
 }
 
 Marco prepara(const imagenes& i1, imagenes* i2, int k) {
-    limpiar(i2->buffer, 64000, CLARO);
+    limpiar(i2->buffer, kTamImagen, CLARO);
     i2->activa = 1;
+    return marco(i1, k);
+}
+
+Marco marco(const imagenes& i1, int k) {
     const rectangulo r = rectangulo_trabajo(i1);
     const int h = k / 2;
     Marco m{r.y1 + h, k >= 1 ? r.y2 - h : r.y1 + h, r.x1 + h, r.x2 - h, false};
@@ -106,7 +105,7 @@ struct Memoria {
     float* imagen[2];   // on 64-byte lines: loads down a column stay in one
     Memoria() {
         for (int i = 0; i < 2; ++i) {
-            imagenes[i].resize(64000 + kHolgura + 16);
+            imagenes[i].resize(kTamImagen + kHolgura + 16);
             const auto dir = reinterpret_cast<uintptr_t>(imagenes[i].data());
             imagen[i] = imagenes[i].data() + (64 - dir % 64) % 64 / sizeof(float);
         }
@@ -189,7 +188,7 @@ bool usa_vectores(const float* pesos, int n) { return filtros_vectoriales && sum
 
 const float* como_flotantes(const uint8_t* src, int cual) {
     float* f = memoria().imagen[cual];
-    vectorial::a_flotantes(src, f, 64000);
+    vectorial::a_flotantes(src, f, kTamImagen);
     return f;
 }
 
@@ -220,7 +219,7 @@ void filtro_media(imagenes i1, imagenes* i2, const float* kernel, int k) {
 }
 
 void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, const float* kernelv, int k) {
-    limpiar(i2->buffer, 64000, CLARO);
+    limpiar(i2->buffer, kTamImagen, CLARO);
     i2->activa = 1;
     const rectangulo r = rectangulo_trabajo(i1);
     const int h = k / 2;
@@ -244,8 +243,8 @@ void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, cons
     if (primera || segunda) {
         th = static_cast<int16_t*>(reserva(static_cast<unsigned long>(k) * sizeof(int16_t), sin));
         tv = static_cast<int16_t*>(reserva(static_cast<unsigned long>(k) * sizeof(int16_t), sin));
-        inter = static_cast<uint8_t*>(reserva(64000, sin));
-        if (!vectores) limpiar(inter, 64000, CLARO);
+        inter = static_cast<uint8_t*>(reserva(kTamImagen, sin));
+        if (!vectores) limpiar(inter, kTamImagen, CLARO);
         for (int i = 0; i < k; ++i) {
             th[i] = static_cast<int16_t>(i - h);
             tv[i] = static_cast<int16_t>((i - h) * 320);

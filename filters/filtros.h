@@ -1,5 +1,4 @@
-// Neighbourhood filters driven by a kernel, the kernel dialogs, and the
-// pixel accessors every filter and geometric operation shares.
+// Neighbourhood filters driven by a kernel and the kernel dialogs.
 //
 // Every filter reads the working rectangle of its source record (the
 // selection less the picture's screen origin) and writes the same rectangle
@@ -9,11 +8,6 @@
 #include <cstdint>
 
 #include "image/imagen.h"
-
-// Pixel (x, y) of a 320-wide picture. Neither checks its coordinates:
-// every caller keeps them inside the picture.
-inline int get_xy(int x, int y, const uint8_t* buff) { return buff[y * 320 + x]; }
-inline void push_xy(int x, int y, uint8_t* buff, uint8_t val) { buff[y * 320 + x] = val; }
 
 // Offset table of a k x k window: entry r*k + c = (r - h)*320 + (c - h),
 // h = k / 2, rows first.
@@ -47,24 +41,10 @@ int tam_gauss(float desvi, int tipo);
 // Two-dimensional Gaussian density centred at 0 (`media` is not used).
 float normal3d(float media, float desvia, float valx, float valy);
 
-// The filters use the processor's vector units (AVX2 with FMA) when it has
-// them; false forces the per-pixel forms, which give the same pixels.
+// The filters use the processor's vector units (AVX2 with FMA) when
+// platform/cpu.h chooses them; false forces the per-pixel forms, which give
+// the same pixels.
 extern bool filtros_vectoriales;
-
-// [SECTION] the working rectangle, shared with the geometric operations
-
-// A rectangle in buffer coordinates: columns x1..x2-1, rows y1..y2-1.
-struct rectangulo {
-    int x1, y1, x2, y2;
-    int ancho() const { return x2 - x1; }
-    int alto() const { return y2 - y1; }
-    bool vacio() const { return x2 <= x1 || y2 <= y1; }
-};
-
-// The record's selection less its screen origin, kept inside the picture
-// (a record whose selection lies outside it, or an inverted one, has an
-// empty one).
-rectangulo rectangulo_trabajo(const imagenes& i);
 
 // [SECTION] shared by the filters of this folder
 
@@ -88,5 +68,7 @@ struct Marco {
     bool calcula;   // some pixel to compute
 };
 Marco prepara(const imagenes& i1, imagenes* i2, int k);
+// The same rows and columns, the destination left alone.
+Marco marco(const imagenes& i1, int k);
 
 }  // namespace filtros_comun

@@ -13,10 +13,15 @@
 #include "levels/normali.h"
 #include "palette/colores.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
+#include "screen/sin_memoria.h"
+
+long semilla_ruido = -1;
 
 namespace {
 
 [[noreturn]] void sin_memoria() {
+    rechaza_sin_memoria("No tengo memoria intermedia");
     std::printf("No tengo memoria intermedia");
     std::fflush(stdout);
     std::exit(1);
@@ -50,7 +55,7 @@ struct Contaminacion {
     uint8_t* usado;
     std::vector<uint32_t> mapa = std::vector<uint32_t>(2000);
     // Room for the positions of a level and the eight a step may store.
-    std::unique_ptr<int32_t[]> halladas{new int32_t[64000 + 8]};
+    std::unique_ptr<int32_t[]> halladas{new int32_t[kTamImagen + 8]};
     long libres;
     int tope;
     // The seed of the last level. A level seeded again with it draws the
@@ -60,7 +65,7 @@ struct Contaminacion {
     unsigned semilla = 0;
 
     Contaminacion(imagenes* ima1, int f)
-        : pic(ima1->buffer), forma(f), usado(static_cast<uint8_t*>(reserva(64000))), libres(64000),
+        : pic(ima1->buffer), forma(f), usado(static_cast<uint8_t*>(reserva(kTamImagen))), libres(kTamImagen),
           tope(filtros_comun::nivel_maximo()) {}
     ~Contaminacion() { farfree(usado); }
     Contaminacion(const Contaminacion&) = delete;
@@ -68,7 +73,7 @@ struct Contaminacion {
 
     void limpia() {
         std::fill(mapa.begin(), mapa.end(), 0u);
-        libres = 64000;
+        libres = kTamImagen;
     }
     bool usada(int p) const { return (mapa[static_cast<size_t>(p) >> 5] >> (p & 31)) & 1u; }
     void marca(int p) { mapa[static_cast<size_t>(p) >> 5] |= 1u << (p & 31); }
@@ -85,7 +90,7 @@ struct Contaminacion {
                 k += vectorial::sorteo(&s, mapa.data(), libres - k, n - k, kIntentos, halladas.get() + k, &ultima);
                 if (k == n) break;
                 int p = ultima;
-                while (usada(p)) p = (p + 1) % 64000;
+                while (usada(p)) p = (p + 1) % kTamImagen;
                 marca(p);
                 halladas[static_cast<size_t>(k++)] = p;
                 continue;
@@ -100,7 +105,7 @@ struct Contaminacion {
                 p = y * 320 + x;
                 if (!usada(p)) break;
                 if (++fallos == kIntentos) {
-                    while (usada(p)) p = (p + 1) % 64000;
+                    while (usada(p)) p = (p + 1) % kTamImagen;
                     break;
                 }
             }
@@ -111,7 +116,7 @@ struct Contaminacion {
 
     // `cuenta` pixels of level L, as many as there are free positions.
     void nivel(int L, long long cuenta) {
-        const auto s = static_cast<unsigned>(dos::time(nullptr));
+        const auto s = static_cast<unsigned>(semilla_ruido >= 0 ? semilla_ruido : dos::time(nullptr));
         if (!sembrado || s != semilla) dos::srand(s);
         sembrado = true;
         semilla = s;
@@ -130,10 +135,28 @@ struct Contaminacion {
     }
 };
 
-// Low 16 bits of trunc(v); a value beyond a 64-bit integer gives 0.
-uint16_t bajos16(long double v) {
-    if (!(std::fabs(v) < 9.2e18L)) return 0;
-    return static_cast<uint16_t>(static_cast<long long>(v));
+// trunc(v), at most `tope`; not a number gives 0.
+long long parte(long double v, long long tope) {
+    if (!(v > 0)) return 0;
+    return v >= static_cast<long double>(tope) ? tope : static_cast<long long>(v);
+}
+
+// The shares of a narrow bell add up to more than the total: cut in
+// proportion, and what the cut leaves goes one a level to the largest
+// remainders (the first level on a tie), so that they add up to the total.
+void recorta(std::vector<long long>& partes, long long suma, long long total) {
+    std::vector<long long> resto(partes.size());
+    long long dada = 0;
+    for (size_t k = 0; k < partes.size(); ++k) {
+        resto[k] = partes[k] * total % suma;
+        partes[k] = partes[k] * total / suma;
+        dada += partes[k];
+    }
+    for (; dada < total; ++dada) {
+        const size_t k = static_cast<size_t>(std::max_element(resto.begin(), resto.end()) - resto.begin());
+        ++partes[k];
+        resto[k] = -1;
+    }
 }
 
 }  // namespace
@@ -159,15 +182,19 @@ void ruido_gaussiano(imagenes* ima1, int n, int forma, int cantidad, float sigma
     const long long total = total_de(*ima1, cantidad), niveles = 2 * static_cast<long long>(n) + 1;
     Contaminacion c(ima1, forma);
     auto* cuentas = static_cast<uint16_t*>(reserva(niveles * static_cast<long long>(sizeof(uint16_t))));
+    std::vector<long long> partes(static_cast<size_t>(niveles));
     long long suma = 0;
     for (int L = -n; L <= n; ++L) {
-        cuentas[L + n] = bajos16(static_cast<long double>(total) * normal2(0, sigma, static_cast<float>(L)));
-        suma += cuentas[L + n];
+        partes[static_cast<size_t>(L + n)] =
+            parte(static_cast<long double>(total) * normal2(0, sigma, static_cast<float>(L)), total);
+        suma += partes[static_cast<size_t>(L + n)];
     }
-    // What the truncated shares leave is spread over all levels; a share
-    // taken below zero wraps, and the level then fills the free positions.
-    const long long resto = (total - suma) / niveles;
-    for (int L = -n; L <= n; ++L) cuentas[L + n] = static_cast<uint16_t>(cuentas[L + n] + resto);
+    // What the truncated shares leave is spread over all levels, what the
+    // division leaves is lost; shares beyond the total are cut instead, so
+    // no count wraps and no more noise is added than was asked.
+    const long long resto = suma <= total ? (total - suma) / niveles : 0;
+    if (suma > total) recorta(partes, suma, total);
+    for (int L = -n; L <= n; ++L) cuentas[L + n] = static_cast<uint16_t>(partes[static_cast<size_t>(L + n)] + resto);
     c.limpia();
     for (int L = -n; L <= n; ++L) c.nivel(L, cuentas[L + n]);
     farfree(cuentas);

@@ -7,6 +7,10 @@
 
 #include "image/imagen.h"
 
+// The generator's seed for every level: -1 (the default) the calendar
+// time, as of old; a script fixes it to repeat a noise.
+extern long semilla_ruido;
+
 // Levels 0..n, equal counts.
 void ruido_unif_0n(imagenes* ima1, int n, int forma, int cantidad);
 // Levels -n..n, equal counts.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cpu.h"
 #include "platform/dos.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -17,10 +18,7 @@ namespace vectorial {
 
 #define AVX2 __attribute__((target("avx2,fma")))
 
-bool disponible() {
-    __builtin_cpu_init();   // this may run before the constructors that set it up
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
+bool disponible() { return pc::vector_path(pc::VectorPath::Filters); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The filters' inner loops across 32 pixels at a time (AVX2 with FMA),
 // each giving the pixels of the per-pixel form. Call them only when
-// disponible() holds.
+// disponible() holds (the processor has them and PIC_VECTORS does not
+// force the plain code, platform/cpu.h).
 //
 // A row is given by a pointer to its first pixel and a width; the loops run
 // in steps of 32 pixels, so they read up to 32 + the window's reach past the

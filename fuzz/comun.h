@@ -15,13 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "input/reloj.h"
+#include "palette/colores.h"
+#include "palette/fadeing.h"
 #include "platform/machine.h"
-#include "tests/support/maquina.h"
+#include "screen/graficos.h"
+#include "tests/support/arranque.h"
 
 namespace fuzz {
 
-inline const maquina_test::Carpeta& carpeta() {
-    static const maquina_test::Carpeta c("fuzz", true);
+inline const prueba::Carpeta& carpeta() {
+    static const prueba::Carpeta c("fuzz", true);
     return c;
 }
 
@@ -32,23 +36,23 @@ inline const maquina_test::Carpeta& carpeta() {
 
 // A headless machine in `modo`, the grey palette shown. Made once: a
 // change of mode only sets the other mode, as the programs do.
-inline void maquina(maquina_test::Modo modo) {
+inline void maquina(prueba::Modo modo) {
     static bool hecha = false;
-    static maquina_test::Modo actual = maquina_test::Modo::Texto;
+    static prueba::Modo actual = prueba::Modo::Texto;
     carpeta();
     if (hecha && actual == modo) return;
     if (!hecha) {
         // Input that never runs out: a hundred days of waiting (virtual time).
         std::string guion;
         for (int i = 0; i < 100; ++i) guion += "wait 86400000\n";
-        maquina_test::arranca(maquina_test::Modo::Texto, maquina_test::config(guion));
+        prueba::arranca({.guion = guion});
         hecha = true;
     }
     actual = modo;
-    if (modo == maquina_test::Modo::Texto) return;
-    TIPOVGA = modo == maquina_test::Modo::C256 ? 1 : 0;
-    COLORES = modo == maquina_test::Modo::C256 ? 256 : 16;
-    if (modo == maquina_test::Modo::C256) initSVGA256();
+    if (modo == prueba::Modo::Texto) return;
+    TIPOVGA = modo == prueba::Modo::C256 ? 1 : 0;
+    COLORES = modo == prueba::Modo::C256 ? 256 : 16;
+    if (modo == prueba::Modo::C256) initSVGA256();
     else initVGA();
     reloj = 0;
     guardarPaletas();

@@ -29,7 +29,7 @@ void tick() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     const bool c256 = (data[3] & 0x80) != 0;
-    fuzz::maquina(c256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16);
+    fuzz::maquina(c256 ? prueba::Modo::C256 : prueba::Modo::C16);
     // On this machine's heap (a change of mode makes another).
     imagenes slot;
     imagen_imagen(&slot, 1, "f", 0);

@@ -7,7 +7,7 @@
 #include "platform/vga.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::maquina((size & 1) ? maquina_test::Modo::C256 : maquina_test::Modo::C16);
+    fuzz::maquina((size & 1) ? prueba::Modo::C256 : prueba::Modo::C16);
     fuzz::escribe("GRADAC.COL", data, size);
     guardarPaletas();
     ColorGradacion();

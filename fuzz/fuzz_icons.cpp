@@ -5,7 +5,7 @@
 #include "input/graton.h"
 #include "platform/bgi.h"
 #include "platform/vga.h"
-#include "screen/disco.h"
+#include "screen/puntero.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::vector<uint8_t> zona(int x, int y) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::maquina((size & 1) ? maquina_test::Modo::C256 : maquina_test::Modo::C16);
+    fuzz::maquina((size & 1) ? prueba::Modo::C256 : prueba::Modo::C16);
     fuzz::escribe("icons.zph", data, size);
     GRaton::cual = 1;
     for (int op = 0; op < 6; ++op) {

@@ -38,7 +38,7 @@ std::vector<uint8_t> anillo(int x1, int y1, int x2, int y2) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 9) return 0;
-    fuzz::maquina((data[8] & 1) ? maquina_test::Modo::C256 : maquina_test::Modo::C16);
+    fuzz::maquina((data[8] & 1) ? prueba::Modo::C256 : prueba::Modo::C16);
     // Corners anywhere near the screen, some of the window off it; at least
     // as large as its title bar and title, as every window is.
     const int x1 = le16(data) % 700 - 30, y1 = le16(data + 2) % 540 - 30;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::memchr(comentario, '\0', 40) == nullptr) fuzz::falla("comment does not fit 40 characters");
     const bool legible = tga_legible(fuzz::fichero().c_str());
     const Lectura r = fuzz::comprueba(leerTGA);
-    if ((es == 1) != legible || legible != (r == Lectura::leida)) fuzz::falla("es_TGA and leerTGA disagree");
+    if ((es == 1) != legible || legible != (r == Lectura::Leida)) fuzz::falla("es_TGA and leerTGA disagree");
     std::vector<DACcolor> paleta(256);
     leerTGA(fuzz::fichero().c_str(), nullptr, paleta.data());   // the palette alone
     return 0;

@@ -10,13 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool c256 = (size & 1) != 0;
-    fuzz::maquina(c256 ? maquina_test::Modo::C256 : maquina_test::Modo::C16);
+    fuzz::maquina(c256 ? prueba::Modo::C256 : prueba::Modo::C16);
     const std::string f = fuzz::escribe("f.vev", data, size);
     static std::vector<uint8_t> buffer, esperado;
     buffer.assign(64000, 0xA5);
     esperado.assign(64000, 0xA5);
     if (size > 0) std::memcpy(esperado.data(), data, std::min<size_t>(size, 64000));
-    if (leerVEV(f.c_str(), buffer.data()) != Lectura::leida) fuzz::falla("a file that is there is not read");
+    if (leerVEV(f.c_str(), buffer.data()) != Lectura::Leida) fuzz::falla("a file that is there is not read");
     if (buffer != esperado) fuzz::falla("the buffer is not the file's first bytes");
     const int8_t tipo = tipo_imagen(f.c_str());
     if (tipo < -1 || tipo > 3 || (size == 64000 && tipo == 1)) fuzz::falla("tipo_imagen out of its range");

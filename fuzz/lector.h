@@ -15,7 +15,7 @@ inline const std::string& fichero() {
 
 // Writes the bytes to the file the reader will read.
 inline void prepara(const uint8_t* data, size_t size) {
-    maquina(maquina_test::Modo::Texto);
+    maquina(prueba::Modo::Texto);
     escribe("f", data, size);
 }
 
@@ -28,7 +28,7 @@ inline Lectura comprueba(Lectura (*leer)(const char*, uint8_t*, DACcolor*)) {
     buffer = lleno;
     paleta.assign(256, DACcolor{0x2A, 0x15, 0x3F});
     const Lectura r = leer(fichero().c_str(), buffer.data(), paleta.data());
-    if (r != Lectura::leida) {
+    if (r != Lectura::Leida) {
         if (buffer != lleno) falla("refused file changed the buffer");
         for (const DACcolor& c : paleta)
             if (c.R != 0x2A || c.G != 0x15 || c.B != 0x3F) falla("refused file changed the palette");

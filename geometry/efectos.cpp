@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "files/calcul.h"
-#include "filters/filtros.h"
+#include "geometry/comun.h"
 #include "geometry/muestreo.h"
-#include "geometry/rectangulo.h"
 #include "input/graton.h"
+#include "levels/histogr1.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "ui/ventana.h"
 
 namespace {
@@ -104,11 +105,11 @@ void bucle(imagenes* ima1, imagenes* ima2, efecto& e, Boton boton) {
 bool rechaza(const imagenes& ima1, bool disco) {
     const rectangulo s = rectangulo_trabajo(ima1);
     if (s.vacio()) {
-        mensaje("La selección está vacía", 1);
+        mensaje("La selección está vacía", 0);
         return true;
     }
     if (disco && s.ancho() > kLadoMaximo) {
-        mensaje("La selección ha de tener menos de 182 puntos de ancho", 1);
+        mensaje("La selección ha de tener menos de 182 puntos de ancho", 0);
         return true;
     }
     return false;
@@ -132,8 +133,8 @@ bool radio_cilindro(float r, bool izquierdo, int largo, float* nuevo) {
 
 // The cylinders: r from the selection's width (vertical) or height, the
 // band d long across and the selection's other side along.
-void anima_cilindro(imagenes* ima1, imagenes* ima2, bool vertical) {
-    if (rechaza(*ima1, false)) return;
+bool anima_cilindro(imagenes* ima1, imagenes* ima2, bool vertical) {
+    if (rechaza(*ima1, false)) return false;
     const rectangulo s = rectangulo_trabajo(*ima1);
     std::array<uint16_t, kEntradasCilindro> tabla{};
     efecto e{};
@@ -153,6 +154,7 @@ void anima_cilindro(imagenes* ima1, imagenes* ima2, bool vertical) {
         tabla_cilindro(e.tabla, e.r);
         return cambio::hecho;
     });
+    return true;
 }
 
 }  // namespace
@@ -238,7 +240,7 @@ int tabla_cilindro(uint16_t* temp, float r) {
 void giro(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
     const uint8_t* src = ima1->buffer;
     uint8_t* dst = ima2->buffer;
-    std::memcpy(dst, src, 64000);
+    std::memcpy(dst, src, kTamImagen);
     if (x2 <= x1) return;
     const uint32_t ancho = static_cast<uint32_t>(x2 - x1);
     // A division a pixel would cost more than the rest of the frame: a
@@ -246,7 +248,7 @@ void giro(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16
     const uint64_t inverso = ((uint64_t{1} << 32) + ancho - 1) / ancho;
     const int lado = y2 - y1;
     // Entries reach one row past the square at most.
-    const bool directo = (y2 + 1) * 320 <= 64000;
+    const bool directo = (y2 + 1) * 320 <= kTamImagen;
     // Position a of the square is a + (a div ancho) (320 - ancho) bytes on
     // from its corner.
     const uint8_t* esquina = src + y1 * 320 + x1;
@@ -270,13 +272,13 @@ void giro(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16
 void esfera(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
     const uint8_t* src = ima1->buffer;
     uint8_t* dst = ima2->buffer;
-    std::memcpy(dst, src, 64000);
+    std::memcpy(dst, src, kTamImagen);
     const int lado = y2 - y1;
     for (int i = y1; i < y2; ++i) {
         const uint16_t* t = temp + (i - y1) * lado;
         uint8_t* out = dst + i * 320;
         // Entries stay within one column past the square.
-        if (i * 320 + x2 < 64000) {
+        if (i * 320 + x2 < kTamImagen) {
             const uint8_t* in = src + i * 320 + x1;
             for (int j = x1; j < x2; ++j) out[j] = in[t[j - x1]];
         } else {
@@ -288,13 +290,13 @@ void esfera(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint
 void cilindro_vertical(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
     const uint8_t* src = ima1->buffer;
     uint8_t* dst = ima2->buffer;
-    std::memcpy(dst, src, 64000);
+    std::memcpy(dst, src, kTamImagen);
     if (x2 <= x1) return;
     const muestreo_fila columnas(temp, x2 - x1);
     for (int i = y1; i < y2; ++i) {
         uint8_t* out = dst + i * 320;
-        if (i * 320 + x2 < 64000) {
-            columnas.aplica(src + i * 320 + x1, 64000 - (i * 320 + x1), out + x1);
+        if (i * 320 + x2 < kTamImagen) {
+            columnas.aplica(src + i * 320 + x1, kTamImagen - (i * 320 + x1), out + x1);
         } else {
             for (int j = x1; j < x2; ++j) out[j] = static_cast<uint8_t>(lee_xy(x1 + temp[j - x1], i, src));
         }
@@ -304,7 +306,7 @@ void cilindro_vertical(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, i
 void cilindro_horizontal(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
     const uint8_t* src = ima1->buffer;
     uint8_t* dst = ima2->buffer;
-    std::memcpy(dst, src, 64000);
+    std::memcpy(dst, src, kTamImagen);
     // Every pixel of a row comes from one source row: row 200, one past the
     // picture, reads as row 199.
     for (int i = y1; i < y2; ++i) {
@@ -315,15 +317,15 @@ void cilindro_horizontal(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2,
 
 // [SECTION] effects
 
-void anima_rotacion(imagenes* ima1, imagenes* ima2) {
-    if (rechaza(*ima1, true)) return;
+bool anima_rotacion(imagenes* ima1, imagenes* ima2) {
+    if (rechaza(*ima1, true)) return false;
     efecto e{};
     e.r = static_cast<float>(rectangulo_trabajo(*ima1).ancho() / 2.0L);
     const int d = static_cast<int>(2.0L * e.r);
     e.ancho = e.alto = d;
     e.op = giro;
     e.tabla = reserva_disco(d);
-    if (e.tabla == nullptr) return;
+    if (e.tabla == nullptr) return false;
     int grados = 45;
     tabla_giro(e.tabla, e.r, d, grados);
     giro(ima1, ima2, 0, 0, d, d, e.tabla);
@@ -334,16 +336,17 @@ void anima_rotacion(imagenes* ima1, imagenes* ima2) {
         return cambio::hecho;
     });
     farfree(e.tabla);
+    return true;
 }
 
-void anima_esfera(imagenes* ima1, imagenes* ima2) {
-    if (rechaza(*ima1, true)) return;
+bool anima_esfera(imagenes* ima1, imagenes* ima2) {
+    if (rechaza(*ima1, true)) return false;
     efecto e{};
     e.r = static_cast<float>(rectangulo_trabajo(*ima1).ancho() / 2.0L);
     e.ancho = e.alto = static_cast<int>(2.0L * e.r);
     e.op = esfera;
     e.tabla = reserva_disco(e.ancho);
-    if (e.tabla == nullptr) return;
+    if (e.tabla == nullptr) return false;
     tabla_esfera(e.tabla, e.r, e.ancho);
     esfera(ima1, ima2, 0, 0, e.ancho, e.ancho, e.tabla);
     imagen_pon(*ima2, 1);
@@ -360,8 +363,9 @@ void anima_esfera(imagenes* ima1, imagenes* ima2) {
         return cambio::hecho;
     });
     if (e.tabla != nullptr) farfree(e.tabla);
+    return true;
 }
 
-void anima_cilindrov(imagenes* ima1, imagenes* ima2) { anima_cilindro(ima1, ima2, true); }
+bool anima_cilindrov(imagenes* ima1, imagenes* ima2) { return anima_cilindro(ima1, ima2, true); }
 
-void anima_cilindroh(imagenes* ima1, imagenes* ima2) { anima_cilindro(ima1, ima2, false); }
+bool anima_cilindroh(imagenes* ima1, imagenes* ima2) { return anima_cilindro(ima1, ima2, false); }

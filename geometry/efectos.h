@@ -11,11 +11,12 @@
 // is one 182 pixels wide or more for the disc and the lens. A change that
 // would take the effect out of range (a radius of 0 or less, a square or
 // band larger than the picture, a cylinder table of more than 320 entries)
-// only sounds the tone.
-void anima_rotacion(imagenes* ima1, imagenes* ima2);
-void anima_esfera(imagenes* ima1, imagenes* ima2);
-void anima_cilindrov(imagenes* ima1, imagenes* ima2);
-void anima_cilindroh(imagenes* ima1, imagenes* ima2);
+// only sounds the tone. A refusal waits for a key; the effect then returns
+// false, having drawn nothing in the destination.
+bool anima_rotacion(imagenes* ima1, imagenes* ima2);
+bool anima_esfera(imagenes* ima1, imagenes* ima2);
+bool anima_cilindrov(imagenes* ima1, imagenes* ima2);
+bool anima_cilindroh(imagenes* ima1, imagenes* ima2);
 
 // One frame: the whole source copied into the destination, then the table
 // applied to the square or band (x1, y1)-(x2, y2), which must lie inside

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/cpu.h"
+
 #ifdef __SSE2__
 #include <immintrin.h>
 
-bool hay_ssse3() {
-    static const bool si = __builtin_cpu_supports("ssse3");
-    return si;
-}
+bool hay_ssse3() { return pc::vector_path(pc::VectorPath::Shuffles); }
 #endif
 
 void muestreo_fila::prepara() {

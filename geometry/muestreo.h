@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #ifdef __SSE2__
-// The processor has the byte shuffle (checked once).
+// The byte shuffle is chosen (platform/cpu.h).
 bool hay_ssse3();
 #endif
 

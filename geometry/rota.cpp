@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "geometry/rectangulo.h"
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif

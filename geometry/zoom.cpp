@@ -9,11 +9,13 @@
 #include <immintrin.h>
 #endif
 
-#include "filters/filtros.h"
+#include "geometry/comun.h"
 #include "geometry/muestreo.h"
 #include "input/graton.h"
+#include "levels/histogr1.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
+#include "screen/buffer.h"
 #include "ui/barra.h"
 #include "ui/ventana.h"
 
@@ -47,7 +49,7 @@ void elige_destino_claro(imagenes* i2) {
     espera_clic(*i2, 0, true);
     GRaton::FijaLimites(0, 0, static_cast<unsigned>(getmaxx()), static_cast<unsigned>(getmaxy()));
     GRaton::OcultaCursor();
-    limpiar(i2->buffer, 64000, CLARO);
+    limpiar(i2->buffer, kTamImagen, CLARO);
     imagen_selec(i2);
 }
 
@@ -176,8 +178,8 @@ void escala_vecino(const uint8_t* fuente, rectangulo s, uint8_t* destino, rectan
             continue;
         }
         py_antes = py;
-        if (fila + px[wd - 1] < 64000) {
-            columnas.aplica(fuente + fila, 64000 - fila, out);
+        if (fila + px[wd - 1] < kTamImagen) {
+            columnas.aplica(fuente + fila, kTamImagen - fila, out);
         } else {
             for (int k = 0; k < wd; ++k) out[k] = static_cast<uint8_t>(lee_xy(s.x1 + px[k], s.y1 + py, fuente));
         }
@@ -217,7 +219,7 @@ void escala_bilineal(const uint8_t* fuente, rectangulo s, uint8_t* destino, rect
         if (avance != nullptr) avance(static_cast<float>(i) / static_cast<float>(hd));
         const muestra my = muestra_en(i, pory);
         const int y = s.y1 + my.a;
-        if ((y + 1) * 320 + s.x1 + columnas <= 64000) {
+        if ((y + 1) * 320 + s.x1 + columnas <= kTamImagen) {
             std::memcpy(arriba.data(), fuente + y * 320 + s.x1, static_cast<size_t>(columnas));
             std::memcpy(abajo.data(), fuente + (y + 1) * 320 + s.x1, static_cast<size_t>(columnas));
         } else {
@@ -313,22 +315,24 @@ int seno(int valor, int radio, int despl) {
     return trunca(std::sin(valor * static_cast<L>(3.14) / 180.0f) * radio + despl);
 }
 
-void zoom_vecino(imagenes* i1, imagenes* i2) {
-    if (seleccion_vacia(*i1)) return;
+bool zoom_vecino(imagenes* i1, imagenes* i2) {
+    if (seleccion_vacia(*i1)) return false;
     elige_destino_claro(i2);
     pon_barra("Realizando zoom");
     escala_vecino(i1->buffer, rectangulo_trabajo(*i1), i2->buffer, rectangulo_trabajo(*i2), fija_barra);
     quita_barra();
+    return true;
 }
 
-void zoom_raro(imagenes* i1, imagenes* i2) {
-    if (seleccion_vacia(*i1)) return;
+bool zoom_raro(imagenes* i1, imagenes* i2) {
+    if (seleccion_vacia(*i1)) return false;
     elige_destino_claro(i2);
     escala_raro(i1->buffer, rectangulo_trabajo(*i1), i2->buffer, rectangulo_trabajo(*i2));
+    return true;
 }
 
-void zoom_bilineal(imagenes* ima1, imagenes* ima2) {
-    if (seleccion_vacia(*ima1)) return;
+bool zoom_bilineal(imagenes* ima1, imagenes* ima2) {
+    if (seleccion_vacia(*ima1)) return false;
     // The destination is not cleared: what lies outside the drawn
     // rectangle keeps its pixels.
     espera_clic(*ima2, 5, true);
@@ -336,11 +340,13 @@ void zoom_bilineal(imagenes* ima1, imagenes* ima2) {
     pon_barra("Realzando zoom bilineal");
     escala_bilineal(ima1->buffer, rectangulo_trabajo(*ima1), ima2->buffer, rectangulo_trabajo(*ima2), fija_barra);
     quita_barra();
+    return true;
 }
 
-void zoom_bilineal2(imagenes* ima1, imagenes* ima2) {
-    if (seleccion_vacia(*ima1)) return;
+bool zoom_bilineal2(imagenes* ima1, imagenes* ima2) {
+    if (seleccion_vacia(*ima1)) return false;
     espera_clic(*ima2, 5, false);
     imagen_selec(ima2);
     escala_bilineal2(ima1->buffer, rectangulo_trabajo(*ima1), ima2->buffer, rectangulo_trabajo(*ima2));
+    return true;
 }

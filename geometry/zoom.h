@@ -5,15 +5,15 @@
 
 #include <cstdint>
 
-#include "geometry/rectangulo.h"
 #include "image/imagen.h"
 
 // The source is the first record, the destination the second. An empty
-// source selection is refused on the message line.
-void zoom_vecino(imagenes* i1, imagenes* i2);
-void zoom_bilineal(imagenes* ima1, imagenes* ima2);
-void zoom_raro(imagenes* i1, imagenes* i2);
-void zoom_bilineal2(imagenes* ima1, imagenes* ima2);
+// source selection is refused on the message line: false, the destination
+// untouched.
+bool zoom_vecino(imagenes* i1, imagenes* i2);
+bool zoom_bilineal(imagenes* ima1, imagenes* ima2);
+bool zoom_raro(imagenes* i1, imagenes* i2);
+bool zoom_bilineal2(imagenes* ima1, imagenes* ima2);
 
 // The ordinate at `val` of the line through (temp1, temp2) and (temp3, temp4).
 float recta2(float temp1, float temp2, float temp3, float temp4, float val);

@@ -14,8 +14,10 @@
 #include "palette/fadeing.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
 #include "ui/boton.h"
 #include "ui/ventana.h"
 
@@ -68,7 +70,9 @@ void imagen_nombra(imagenes* i1, const char* fichero) {
     // Records are copied by value and kept for undo: the paths they point
     // to live for the run (one a name used, a handful a session).
     static auto* rutas = new std::set<std::string>();
+    // Interned first: `fichero` may be the record's own field.
     i1->ruta = rutas->insert(fichero).first->c_str();
+    fichero = i1->ruta;
     const size_t largo = std::strlen(fichero);
     if (largo < sizeof i1->file) {
         std::memcpy(i1->file, fichero, largo + 1);
@@ -98,7 +102,7 @@ void imagen_imagen(imagenes* i1, int n, const char* fichero, int tipo) {
     i1->media = 0.0f;
     i1->desvi = 0.0f;
     // Cleared, so that a picture that never loads shows black.
-    i1->buffer = static_cast<uint8_t*>(farcalloc(64000, 1));
+    i1->buffer = static_cast<uint8_t*>(farcalloc(kTamImagen, 1));
     if (i1->buffer == nullptr) error("Error de memoria al reservar una imagen", 0);
     i1->tipo = static_cast<int16_t>(tipo);
     i1->activa = 0;
@@ -115,7 +119,7 @@ void imagen_pon(imagenes i1, int mostrar) {
 }
 
 Lectura imagen_lee(imagenes i1, const char* fichero) {
-    Lectura r = Lectura::no_reconocida;
+    Lectura r = Lectura::NoReconocida;
     if (i1.buffer != nullptr) {
         switch (i1.tipo) {
             case 0: r = leerVEV(fichero, i1.buffer); break;
@@ -133,6 +137,16 @@ Lectura imagen_lee(imagenes i1, const char* fichero) {
         fadein(paletaactiva, 5);
     }
     return r;
+}
+
+void imagen_convierte(imagenes i1) {
+    if (i1.tipo == 0 || i1.buffer == nullptr) return;
+    if (i1.tipo == 3) {
+        DACcolor vista[256];
+        paleta_mostrada(vista);
+        if (std::memcmp(vista, paletaimagen, sizeof vista) == 0) return;
+    }
+    convertColores(i1.buffer);
 }
 
 void imagen_selec(imagenes* i1) {
@@ -236,3 +250,12 @@ void imagen_libera(imagenes* i1) {
 }
 
 uint8_t* imagen_puntero(imagenes i1) { return i1.buffer; }
+
+rectangulo rectangulo_trabajo(const imagenes& i) {
+    rectangulo r;
+    r.x1 = std::clamp(i.x11 - i.x1, 0, 320);
+    r.y1 = std::clamp(i.y11 - i.y1, 0, 200);
+    r.x2 = std::clamp(i.x22 - i.x1, r.x1, 320);
+    r.y2 = std::clamp(i.y22 - i.y1, r.y1, 200);
+    return r;
+}

@@ -1,5 +1,7 @@
 // The image record: a 320 x 200 picture of one byte a pixel in one of the
-// two workbench slots, with its file, format and selected rectangle.
+// two workbench slots, with its file, format and selected rectangle; the
+// working rectangle that operations take from it, and the pixel accessors
+// of its buffer.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,30 @@ struct imagenes {
     const char* ruta;
 };
 
+// [SECTION] the working rectangle and the pixels of a buffer
+// Operations read the source's working rectangle and write the same
+// rectangle of the destination.
+
+// A rectangle in buffer coordinates: columns x1..x2-1, rows y1..y2-1.
+struct rectangulo {
+    int x1, y1, x2, y2;
+    int ancho() const { return x2 - x1; }
+    int alto() const { return y2 - y1; }
+    bool vacio() const { return x2 <= x1 || y2 <= y1; }
+};
+
+// The record's selection less its screen origin, kept inside the picture
+// (a record whose selection lies outside it, or an inverted one, has an
+// empty one).
+rectangulo rectangulo_trabajo(const imagenes& i);
+
+// Pixel (x, y) of a 320-wide picture. Neither checks its coordinates:
+// every caller keeps them inside the picture.
+inline int get_xy(int x, int y, const uint8_t* buff) { return buff[y * 320 + x]; }
+inline void push_xy(int x, int y, uint8_t* buff, uint8_t val) { buff[y * 320 + x] = val; }
+
+// [SECTION] the record's operations
+
 // The labels above the two slots, showing each picture's file name.
 extern botones nombre1, nombre2;
 
@@ -30,6 +56,11 @@ void imagen_pon(imagenes i1, int mostrar);
 // Loads `fichero` as imagen_pon(i1, 0) loads the record's file and says
 // whether its reader took it.
 Lectura imagen_lee(imagenes i1, const char* fichero);
+// A picture just read reduced to the active palette (convertColores),
+// unless it is a VEV picture, or a PNG in the colours this mode shows its
+// pictures in (as the programs write them): its values then stand as they
+// are, so that such a file reads back the same picture.
+void imagen_convierte(imagenes i1);
 void imagen_selec(imagenes* i1);
 void imagen_cambia(imagenes* i1, const char* fichero, int tipo);
 void imagen_quita(imagenes i1);

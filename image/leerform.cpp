@@ -15,15 +15,17 @@
 #endif
 
 #include "input/graton.h"
-#include "input/timer.h"
+#include "input/reloj.h"
 #include "platform/bgi.h"
+#include "platform/cpu.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
+#include "screen/sin_memoria.h"
 #include "screen/vga256.h"
 
 namespace {
-
-constexpr unsigned kPixeles = 64000;
 
 // The colour reduction and the rows put in order teach a fuzzer nothing
 // (their branches follow the colours) and their coverage calls would cost
@@ -70,10 +72,10 @@ public:
     // Why it did not open.
     Lectura fallo() const {
         switch (motivo_) {
-            case Motivo::NoExiste: return Lectura::no_existe;
-            case Motivo::NoEsFichero: return Lectura::no_es_fichero;
-            case Motivo::SinPermiso: return Lectura::sin_permiso;
-            default: return Lectura::error_disco;
+            case Motivo::NoExiste: return Lectura::NoExiste;
+            case Motivo::NoEsFichero: return Lectura::NoEsFichero;
+            case Motivo::SinPermiso: return Lectura::SinPermiso;
+            default: return Lectura::ErrorDisco;
         }
     }
 
@@ -125,8 +127,7 @@ __attribute__((target("avx2"))) void divide_planos_avx2(const uint8_t* buffer, u
 
 void divide_planos(const uint8_t* buffer, uint8_t* const planos[4]) {
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (pc::vector_path(pc::VectorPath::PlaneSplit)) {
         divide_planos_avx2(buffer, planos);
         return;
     }
@@ -162,7 +163,10 @@ void muestra_planos(int posx, int posy, const uint8_t* buffer, bool showTFEasm1_
     uint8_t* planos[4];
     for (auto& plano : planos) {
         plano = static_cast<uint8_t*>(farmalloc(8000));
-        if (plano == nullptr) fatal(sin_memoria);
+        if (plano == nullptr) {
+            rechaza_sin_memoria(sin_memoria);
+            fatal(sin_memoria);
+        }
     }
     if (showTFEasm1_)
         for (auto* plano : planos) std::memset(plano, 0, 8000);
@@ -201,18 +205,18 @@ Lectura lee_entero(const char* nombre, std::vector<uint8_t>& datos) {
     Fichero f(nombre);
     if (!f.abierto()) return f.fallo();
     const long largo = f.largo();
-    if (largo < 0) return Lectura::error_disco;
-    if (largo > kMaxFichero) return Lectura::no_reconocida;
+    if (largo < 0) return Lectura::ErrorDisco;
+    if (largo > kMaxFichero) return Lectura::NoReconocida;
     datos.resize(static_cast<size_t>(largo));
     if (largo > 0 && f.lee_en(0, datos.data(), static_cast<unsigned>(largo)) != static_cast<unsigned>(largo))
-        return Lectura::danada;
-    return Lectura::leida;
+        return Lectura::Danada;
+    return Lectura::Leida;
 }
 
 // A picture decoded and not yet stored: the pixels and the palette entries
 // primero..primero + entradas - 1.
 struct Decodificada {
-    uint8_t pixeles[kPixeles];
+    uint8_t pixeles[kTamImagen];
     DACcolor paleta[256];
     unsigned primero = 0, entradas = 0;
 };
@@ -223,7 +227,7 @@ using Decodifica = Lectura (*)(const std::vector<uint8_t>&, Decodificada&);
 struct Recuerdo {
     Decodifica decodifica = nullptr;
     std::vector<uint8_t> datos;
-    Lectura r = Lectura::no_reconocida;
+    Lectura r = Lectura::NoReconocida;
     Decodificada d;
 };
 
@@ -245,7 +249,7 @@ Lectura decodifica_una_vez(Decodifica decodifica, std::vector<uint8_t>& datos, c
 
 void guarda(const Decodificada& d, uint8_t* buffer, DACcolor* paleta) {
     for (unsigned e = 0; e < d.entradas; ++e) paleta[d.primero + e] = d.paleta[e];
-    if (buffer != nullptr) std::memcpy(buffer, d.pixeles, kPixeles);
+    if (buffer != nullptr) std::memcpy(buffer, d.pixeles, kTamImagen);
 }
 
 DACcolor dac_de_rgb(uint8_t r, uint8_t g, uint8_t b) {
@@ -261,7 +265,7 @@ void paleta_gris(Decodificada& d) {
 
 // True colour (8-bit red, green, blue a pixel) reduced to 256 entries.
 void reduce_color(const std::vector<uint8_t>& rgb, Decodificada& d) {
-    d.entradas = static_cast<unsigned>(cuantiza(rgb.data(), kPixeles, d.pixeles, d.paleta));
+    d.entradas = static_cast<unsigned>(cuantiza(rgb.data(), kTamImagen, d.pixeles, d.paleta));
     for (unsigned e = d.entradas; e < 256; ++e) d.paleta[e] = DACcolor{0, 0, 0};
     d.primero = 0;
     d.entradas = 256;
@@ -331,25 +335,25 @@ SIN_COBERTURA void en_orden(const uint8_t* crudos, unsigned bpp, unsigned bits, 
 }
 
 Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
-    if (f.size() < 18) return Lectura::no_reconocida;
+    if (f.size() < 18) return Lectura::NoReconocida;
     const CabeceraTGA h = cabecera_TGA(f.data());
-    if (!tipo_TGA_conocido(h)) return Lectura::no_reconocida;
-    if (h.ancho != 320 || h.alto != 200) return Lectura::tamano;
+    if (!tipo_TGA_conocido(h)) return Lectura::NoReconocida;
+    if (h.ancho != 320 || h.alto != 200) return Lectura::Tamano;
     const unsigned clase = h.tipo_imagen & 7u;
     const bool rle = (h.tipo_imagen & 8u) != 0;
     const unsigned bits = h.bits;
-    if (clase == 1 && bits != 8) return Lectura::no_soportada;
-    if (clase == 3 && bits != 8) return Lectura::no_soportada;
-    if (clase == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return Lectura::no_soportada;
+    if (clase == 1 && bits != 8) return Lectura::NoSoportada;
+    if (clase == 3 && bits != 8) return Lectura::NoSoportada;
+    if (clase == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return Lectura::NoSoportada;
     const unsigned mapa_bytes = (h.mapa_bits + 7u) / 8u;
     if (h.tipo_mapa == 1 && h.mapa_bits != 15 && h.mapa_bits != 16 && h.mapa_bits != 24 && h.mapa_bits != 32)
-        return Lectura::no_soportada;
-    if (clase == 1 && h.mapa_primero + h.mapa_largo > 256) return Lectura::no_soportada;
+        return Lectura::NoSoportada;
+    if (clase == 1 && h.mapa_primero + h.mapa_largo > 256) return Lectura::NoSoportada;
 
     size_t p = 18u + h.id_largo;
     const size_t mapa = p;
     if (h.tipo_mapa == 1) p += static_cast<size_t>(h.mapa_largo) * mapa_bytes;
-    if (p > f.size()) return Lectura::danada;
+    if (p > f.size()) return Lectura::Danada;
     if (clase == 1) {
         for (unsigned j = 0; j < h.mapa_largo; ++j) {
             uint8_t rgb[3];
@@ -363,25 +367,25 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
     // The pixels in file order, each of `bpp` bytes: the file's own when
     // they are plain, else unpacked here (kept, not made again each time).
     const unsigned bpp = (bits + 7u) / 8u;
-    const size_t bytes = static_cast<size_t>(kPixeles) * bpp;
+    const size_t bytes = static_cast<size_t>(kTamImagen) * bpp;
     static thread_local std::vector<uint8_t> desempaquetados;
     const uint8_t* crudos = nullptr;
     if (!rle) {
         // A short file is refused whole: half a picture would be taken
         // for the picture.
-        if (f.size() - p < bytes) return Lectura::danada;
+        if (f.size() - p < bytes) return Lectura::Danada;
         crudos = f.data() + p;
     } else {
         desempaquetados.resize(bytes);
         uint8_t* salida = desempaquetados.data();
-        for (size_t hechos = 0; hechos < kPixeles;) {
-            if (p >= f.size()) return Lectura::danada;
+        for (size_t hechos = 0; hechos < kTamImagen;) {
+            if (p >= f.size()) return Lectura::Danada;
             const uint8_t c = f[p++];
             const size_t n = (c & 0x7Fu) + 1u;
-            if (hechos + n > kPixeles) return Lectura::danada;   // a run past the picture
+            if (hechos + n > kTamImagen) return Lectura::Danada;   // a run past the picture
             const bool repite = (c & 0x80u) != 0;
             const size_t leer = repite ? bpp : n * bpp;
-            if (f.size() - p < leer) return Lectura::danada;
+            if (f.size() - p < leer) return Lectura::Danada;
             if (!repite) std::memcpy(salida + hechos * bpp, f.data() + p, leer);
             else if (bpp == 1) std::memset(salida + hechos, f[p], n);
             else
@@ -395,19 +399,19 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
     // Into picture order: bit 5 of the descriptor clear (the default) means
     // the bottom row comes first, bit 4 set that rows run right to left.
     static thread_local std::vector<uint8_t> rgb;
-    if (clase == 2) rgb.resize(static_cast<size_t>(kPixeles) * 3);
+    if (clase == 2) rgb.resize(static_cast<size_t>(kTamImagen) * 3);
     en_orden(crudos, bpp, clase == 2 ? bits : 0, (h.descriptor & 0x20) == 0, (h.descriptor & 0x10) != 0, d.pixeles,
              rgb.data());
     if (clase == 3) paleta_gris(d);
     if (clase == 2) reduce_color(rgb, d);
-    return Lectura::leida;
+    return Lectura::Leida;
 }
 
 // [SECTION] LBM
 
 Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d) {
     if (f.size() < 12 || std::memcmp(f.data(), "FORM", 4) != 0 || std::memcmp(f.data() + 8, "ILBM", 4) != 0)
-        return Lectura::no_reconocida;
+        return Lectura::NoReconocida;
     // Chunks by identifier, each padded to an even length; the first BMHD,
     // CMAP and BODY are taken wherever they stand, the others skipped.
     const uint8_t* bmhd = nullptr;
@@ -432,10 +436,10 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d) {
         if (largo > f.size() - p - 8) break;
         p += 8 + static_cast<size_t>(largo) + (largo & 1);
     }
-    if (bmhd == nullptr || cuerpo == nullptr) return Lectura::no_reconocida;
-    if (be16(bmhd) != 320 || be16(bmhd + 2) != 200) return Lectura::tamano;
+    if (bmhd == nullptr || cuerpo == nullptr) return Lectura::NoReconocida;
+    if (be16(bmhd) != 320 || be16(bmhd + 2) != 200) return Lectura::Tamano;
     const unsigned planos = bmhd[8], mascara = bmhd[9], compresion = bmhd[10];
-    if (planos < 1 || planos > 8 || compresion > 1) return Lectura::no_soportada;
+    if (planos < 1 || planos > 8 || compresion > 1) return Lectura::NoSoportada;
     // A mask plane follows the picture's planes in every row.
     const unsigned por_fila = planos + (mascara == 1 ? 1 : 0);
     constexpr unsigned kBytesPlano = 40;
@@ -447,7 +451,7 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d) {
         // file: one cut short is refused, as a cut compressed body is.
         filas = static_cast<unsigned>(std::min<size_t>(200, (cuerpo_dice + por_fila * kBytesPlano - 1) / (por_fila * kBytesPlano)));
         const size_t n = static_cast<size_t>(filas) * por_fila * kBytesPlano;
-        if (cuerpo_bytes < n) return Lectura::danada;
+        if (cuerpo_bytes < n) return Lectura::Danada;
         std::memcpy(planos_datos.data(), cuerpo, n);
     } else {
         // ByteRun1: n in 0..127 copies n + 1 bytes, -127..-1 repeats the next
@@ -455,13 +459,13 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d) {
         // no run may reach past the picture.
         size_t p = 0, hecho = 0;
         while (hecho < total) {
-            if (p >= cuerpo_bytes) return Lectura::danada;
+            if (p >= cuerpo_bytes) return Lectura::Danada;
             const auto n = static_cast<int8_t>(cuerpo[p++]);
             if (n == -128) continue;
             const size_t cuenta = n >= 0 ? static_cast<size_t>(n) + 1 : static_cast<size_t>(1 - n);
-            if (hecho + cuenta > total) return Lectura::danada;
+            if (hecho + cuenta > total) return Lectura::Danada;
             const size_t leer = n >= 0 ? cuenta : 1;
-            if (cuerpo_bytes - p < leer) return Lectura::danada;
+            if (cuerpo_bytes - p < leer) return Lectura::Danada;
             if (n >= 0)
                 std::memcpy(planos_datos.data() + hecho, cuerpo + p, cuenta);
             else
@@ -471,7 +475,7 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d) {
         }
     }
 
-    std::memset(d.pixeles, 0, kPixeles);
+    std::memset(d.pixeles, 0, kTamImagen);
     for (unsigned y = 0; y < filas; ++y)
         for (unsigned pl = 0; pl < planos; ++pl) {
             const uint8_t* fila = planos_datos.data() + (static_cast<size_t>(y) * por_fila + pl) * kBytesPlano;
@@ -483,7 +487,7 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d) {
     for (size_t e = 0; e < mapa_bytes / 3; ++e) d.paleta[e] = dac_de_rgb(mapa[3 * e], mapa[3 * e + 1], mapa[3 * e + 2]);
     d.primero = 0;
     d.entradas = static_cast<unsigned>(mapa_bytes / 3);
-    return Lectura::leida;
+    return Lectura::Leida;
 }
 
 // [SECTION] PNG
@@ -534,7 +538,7 @@ Lectura acaba_PNG(png_structp png, png_infop info, Decodificada* d, bool* en_col
     png_destroy_read_struct(&png, &info, nullptr);
     if (gris) paleta_gris(*d);
     *en_color = !indexada && !gris;
-    return Lectura::leida;
+    return Lectura::Leida;
 }
 
 // libpng reports errors by longjmp: nothing with a destructor lives in the
@@ -544,17 +548,17 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
                         bool* en_color) {
     MemoriaPNG m{f, 0, false, false};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, error_png, sin_avisos);
-    if (png == nullptr) return Lectura::danada;
+    if (png == nullptr) return Lectura::Danada;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return Lectura::danada;
+        return Lectura::Danada;
     }
     if (setjmp(png_jmpbuf(png))) {
         // Stopped after the last row: the picture is whole.
         if (m.filas_leidas) return acaba_PNG(png, info, d, en_color);
         png_destroy_read_struct(&png, &info, nullptr);
-        return Lectura::danada;
+        return Lectura::Danada;
     }
     png_set_read_fn(png, &m, lee_memoria);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
@@ -576,7 +580,7 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     png_get_IHDR(png, info, &ancho, &alto, &profundidad, &color, &entrelazado, nullptr, nullptr);
     if (ancho != 320 || alto != 200) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return Lectura::tamano;
+        return Lectura::Tamano;
     }
     const bool indexada = color == PNG_COLOR_TYPE_PALETTE;
     const bool gris = (color & PNG_COLOR_MASK_COLOR) == 0;
@@ -592,7 +596,7 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     const size_t canales = indexada || gris ? 1 : 3;
     if (bytes_fila != 320 * canales) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return Lectura::no_soportada;
+        return Lectura::NoSoportada;
     }
     uint8_t* base = canales == 1 ? d->pixeles : filas_rgb->data();
     png_bytep filas[200];
@@ -602,11 +606,11 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
 }
 
 Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
-    if (f.size() < 8 || std::memcmp(f.data(), kFirmaPNG, 8) != 0) return Lectura::no_reconocida;
-    static thread_local std::vector<uint8_t> rgb(static_cast<size_t>(kPixeles) * 3);
+    if (f.size() < 8 || std::memcmp(f.data(), kFirmaPNG, 8) != 0) return Lectura::NoReconocida;
+    static thread_local std::vector<uint8_t> rgb(static_cast<size_t>(kTamImagen) * 3);
     bool en_color = false;
     const Lectura r = decodifica_PNG_(&f, &d, &rgb, &en_color);
-    if (r == Lectura::leida && en_color) reduce_color(rgb, d);
+    if (r == Lectura::Leida && en_color) reduce_color(rgb, d);
     return r;
 }
 
@@ -648,14 +652,16 @@ bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uin
 
 const char* lectura_texto(Lectura r) {
     switch (r) {
-        case Lectura::leida: return "leído";
-        case Lectura::no_existe: return motivo_texto(Motivo::NoExiste);
-        case Lectura::no_es_fichero: return motivo_texto(Motivo::NoEsFichero);
-        case Lectura::sin_permiso: return motivo_texto(Motivo::SinPermiso);
-        case Lectura::error_disco: return motivo_texto(Motivo::Otro);
-        case Lectura::tamano: return "no es de 320x200";
-        case Lectura::no_soportada: return "es un tipo de imagen que no se lee";
-        case Lectura::danada: return "está incompleto o dañado";
+        case Lectura::Leida: return "leído";
+        case Lectura::NoExiste: return motivo_texto(Motivo::NoExiste);
+        case Lectura::NoEsFichero: return motivo_texto(Motivo::NoEsFichero);
+        case Lectura::SinPermiso: return motivo_texto(Motivo::SinPermiso);
+        case Lectura::ErrorDisco: return motivo_texto(Motivo::Otro);
+        case Lectura::Tamano: return "no es de 320x200";
+        case Lectura::NoSoportada: return "es un tipo de imagen que no se lee";
+        case Lectura::Danada: return "está incompleto o dañado";
+        case Lectura::Vacia: return "está vacío";
+        case Lectura::Texto: return "es un fichero de texto, no una imagen";
         default: return "no es una imagen que se pueda leer";
     }
 }
@@ -664,8 +670,25 @@ Lectura leerVEV(const char* fichero, uint8_t* buffer) {
     RelojGuard guard;
     Fichero f(fichero);
     if (!f.abierto()) return f.fallo();
-    if (buffer != nullptr) f.lee(buffer, kPixeles);
-    return Lectura::leida;
+    if (buffer != nullptr) f.lee(buffer, kTamImagen);
+    return Lectura::Leida;
+}
+
+Lectura mira_VEV(const char* fichero) {
+    RelojGuard guard;
+    Fichero f(fichero);
+    if (!f.abierto()) return f.fallo();
+    const long largo = f.largo();
+    if (largo == 0) return Lectura::Vacia;
+    if (largo < 0 || largo >= static_cast<long>(kTamImagen)) return Lectura::Leida;
+    std::vector<uint8_t> datos(static_cast<size_t>(largo));
+    const unsigned n = f.lee_en(0, datos.data(), static_cast<unsigned>(largo));
+    // Printable ASCII, tabs and line ends, and the bytes of UTF-8 beyond.
+    const bool es_texto = n == static_cast<unsigned>(largo) &&
+                          std::all_of(datos.begin(), datos.end(), [](uint8_t c) {
+                              return (c >= 0x20 && c != 0x7F) || c == '\t' || c == '\n' || c == '\r';
+                          });
+    return es_texto ? Lectura::Texto : Lectura::Leida;
 }
 
 void writeVEV(const char* fichero, const uint8_t* buffer) {
@@ -673,7 +696,7 @@ void writeVEV(const char* fichero, const uint8_t* buffer) {
     if (fichero == nullptr || buffer == nullptr) return;
     const int h = dos::creat(fichero, dos::S_IREAD | dos::S_IWRITE);
     if (h < 0) return;
-    dos::write(h, buffer, kPixeles);
+    dos::write(h, buffer, kTamImagen);
     dos::close(h);
 }
 
@@ -708,12 +731,12 @@ void showTFEasm(int posx, int posy, const uint8_t* buffer) {
 int8_t es_TGA(const char* name, char* comment) {
     RelojGuard guard;
     std::vector<uint8_t> datos;
-    if (lee_entero(name, datos) == Lectura::leida && datos.size() >= 17) {
+    if (lee_entero(name, datos) == Lectura::Leida && datos.size() >= 17) {
         uint8_t b[18] = {};
         std::memcpy(b, datos.data(), std::min<size_t>(datos.size(), sizeof b));
         const CabeceraTGA h = cabecera_TGA(b);
         const Decodificada* d = nullptr;
-        const bool carga = datos.size() >= 18 && decodifica_una_vez(decodifica_TGA, datos, &d) == Lectura::leida;
+        const bool carga = datos.size() >= 18 && decodifica_una_vez(decodifica_TGA, datos, &d) == Lectura::Leida;
         // Described by its header when it loads, and when it is the plain
         // colour-mapped kind of another size or depth; a file that does not
         // load is never described as a picture it can show.
@@ -736,10 +759,10 @@ Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACc
     RelojGuard guard;
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
-    if (r != Lectura::leida) return r;
+    if (r != Lectura::Leida) return r;
     const Decodificada* d = nullptr;
     r = decodifica_una_vez(decodifica, datos, &d);
-    if (r == Lectura::leida && paleta != nullptr) guarda(*d, buffer, paleta);
+    if (r == Lectura::Leida && paleta != nullptr) guarda(*d, buffer, paleta);
     return r;
 }
 
@@ -755,16 +778,19 @@ Lectura leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
 
 Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     RelojGuard guard;
-    if (paleta == nullptr) return Lectura::no_reconocida;
+    if (paleta == nullptr) return Lectura::NoReconocida;
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
-    if (r != Lectura::leida) return r;
+    if (r != Lectura::Leida) return r;
     const Decodificada* d = nullptr;
     r = decodifica_una_vez(decodifica_LBM, datos, &d);
-    if (r != Lectura::leida) return r;
+    if (r != Lectura::Leida) return r;
 
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
-    if (fila == nullptr) fatal("Error, Sin memoria en leerLBM");
+    if (fila == nullptr) {
+        rechaza_sin_memoria("Error, Sin memoria en leerLBM");
+        fatal("Error, Sin memoria en leerLBM");
+    }
     guarda(*d, buffer, paleta);
     if (fila == nullptr) fatal("Error al liberar bufferout en función LEERLBM");
     farfree(fila);
@@ -809,8 +835,8 @@ bool imagen_legible(const char* nombre, int tipo) {
     if (tipo < 1 || tipo > 3) return false;
     std::vector<uint8_t> datos;
     const Decodificada* d = nullptr;
-    return lee_entero(nombre, datos) == Lectura::leida &&
-           decodifica_una_vez(decodificadores[tipo - 1], datos, &d) == Lectura::leida;
+    return lee_entero(nombre, datos) == Lectura::Leida &&
+           decodifica_una_vez(decodificadores[tipo - 1], datos, &d) == Lectura::Leida;
 }
 
 int8_t tipo_imagen(const char* nombre) {
@@ -823,9 +849,9 @@ int8_t tipo_imagen(const char* nombre) {
     if (n >= 8 && std::memcmp(b, kFirmaPNG, 8) == 0) return 3;
     if (n >= 12 && std::memcmp(b, "FORM", 4) == 0 && std::memcmp(b + 8, "ILBM", 4) == 0) return 2;
     // A VEV has no header: 64000 bytes are a VEV whatever they begin with.
-    if (largo == kPixeles) return 0;
+    if (largo == kTamImagen) return 0;
     if (n == sizeof b && tipo_TGA_conocido(cabecera_TGA(b))) return 1;
-    return largo > static_cast<long>(kPixeles) ? 0 : -1;
+    return largo > static_cast<long>(kTamImagen) ? 0 : -1;
 }
 
 // [SECTION] colour reduction

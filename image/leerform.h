@@ -14,21 +14,28 @@ void showTFEasm(int posx, int posy, const uint8_t* buffer);
 // What a reader made of a file: the picture loaded, or why not; buffer and
 // palette are then untouched.
 enum class Lectura : int8_t {
-    leida,           // loaded
-    no_existe,       // no such file
-    no_es_fichero,   // a folder, a device, a pipe
-    sin_permiso,     // not readable by us
-    error_disco,     // could not be read for another reason
-    no_reconocida,   // not a picture of this format
-    tamano,          // not 320 x 200
-    no_soportada,    // a kind, depth or compression not read
-    danada,          // truncated or damaged
+    Leida,          // loaded
+    NoExiste,       // no such file
+    NoEsFichero,    // a folder, a device, a pipe
+    SinPermiso,     // not readable by us
+    ErrorDisco,     // could not be read for another reason
+    NoReconocida,   // not a picture of this format
+    Tamano,         // not 320 x 200
+    NoSoportada,    // a kind, depth or compression not read
+    Danada,         // truncated or damaged
+    Vacia,          // a file of no bytes
+    Texto,          // a short file of text, not a picture
 };
 // The reason in words, for "No se puede leer el fichero NAME: <reason>".
 const char* lectura_texto(Lectura r);
 
 // A short file fills only the start of the buffer and is still read.
 Lectura leerVEV(const char* fichero, uint8_t* buffer);
+// Whether a file no other reader claims is worth showing as a VEV picture:
+// leida, unless it cannot be opened, is empty, or is a short file of
+// printable text (a VEV of 64000 bytes or more is a picture whatever it
+// holds).
+Lectura mira_VEV(const char* fichero);
 
 // 320 x 200 TGA: colour-mapped (15, 16, 24 or 32-bit map entries), grey
 // (the levels become the palette) and true colour (reduced to 256 entries),

@@ -11,6 +11,7 @@ extern uint8_t* fondo_raton;  // the screen under a pointer the class draws
 
 class GRaton {
 public:
+    // clang-format off
     enum Servicio {
         Inicializar, MostrarCursor, OcultarCursor, LeerPosicionYBotones, FijarPosicion,
         LeerPulsacionBoton, LeerLiberacionBoton, FijarLimitesHorizontales, FijarLimitesVerticales,
@@ -19,6 +20,7 @@ public:
         Desconocida1, Desconocida2, FijarVelocidad, IntercambiarLlamada, LeerEspacioBuffer,
         PreservarEstado, RestaurarEstado
     };
+    // clang-format on
     enum Boton { Izquierdo = 0, Derecho = 1, Central = 2 };
 
     GRaton();

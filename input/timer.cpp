@@ -9,8 +9,8 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 
 int8_t analog = 0;
 int8_t oldtipo = 0;
@@ -73,13 +73,8 @@ void restaura()
 
 void INT_1C()
 {
-    if (analog == 1 && COLORES == 256) {
-        int x = GRaton::PosicionHorizontal();
-        int y = GRaton::PosicionVertical();
-        disable();
-        GRaton::put_raton_cursor(x, y, buff_raton);
-        enable();
-    }
+    // The driver shows the pointer in both modes: painted from here it
+    // was never erased and stayed in the pictures.
     if (contador > 16) {
         if (reloj == 1) {
             reloj = 0;

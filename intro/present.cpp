@@ -12,6 +12,8 @@
 #include "intro/putimage.h"
 #include "intro/virtual.h"
 #include "platform/dos.h"
+#include "platform/font8x8.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
 
 namespace present {
@@ -98,6 +100,19 @@ void pon_dac(int indice_dac, const DACcolor& c) {
 
 uint8_t lee_pixel(int x, int y) { return peekb(kVideo, static_cast<uint16_t>(y * kAncho + x)); }
 void pon_pixel(int x, int y, uint8_t v) { pokeb(kVideo, static_cast<uint16_t>(y * kAncho + x), v); }
+
+// Rows 190..199 hold nothing of the sequence: the hint that a key ends it,
+// in a grey of the stars' ramp that no star takes (entry 244).
+void pon_aviso() {
+    static const char kAviso[] = "Pulse una tecla para empezar";
+    constexpr int kLetras = sizeof kAviso - 1, kFila = 191;
+    constexpr uint8_t kGris = 244;
+    const int x0 = (kAncho - 8 * kLetras) / 2;
+    for (int i = 0; i < kLetras; ++i)
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c)
+                if (pc::kFont8x8[static_cast<uint8_t>(kAviso[i])][r] & (0x80 >> c)) pon_pixel(x0 + 8 * i + c, kFila + r, kGris);
+}
 
 uint8_t gris(int v) { return static_cast<uint8_t>(v); }
 
@@ -502,13 +517,13 @@ bool presentacion() {
     // Nothing is shown unless both pictures and the memory can be had.
     pant = static_cast<uint8_t*>(farmalloc(kTamPant));
     tmp1 = static_cast<uint8_t*>(farmalloc(kTamPant));
-    auto* hoja = static_cast<uint8_t*>(farcalloc(64000, 1));
+    auto* hoja = static_cast<uint8_t*>(farcalloc(kTamImagen, 1));
     if (fondo != nullptr) libera(fondo);
-    fondo = static_cast<uint8_t*>(farcalloc(64000, 1));
+    fondo = static_cast<uint8_t*>(farcalloc(kTamImagen, 1));
     char ruta_hoja[PATH_MAX + 64], ruta_fondo[PATH_MAX + 64];
     const bool leidas = pant != nullptr && tmp1 != nullptr && hoja != nullptr && fondo != nullptr &&
-                        leerTGA(ruta_datos("Call.tga", ruta_hoja, sizeof ruta_hoja), hoja, paleta) == Lectura::leida &&
-                        leerTGA(ruta_datos("fondo.tga", ruta_fondo, sizeof ruta_fondo), fondo, paleta) == Lectura::leida;
+                        leerTGA(ruta_datos("Call.tga", ruta_hoja, sizeof ruta_hoja), hoja, paleta) == Lectura::Leida &&
+                        leerTGA(ruta_datos("fondo.tga", ruta_fondo, sizeof ruta_fondo), fondo, paleta) == Lectura::Leida;
     if (!leidas) {
         libera(hoja);
         libera_todo();
@@ -531,6 +546,7 @@ bool presentacion() {
     modografico();
     paletaNegra();
     show(pant, 110);
+    pon_aviso();
     fadein1(paleta, 0, 128, 32);
 
     oldhandler = getvect(0x1C);

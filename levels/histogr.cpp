@@ -8,12 +8,14 @@
 
 #include "input/graton.h"
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
+#include "screen/sin_memoria.h"
 #include "screen/vga256.h"
 
 namespace {
@@ -391,6 +393,7 @@ void histograma(const uint8_t* fuente, int x1, int y1, int x2, int y2, int px1, 
     if (tam == 0) return;
     auto* buffer = static_cast<uint8_t*>(farmalloc(tam));
     if (buffer == nullptr) {
+        rechaza_sin_memoria("Error, No hay memoria al reservar en histograma");
         closegraph();
         std::printf("Error, No hay memoria al reservar en histograma\n");
         std::fflush(stdout);
@@ -465,7 +468,7 @@ void vaciarhistogr(const uint8_t* pant, int x, int y) {
     if (TIPOVGA == 0 && pant != nullptr) {
         RelojGuard guard;
         uint16_t histogr[257];
-        cuantosCOLasm(pant, histogr, 64000);
+        cuantosCOLasm(pant, histogr, kTamImagen);
         for (int i = 0; i < 16; ++i) {
             flecha(x + 320, y + 12 * (15 - i) + 2, 12, i);
             if (histogr[i] == 0) continue;

@@ -11,37 +11,33 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
+#include "screen/graficos.h"
+#include "screen/sin_memoria.h"
 #include "screen/vga256.h"
 #include "ui/ventana.h"
 
 const char* const kSeleccionVacia = "La selección está vacía: no hay niveles que tratar";
 
 void fallo_fatal(const char* texto) {
+    rechaza_sin_memoria(texto);
     closegraph();
     std::printf("%s", texto);
     std::fflush(stdout);
     std::exit(255);
 }
 
-int32_t trunca(long double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0L) return INT32_MAX;
-    if (v <= -2147483648.0L) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
-Rect seleccion(const imagenes& i1) {
+rectangulo seleccion(const imagenes& i1) {
     return {i1.x11 - i1.x1, i1.y11 - i1.y1, i1.x22 - i1.x1, i1.y22 - i1.y1};
 }
 
-uint16_t pixeles(const Rect& r) {
+uint16_t pixeles(const rectangulo& r) {
     if (r.x2 <= r.x1 || r.y2 <= r.y1) return 0;
     return static_cast<uint16_t>((r.x2 - r.x1) * (r.y2 - r.y1));
 }
 
 uint16_t cuenta_seleccion(const imagenes& i1, uint16_t* H, const char* sin_memoria) {
-    const Rect r = seleccion(i1);
+    const rectangulo r = seleccion(i1);
     const uint16_t N = pixeles(r);
     if (N == 0) {
         mensaje(kSeleccionVacia, 0);
@@ -125,8 +121,8 @@ void mueve_seleccion(const imagenes& i1, imagenes* i2) {
 }
 
 void escribe_resultado(const imagenes& i1, imagenes* i2, const int8_t* t) {
-    limpiar(i2->buffer, 64000, CLARO);
-    const Rect r = seleccion(i1);
+    limpiar(i2->buffer, kTamImagen, CLARO);
+    const rectangulo r = seleccion(i1);
     cambioNiveles(t, i1.buffer, r.x1, r.y1, r.x2, r.y2, i2->buffer);
     mueve_seleccion(i1, i2);
 }
@@ -154,7 +150,7 @@ void entropia(imagenes* i1) {
 }
 
 void media(imagenes i1, float* med, float* desviacion) {
-    Rect r = seleccion(i1);
+    rectangulo r = seleccion(i1);
     // Only the part of the selection on the picture is read.
     r.x1 = std::max(r.x1, 0);
     r.y1 = std::max(r.y1, 0);

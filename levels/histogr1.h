@@ -4,6 +4,7 @@
 // the other slot.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "image/imagen.h"
@@ -23,13 +24,10 @@ bool ecualiza(imagenes* i1, imagenes* i2);
 // [SECTION] shared steps
 
 // The selection of a record in picture coordinates, right and bottom
-// exclusive.
-struct Rect {
-    int x1, y1, x2, y2;
-};
-Rect seleccion(const imagenes& i1);
+// exclusive, as it stands (rectangulo_trabajo keeps it inside the picture).
+rectangulo seleccion(const imagenes& i1);
 // Its pixel count, a 16-bit unsigned number.
-uint16_t pixeles(const Rect& r);
+uint16_t pixeles(const rectangulo& r);
 
 // Copies the selection of i1 to the far heap, counts it into H (257
 // entries) and returns the number of pixels counted. An empty selection is
@@ -58,7 +56,26 @@ void muestra_resultado(const imagenes& i1, const imagenes& i2, int cuales);
 
 // Toward zero, as the 8087 stored a value to an integer; NaN gives 0 and
 // values beyond 32 bits saturate (the tables clamp or wrap from there).
-int32_t trunca(long double v);
+// The geometric tables take it too, once a pixel: inside the range it goes
+// through the nearest double and steps back where that double crossed the
+// integer, without the rounding-mode switch a plain cast of an extended
+// value costs.
+inline int32_t trunca(long double v) {
+    const double d = static_cast<double>(v);
+    if (std::fabs(d) < 2147483647.0) {   // NaN fails it
+        int32_t t = static_cast<int32_t>(d);
+        if (v >= 0) {
+            if (t > v) --t;
+        } else if (t < v) {
+            ++t;
+        }
+        return t;
+    }
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0L) return INT32_MAX;
+    if (v <= -2147483648.0L) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
 
 // The level operations' messages for the cases they refuse.
 extern const char* const kSeleccionVacia;

@@ -7,8 +7,9 @@
 #include "input/graton.h"
 #include "levels/histogr1.h"
 #include "palette/colores.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
+#include "screen/puntero.h"
 #include "ui/ventana.h"
 
 const char* const kDesviacionPedidaNula = "La desviación pedida es 0: no hay normal posible";
@@ -34,25 +35,33 @@ long double area(int kind, float m, float s, int i) {
     }
 }
 
-void normaliza(int kind, const char* titulo, const char* sin_memoria, imagenes* i1, imagenes* i2) {
+const char* const kSinMemoria[3] = {"Error, No hay memoria al reservar en normalizar",
+                                    "Error, No hay memoria al reservar en normalizar 2",
+                                    "Error, No hay memoria al reservar en normalizar3"};
+
+// The normalisation once the target is known.
+void normaliza_hacia(int kind, const imagenes& i1, imagenes* i2, float media2, float desvi2) {
+    uint16_t H[257], T[256];
+    const uint16_t N = cuenta_seleccion(i1, H, kSinMemoria[kind - 1]);
+    if (N == 0) return;
+    if (objetivo_normal(kind, media2, desvi2, N, T)) {
+        acumula(H);
+        iguala_acumulados(H, T, tabla);
+        escribe_resultado(i1, i2, tabla);
+        muestra_resultado(i1, *i2, 2);
+    } else {
+        mensaje(kDesviacionPedidaNula, 0);
+    }
+}
+
+void normaliza(int kind, const char* titulo, imagenes* i1, imagenes* i2) {
     if (pixeles(seleccion(*i1)) == 0) {
         mensaje(kSeleccionVacia, 0);
         return;
     }
     Objetivo o;
     pide_objetivo(titulo, *i1, &o);
-    uint16_t H[257], T[256];
-    const uint16_t N = cuenta_seleccion(*i1, H, sin_memoria);
-    if (N != 0) {
-        if (objetivo_normal(kind, o.media2, o.desvi2, N, T)) {
-            acumula(H);
-            iguala_acumulados(H, T, tabla);
-            escribe_resultado(*i1, i2, tabla);
-            muestra_resultado(*i1, *i2, 2);
-        } else {
-            mensaje(kDesviacionPedidaNula, 0);
-        }
-    }
+    normaliza_hacia(kind, *i1, i2, o.media2, o.desvi2);
     cadena_libera(&o.media);
     cadena_libera(&o.desviacion);
 }
@@ -76,6 +85,14 @@ void aplica_lineal(imagenes* i1, imagenes* i2, bool valida, float g, float o, in
     tabla_lineal(g, o, tabla);
     escribe_resultado(*i1, i2, tabla);
     muestra_resultado(*i1, *i2, histogramas);
+}
+
+// Gain and offset from the measured statistics to the requested ones.
+void ajuste_lineal(imagenes* i1, imagenes* i2, float media1, float desvi1, float media2, float desvi2) {
+    float g = 0.0f;
+    const bool valida = ganancia(desvi2, desvi1, &g);
+    const auto off = static_cast<float>(media2 - static_cast<long double>(g) * media1);
+    aplica_lineal(i1, i2, valida, g, off, 1);
 }
 
 }  // namespace
@@ -143,15 +160,15 @@ void pide_objetivo(const char* titulo, const imagenes& i1, Objetivo* o) {
 }
 
 void normalizar(imagenes* i1, imagenes* i2) {
-    normaliza(1, "Normalizar Barras", "Error, No hay memoria al reservar en normalizar", i1, i2);
+    normaliza(1, "Normalizar Barras", i1, i2);
 }
 
 void normalizar2(imagenes* i1, imagenes* i2) {
-    normaliza(2, "Normalizar por dos Trapecios", "Error, No hay memoria al reservar en normalizar 2", i1, i2);
+    normaliza(2, "Normalizar por dos Trapecios", i1, i2);
 }
 
 void normalizar3(imagenes* i1, imagenes* i2) {
-    normaliza(3, "Normalizar por aprox. PARABOLICA", "Error, No hay memoria al reservar en normalizar3", i1, i2);
+    normaliza(3, "Normalizar por aprox. PARABOLICA", i1, i2);
 }
 
 void ajuste(imagenes* i1, imagenes* i2) {
@@ -161,12 +178,27 @@ void ajuste(imagenes* i1, imagenes* i2) {
     }
     Objetivo o;
     pide_objetivo("Ajuste Lineal", *i1, &o);
-    float g = 0.0f;
-    const bool valida = ganancia(o.desvi2, o.desvi1, &g);
-    const auto off = static_cast<float>(o.media2 - static_cast<long double>(g) * o.media1);
-    aplica_lineal(i1, i2, valida, g, off, 1);
+    ajuste_lineal(i1, i2, o.media1, o.desvi1, o.media2, o.desvi2);
     cadena_libera(&o.media);
     cadena_libera(&o.desviacion);
+}
+
+void normaliza_a(int kind, imagenes* i1, imagenes* i2, float media2, float desvi2) {
+    if (pixeles(seleccion(*i1)) == 0) {
+        mensaje(kSeleccionVacia, 0);
+        return;
+    }
+    normaliza_hacia(kind, *i1, i2, media2, desvi2);
+}
+
+void ajuste_a(imagenes* i1, imagenes* i2, float media2, float desvi2) {
+    if (pixeles(seleccion(*i1)) == 0) {
+        mensaje(kSeleccionVacia, 0);
+        return;
+    }
+    float media1 = 0.0f, desvi1 = 0.0f;
+    media(*i1, &media1, &desvi1);
+    ajuste_lineal(i1, i2, media1, desvi1, media2, desvi2);
 }
 
 void brillo(imagenes* i1, imagenes* i2, float media2) {

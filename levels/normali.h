@@ -22,6 +22,11 @@ void normalizar3(imagenes* i1, imagenes* i2);
 
 // Gain and offset from the measured and the requested statistics.
 void ajuste(imagenes* i1, imagenes* i2);
+// The same four operations with the requested mean and deviation given
+// (kind 1, 2, 3 as normalizar, normalizar2, normalizar3), as a script asks
+// them: what the dialog would have read.
+void normaliza_a(int kind, imagenes* i1, imagenes* i2, float media2, float desvi2);
+void ajuste_a(imagenes* i1, imagenes* i2, float media2, float desvi2);
 // From the record's stored `media` and `desvi` (the caller fills them, for
 // instance with `media`).
 void brillo(imagenes* i1, imagenes* i2, float media2);

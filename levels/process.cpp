@@ -18,7 +18,9 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
 #include "ui/ventana.h"
 
@@ -26,8 +28,7 @@ const char* const kFotogramas = "__temp__.E__";
 
 namespace {
 
-constexpr int kReparto = 4000;   // a level's share: 64000 pixels over 16 levels
-constexpr long kFotograma = 64000;
+constexpr int kReparto = kTamImagen / 16;   // a level's share of the pixels over 16 levels
 constexpr int kNumFotogramas = 8;
 
 // The frames' pace: the disk set it once; now the eye does.
@@ -159,7 +160,7 @@ bool hay_fotogramas() {
     if (h < 0) return false;
     const long largo = dos::filelength(h);
     dos::close(h);
-    return largo >= kNumFotogramas * kFotograma;
+    return largo >= kNumFotogramas * static_cast<long>(kTamImagen);
 }
 
 }  // namespace
@@ -228,12 +229,12 @@ void Anima_Regs(imagenes i1, int tipo) {
         mensaje("No hay ocho imágenes en el fichero __temp__.E__", 0);
         return;
     }
-    auto* buffer = static_cast<uint8_t*>(farmalloc(kFotograma));
+    auto* buffer = static_cast<uint8_t*>(farmalloc(kTamImagen));
     if (buffer == nullptr) fallo_fatal("Error, No hay memoria al reservar filtro_media_separada");
     int fin = 0;
     do {
         for (int16_t f = 0; f < kNumFotogramas; ++f) {
-            lee_datos(kFotogramas, buffer, kFotograma, f);
+            lee_datos(kFotogramas, buffer, kTamImagen, f);
             showVEV(i1.x1, i1.y1, buffer);
             delay(kPausaFotogramaMs);
             fin = boton_raton();
@@ -264,14 +265,14 @@ int convierte(uint8_t* fuente, int colinic, int coldest, int cuantos) {
     // neighbours are of the target level (kNinguno when it is not of the
     // level to convert). All weights come from the unchanged picture.
     constexpr uint8_t kNinguno = 0xFF;
-    auto* peso = static_cast<uint8_t*>(farmalloc(64000));
+    auto* peso = static_cast<uint8_t*>(farmalloc(kTamImagen));
     if (peso == nullptr) fallo_fatal(kFallo);
     randomize();
     int conv = 0;
     // A pixel already of the target level would not change: none is taken.
     if (cuantos > 0 && colinic != coldest) {
         static constexpr int kVecinos[8] = {-1, 1, -320, 320, -321, 319, -319, 321};
-        for (int p = 0; p < 64000; ++p) {
+        for (int p = 0; p < kTamImagen; ++p) {
             if (fuente[p] != colinic) {
                 peso[p] = kNinguno;
                 continue;
@@ -281,12 +282,12 @@ int convierte(uint8_t* fuente, int colinic, int coldest, int cuantos) {
                 const int q = p + d;
                 // Off the buffer is no neighbour; at the left and right edges
                 // the offsets reach into the next or previous row.
-                if (q >= 0 && q < 64000 && fuente[q] == coldest) ++w;
+                if (q >= 0 && q < kTamImagen && fuente[q] == coldest) ++w;
             }
             peso[p] = w;
         }
         for (int w = 8; w >= 0 && cuantos > 0; --w)
-            for (int p = 0; p < 64000 && cuantos > 0; ++p)
+            for (int p = 0; p < kTamImagen && cuantos > 0; ++p)
                 if (peso[p] == w) {
                     fuente[p] = static_cast<uint8_t>(coldest);
                     ++conv;
@@ -322,8 +323,8 @@ void ecualizar(imagenes* i1, imagenes* i2) {
     const uint16_t N = cuenta_seleccion(*i1, H, kSinMemoria);
     if (N == 0) return;
     tabla_ecualizada(H, N, tabla);
-    limpiar(i2->buffer, 64000, CLARO);
-    const Rect r = seleccion(*i1);
+    limpiar(i2->buffer, kTamImagen, CLARO);
+    const rectangulo r = seleccion(*i1);
     cambioNiveles(tabla, i1->buffer, r.x1, r.y1, r.x2, r.y2, i2->buffer);
     // The same rectangle, counted in the destination.
     imagenes resultado = *i1;

@@ -13,8 +13,10 @@
 #include "levels/histogr1.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
 #include "ui/boton.h"
 #include "ui/leeval.h"
 #include "ui/ventana.h"
@@ -88,6 +90,7 @@ void pinta(const Dibujo& d) {
 }
 
 void pinta_dibujos() {
+    // clang-format off
     pinta({120, 140, {131, 145, 230, 230}, {{132, 229}, {230, 145}}, {{{130, 233}, "0"}}});
     pinta({250, 140, {261, 145, 230, 360}, {{261, 145}, {360, 230}}, {{{260, 233}, "0"}}});
     pinta({380, 140, {391, 145, 230, 490}, {{391, 200}, {445, 200}, {445, 165}, {490, 165}},
@@ -97,6 +100,7 @@ void pinta_dibujos() {
     pinta({250, 270, {261, 275, 360, 360}, {{261, 360}, {291, 360}, {330, 275}, {360, 275}}, {{{260, 363}, "0  S    U"}}});
     pinta({380, 270, {391, 275, 360, 490}, {{391, 360}, {430, 340}, {460, 300}, {490, 275}},
            {{{390, 363}, "0    S  U"}, {{383, 290}, "H"}, {{383, 340}, "L"}}});
+    // clang-format on
 }
 
 // [SECTION] the parametric dialogs

@@ -14,8 +14,9 @@
 #endif
 
 #include "input/reloj.h"
-#include "input/timer.h"
+#include "platform/cpu.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 
 DACcolor paletagris[256];
 DACcolor paletacolor[256];
@@ -172,16 +173,20 @@ void poner(int indice, int en_indice) {
 
 void Grises() {
     activa(paletagris, 0);
+    // clang-format off
     if (COLORES == 16) {
         NEGRO = 0; OSCURO = 5; CLARO = 10; BLANCO = 15;
     } else if (COLORES == 256) {
         NEGRO = 0; OSCURO = 85; CLARO = 170; BLANCO = 255;
     }
+    // clang-format on
 }
 
 void Color() {
     activa(paletacolor, 1);
+    // clang-format off
     NEGRO = 0; OSCURO = 8; CLARO = 7; BLANCO = 15;
+    // clang-format on
 }
 
 void ColorImage() {
@@ -213,6 +218,11 @@ void convertColores(uint8_t* pant) {
     for (int i = 0; i < 256; ++i)
         transf[i] = static_cast<int8_t>(busqueda.mas_cercano(paletaimagen[i].R, paletaimagen[i].G, paletaimagen[i].B));
     cambioNiveles(transf, pant, 0, 0, 320, 200, pant);
+}
+
+void paleta_mostrada(DACcolor* paleta) {
+    for (int v = 0; v < 256; ++v)
+        paleta[v] = COLORES == 256 ? paletaactiva[v] : paletaactiva[getregistro(static_cast<uint8_t>(v & 15))];
 }
 
 int sort_function(const void* a, const void* b) {
@@ -256,9 +266,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void mapea_fila_vbmi(cons
 
 MapeaFila elige_mapeo() {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vbmi"))
-        return mapea_fila_vbmi;
+    if (pc::vector_path(pc::VectorPath::LevelTables)) return mapea_fila_vbmi;
 #endif
     return mapea_fila;
 }
@@ -271,7 +279,7 @@ void cambioNiveles(const int8_t* transf, const uint8_t* fuente, int x1, int y1, 
     const unsigned ux2 = std::min<unsigned>(static_cast<uint16_t>(x2), 320);
     const unsigned uy2 = std::min<unsigned>(static_cast<uint16_t>(y2), 200);
     if (ux1 >= ux2) return;
-    static const MapeaFila mapea = elige_mapeo();
+    const MapeaFila mapea = elige_mapeo();
     uint8_t t[256];
     std::memcpy(t, transf, sizeof t);
     for (unsigned y = uy1; y < uy2; ++y) mapea(t, fuente + y * 320 + ux1, destino + y * 320 + ux1, ux2 - ux1);

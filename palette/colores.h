@@ -34,6 +34,10 @@ void ColorImage();
 void ColorGradacion();
 void eligecolores();
 void convertColores(uint8_t* pant);
+// The colour each of the 256 pixel values shows in now: the active
+// palette's entry, in 16 colours the one its attribute register names
+// (low four bits only). Pictures are exported in these colours.
+void paleta_mostrada(DACcolor* paleta);
 int sort_function(const void* a, const void* b);
 void limpiar(uint8_t* pant, unsigned int numbytes, int valor);
 void cambioNiveles(const int8_t* transf, const uint8_t* fuente, int x1, int y1, int x2, int y2, uint8_t* destino);

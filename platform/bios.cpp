@@ -35,10 +35,12 @@ bool video_bios(Machine& m, REGS& r) {
         }
         case 0x0F:
             switch (vga.mode()) {
+                // clang-format off
                 case VideoMode::Text80x25: r.h.al = 0x03; r.h.ah = 80; break;
                 case VideoMode::Planar640x480: r.h.al = 0x12; r.h.ah = 80; break;
                 case VideoMode::Linear320x200: r.h.al = 0x13; r.h.ah = 40; break;
                 case VideoMode::Vesa640x480: r.h.al = 0x62; r.h.ah = 80; break;   // no VGA number: an extended mode
+                // clang-format on
             }
             r.h.bh = 0;
             return true;

@@ -291,10 +291,10 @@ bool dos_match(const std::string& mask, const std::string& name) {
     return fcb_match(fcb_form(mask.empty() ? "*.*" : mask), name);
 }
 
-void dos_packed_stamp(long unix_seconds, uint16_t* packed_time, uint16_t* packed_date) {
+void dos_packed_stamp(long unix_seconds, bool local_time, uint16_t* packed_time, uint16_t* packed_date) {
     time_t t = static_cast<time_t>(unix_seconds);
     struct tm tm;
-    if (!::localtime_r(&t, &tm) || tm.tm_year < 80) {
+    if (!(local_time ? ::localtime_r(&t, &tm) : ::gmtime_r(&t, &tm)) || tm.tm_year < 80) {
         *packed_time = 0;
         *packed_date = static_cast<uint16_t>((1 << 5) | 1);
     } else if (tm.tm_year > 207) {
@@ -307,21 +307,21 @@ void dos_packed_stamp(long unix_seconds, uint16_t* packed_time, uint16_t* packed
     }
 }
 
-uint16_t dos_packed_time(long unix_seconds) {
+uint16_t dos_packed_time(long unix_seconds, bool local_time) {
     uint16_t t, d;
-    dos_packed_stamp(unix_seconds, &t, &d);
+    dos_packed_stamp(unix_seconds, local_time, &t, &d);
     return t;
 }
 
-uint16_t dos_packed_date(long unix_seconds) {
+uint16_t dos_packed_date(long unix_seconds, bool local_time) {
     uint16_t t, d;
-    dos_packed_stamp(unix_seconds, &t, &d);
+    dos_packed_stamp(unix_seconds, local_time, &t, &d);
     return d;
 }
 
 // [SECTION] Disk
 
-Disk::Disk(const std::string& drive_table) : impl_(new Impl(drive_table)) {}
+Disk::Disk(const std::string& drive_table, bool local_time) : impl_(new Impl(drive_table, local_time)) {}
 Disk::~Disk() { delete impl_; }
 
 bool Disk::valid_table(const std::string& drive_table, std::string* why) {
@@ -329,7 +329,7 @@ bool Disk::valid_table(const std::string& drive_table, std::string* why) {
     return parse_table(drive_table, &parsed, why);
 }
 
-Disk::Impl::Impl(const std::string& drive_table) {
+Disk::Impl::Impl(const std::string& drive_table, bool local) : local_time(local) {
     std::vector<std::pair<int, std::string>> parsed;
     if (!parse_table(drive_table, &parsed, nullptr)) parsed = {{2, "/"}};
     for (auto& [d, folder] : parsed) {
@@ -973,7 +973,7 @@ private:
 };
 
 DosEntry entry_from_stat(const std::string& host, const std::string& short_name, const Writers& writers,
-                         const struct stat& st) {
+                         const struct stat& st, bool local_time) {
     DosEntry e;
     e.host = host;
     e.short_name = short_name;
@@ -985,7 +985,7 @@ DosEntry entry_from_stat(const std::string& host, const std::string& short_name,
     }
     if (!writers.may_write(st)) e.attrib |= FA_RDONLY;
     if (!host.empty() && host[0] == '.' && host != "." && host != "..") e.attrib |= FA_HIDDEN;
-    dos_packed_stamp(static_cast<long>(st.st_mtime), &e.time, &e.date);
+    dos_packed_stamp(static_cast<long>(st.st_mtime), local_time, &e.time, &e.date);
     return e;
 }
 
@@ -1029,7 +1029,7 @@ std::vector<DosEntry> Disk::Impl::list(const std::string& dir, int attrib, const
         for (const char* d : dots) {
             struct stat st;
             if (!fcb_match(m, d) || ::fstatat(dfd.get(), d, &st, 0) != 0) continue;
-            DosEntry e = entry_from_stat(d, d, writers, st);
+            DosEntry e = entry_from_stat(d, d, writers, st, local_time);
             e.attrib = FA_DIREC;
             out.push_back(e);
         }
@@ -1038,7 +1038,7 @@ std::vector<DosEntry> Disk::Impl::list(const std::string& dir, int attrib, const
         if (!fcb_match(m, shorts[i])) continue;
         struct stat st;
         if (::fstatat(dfd.get(), names[i].c_str(), &st, 0) != 0) continue;   // dangling link
-        DosEntry e = entry_from_stat(names[i], shorts[i], writers, st);
+        DosEntry e = entry_from_stat(names[i], shorts[i], writers, st, local_time);
         if (wanted(e.attrib, attrib)) out.push_back(std::move(e));
     }
     return out;

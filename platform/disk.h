@@ -17,7 +17,9 @@ namespace pc {
 
 class Disk {
 public:
-    explicit Disk(const std::string& drive_table);
+    // Files' times read in the host's time zone (`local_time`, with a
+    // window) or in universal time (headless: the same listing anywhere).
+    explicit Disk(const std::string& drive_table, bool local_time = false);
     ~Disk();   // closes every open handle
     Disk(const Disk&) = delete;
     Disk& operator=(const Disk&) = delete;
@@ -33,10 +35,12 @@ private:
     Impl* impl_;
 };
 
-// DOS packed time and date of a host modification time (local time;
-// years before 1980 read as 1980-01-01 00:00:00).
-uint16_t dos_packed_time(long unix_seconds);
-uint16_t dos_packed_date(long unix_seconds);
-void dos_packed_stamp(long unix_seconds, uint16_t* packed_time, uint16_t* packed_date);   // both at once
+// DOS packed time and date of a host modification time, in the host's time
+// zone or in universal time (years before 1980 read as 1980-01-01
+// 00:00:00).
+uint16_t dos_packed_time(long unix_seconds, bool local_time);
+uint16_t dos_packed_date(long unix_seconds, bool local_time);
+void dos_packed_stamp(long unix_seconds, bool local_time, uint16_t* packed_time,
+                      uint16_t* packed_date);   // both at once
 
 }  // namespace pc

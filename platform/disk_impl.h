@@ -43,7 +43,7 @@ std::vector<std::string> short_names(const std::vector<std::string>& sorted_host
 bool dos_match(const std::string& mask, const std::string& name);
 
 struct Disk::Impl {
-    explicit Impl(const std::string& drive_table);
+    Impl(const std::string& drive_table, bool local_time);
     ~Impl();
 
     // Drives, 0 = A.
@@ -95,6 +95,8 @@ struct Disk::Impl {
     int findfirst(const std::string& pathname, ffblk* blk, int attrib);
     int findnext(ffblk* blk);
     size_t open_searches() const { return searches.size(); }
+
+    const bool local_time;   // files' times in the host's time zone
 
     static constexpr int kFirstHandle = 5;
     static constexpr int kMaxHandles = 250;

@@ -20,6 +20,11 @@ struct HostEvents {
     bool quit = false;        // window closed
     bool ctrl_break = false;  // Ctrl-C
     bool any_input = false;   // a key or mouse event reached the devices
+    // A file dropped on the window (the first of a pump), at the driver's
+    // position; plain storage, as the window module has a run time of its own.
+    bool dropped = false;
+    int drop_x = 0, drop_y = 0;
+    char drop_file[4096] = {};
 };
 
 class Display {

@@ -45,8 +45,10 @@ KeyAction key_action(SDL_Keycode sym, uint16_t mod) {
         case SDLK_ESCAPE: return chr(27);
         case SDLK_BACKSPACE: return chr(8);
         case SDLK_TAB: return shift ? ext(15) : chr(9);
+        // clang-format off
         case SDLK_F1: case SDLK_F2: case SDLK_F3: case SDLK_F4: case SDLK_F5:
         case SDLK_F6: case SDLK_F7: case SDLK_F8: case SDLK_F9: case SDLK_F10:
+        // clang-format on
             return ext(static_cast<uint8_t>(59 + (sym - SDLK_F1)));
         case SDLK_F11: return ext(133);
         case SDLK_F12: return ext(134);
@@ -110,11 +112,13 @@ std::vector<uint8_t> console_bytes(const char* utf8) {
     while (*s) {
         uint32_t cp;
         int extra;
+        // clang-format off
         if (*s < 0x80) { cp = *s; extra = 0; }
         else if ((*s & 0xE0) == 0xC0) { cp = *s & 0x1F; extra = 1; }
         else if ((*s & 0xF0) == 0xE0) { cp = *s & 0x0F; extra = 2; }
         else if ((*s & 0xF8) == 0xF0) { cp = *s & 0x07; extra = 3; }
         else { ++s; continue; }   // stray continuation or invalid lead byte
+        // clang-format on
         ++s;
         bool ok = true;
         for (int k = 0; k < extra; ++k) {
@@ -357,6 +361,22 @@ HostEvents WindowDisplay::pump(Keyboard& kb, Mouse& mouse) {
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
             case SDL_QUIT: ev.quit = true; break;
+            case SDL_DROPFILE: {
+                // Where the pointer is now: the drop carries no position.
+                int gx = 0, gy = 0, wx = 0, wy = 0, x = 0, y = 0;
+                SDL_GetGlobalMouseState(&gx, &gy);
+                SDL_GetWindowPosition(window_, &wx, &wy);
+                if (e.drop.file != nullptr && !ev.dropped && window_to_driver(gx - wx, gy - wy, &x, &y)) {
+                    ev.dropped = true;
+                    ev.drop_x = x;
+                    ev.drop_y = y;
+                    std::snprintf(ev.drop_file, sizeof ev.drop_file, "%s", e.drop.file);
+                    mouse.host_move(x, y);
+                    ev.any_input = true;
+                }
+                SDL_free(e.drop.file);
+                break;
+            }
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: ev.quit = true; break;

@@ -102,6 +102,8 @@ void gettime(dostime* t);   // time of day, hundredths included
 // (PIC_HEAP). A request for 0 bytes fails. Each block carries guard bytes;
 // the checks find a block whose bounds were overwritten.
 
+constexpr unsigned long kBloqueLejanoMaximo = 65535;   // the largest block farmalloc gives
+
 void* farmalloc(unsigned long nbytes);
 void* farcalloc(unsigned long nunits, unsigned long unitsz);
 void farfree(void* block);

@@ -145,7 +145,8 @@ void scale_frame(const uint32_t* src, int w, int h, int scale, uint32_t* dst, si
 
 PointerState pointer_for(const Vga& vga, const Mouse& mouse) {
     PointerState p;
-    if (vga.mode() != VideoMode::Planar640x480 || !mouse.visible()) return p;
+    const bool puntero = vga.mode() == VideoMode::Planar640x480 || vga.mode() == VideoMode::Vesa640x480;
+    if (!puntero || !mouse.visible()) return p;
     p.shown = true;
     p.x = mouse.x();
     p.y = mouse.y();

@@ -33,13 +33,14 @@ void scale_frame(const uint32_t* src, int w, int h, int scale, uint32_t* dst, si
 
 // Where the driver's pointer is drawn, as far as the picture is concerned.
 struct PointerState {
-    bool shown = false;   // drawn at all (16-colour mode, driver shows it)
+    bool shown = false;   // drawn at all (a 640 x 480 mode, driver shows it)
     int x = 0, y = 0;
     bool operator==(const PointerState&) const = default;
 };
 
-// The pointer the window draws for this screen: only the 16-colour mode
-// has one; in the 256-colour modes the driver cannot draw.
+// The pointer the window draws for this screen: the two 640 x 480 modes
+// have one, over the picture and never in video memory; the 320 x 200
+// mode and text mode have none.
 PointerState pointer_for(const Vga& vga, const Mouse& mouse);
 
 // Renders the current mode with the pointer, scaled, into dst

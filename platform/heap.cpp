@@ -22,7 +22,7 @@ namespace {
 constexpr size_t kGuard = 16;
 constexpr uint8_t kGuardByte = 0xFD;
 // Any size a 16-bit count can describe (screen blocks are sized that way).
-constexpr unsigned long kMaxBlock = 65535;
+constexpr unsigned long kMaxBlock = kBloqueLejanoMaximo;
 constexpr size_t kQuarantine = 8;
 
 struct Block {

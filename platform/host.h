@@ -2,6 +2,8 @@
 // window's title and what the window's close button does.
 #pragma once
 
+#include <string>
+
 namespace pc {
 
 // A window shows the screen (false headless).
@@ -12,5 +14,8 @@ void set_window_title(const char* title);
 void ask_before_close();
 // A close is waiting for an answer; taking it clears it.
 bool close_requested();
+// A file dropped on the window (or by an event script's drop line) at the
+// screen position (x, y); taking it clears it.
+bool take_dropped_file(int* x, int* y, std::string* file);
 
 }  // namespace pc

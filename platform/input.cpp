@@ -14,8 +14,9 @@
 #include <sstream>
 
 #include "platform/display.h"
-#include "platform/vga.h"
 #include "platform/machine.h"
+#include "platform/screen_text.h"
+#include "platform/vga.h"
 
 namespace pc {
 
@@ -200,7 +201,7 @@ void Input::load_script(const std::string& text, const std::string& origin) {
     std::string why;
     if (!parse(text, origin, &lines_, &why)) {
         std::fprintf(stderr, "%s: %s\n", program_name(), why.c_str());
-        std::exit(2);
+        std::exit(kExitBadScript);
     }
 }
 
@@ -244,6 +245,16 @@ bool Input::parse(const std::string& text, const std::string& origin, std::vecto
             const size_t at = raw.find("text") + 4;
             std::string rest = at < raw.size() ? raw.substr(at + 1) : std::string();
             if (!to_keys(rest, &line.text)) return fail("text has a character no key types");
+        } else if (kind == "click" && w.size() >= 2 && w[1][0] == '"') {
+            line.kind = Line::Click;
+            const char* usage = "expected click \"TEXT\" [left|right|middle]";
+            const size_t open = raw.find('"');
+            const size_t close = raw.find('"', open + 1);
+            if (close == std::string::npos) return fail(usage);
+            line.target = raw.substr(open + 1, close - open - 1);
+            if (line.target.find_first_not_of(' ') == std::string::npos) return fail(usage);
+            const std::vector<std::string> rest = words(raw.substr(close + 1));
+            if (rest.size() > 1 || (rest.size() == 1 && !parse_button(rest[0], &line.button))) return fail(usage);
         } else if (kind == "move" || kind == "click") {
             line.kind = kind == "move" ? Line::Move : Line::Click;
             const size_t max_words = kind == "move" ? 3 : 4;
@@ -260,6 +271,20 @@ bool Input::parse(const std::string& text, const std::string& origin, std::vecto
         } else if (kind == "close") {
             line.kind = Line::Close;
             if (w.size() != 1) return fail("expected close");
+        } else if (kind == "drop") {
+            line.kind = Line::Drop;
+            if (w.size() < 4) return fail("expected drop X Y FILE");
+            if (!parse_int(w[1], -32768, 32767, &line.x) || !parse_int(w[2], -32768, 32767, &line.y)) return fail("bad number");
+            // The rest of the line, blanks and all (blanks as words() takes them).
+            const char* blancos = " \t\r\n\v\f";
+            size_t at = 0;
+            for (int k = 0; k < 3 && at != std::string::npos; ++k) {
+                at = raw.find_first_not_of(blancos, at);
+                at = at == std::string::npos ? at : raw.find_first_of(blancos, at);
+            }
+            at = at == std::string::npos ? at : raw.find_first_not_of(blancos, at);
+            if (at == std::string::npos) return fail("expected drop X Y FILE");
+            line.text = raw.substr(at);
         } else if (kind == "snap") {
             line.kind = Line::Snap;
             if (w.size() != 2) return fail("expected snap FILE.png");
@@ -291,6 +316,10 @@ void Input::apply(Machine& m, const Line& line) {
             break;
         case Line::Wait: wait_until_ms_ = m.clock().now_ms() + static_cast<uint64_t>(line.x); break;
         case Line::Close: m.request_close(); break;
+        case Line::Drop:
+            m.mouse().host_move(line.x, line.y);
+            m.drop_file(line.x, line.y, line.text);
+            break;
         case Line::Snap: {
             const Frame f = m.frame();
             if (f.width == 0) std::fprintf(stderr, "%s: line %zu: snap in text mode, nothing written\n", program_name(), line.number);
@@ -303,6 +332,37 @@ void Input::apply(Machine& m, const Line& line) {
             break;
         }
     }
+}
+
+bool Input::aimed(Machine& m, Line& line) {
+    if (line.target.empty()) return true;
+    const uint64_t now = m.clock().now_ms();
+    // While it is not there, the screen is looked at again only now and then.
+    if (aiming_ && now - aim_looked_ms_ < kAimStepMs) return false;
+    aim_looked_ms_ = now;
+    const std::vector<TextBox> at = find_text(m.vga(), line.target);
+    if (at.size() == 1) {
+        line.x = at[0].x + at[0].width / 2;
+        line.y = at[0].y + 4;
+        aiming_ = false;
+        return true;
+    }
+    if (!aiming_) {
+        aiming_ = true;
+        aim_since_ms_ = now;
+    }
+    if (now - aim_since_ms_ < kAimMs) return false;
+    const std::string where =
+        at.empty() ? std::string("not on the screen") : "on the screen " + std::to_string(at.size()) + " times";
+    fail_line(line, "\"" + line.target + "\" is " + where);
+}
+
+void Input::fail_line(const Line& line, const std::string& why) {
+    const std::string what = "line " + std::to_string(line.number) + ": " + why;
+    std::fprintf(stderr, "%s: %s\n", program_name(), what.c_str());
+    if (throw_on_exhausted_) throw ScriptFailed(what);
+    restore_terminal();
+    std::exit(kExitBadScript);
 }
 
 void Input::idle(Machine& m, bool blocking) {
@@ -328,6 +388,10 @@ void Input::idle(Machine& m, bool blocking) {
             }
             stall_started_ = false;
             if (next_ < lines_.size()) {
+                if (!aimed(m, lines_[next_])) {
+                    let_time_pass(m);
+                    return;
+                }
                 idle_run_ = 0;
                 apply(m, lines_[next_++]);
                 if (m.clock().is_virtual()) m.clock().advance_ms(kIdleStepMs);
@@ -411,7 +475,7 @@ void Input::exhausted_poll(Machine& m, bool blocking, const char* why) {
 bool Input::input_pending(Machine& m) {
     const Mouse& ms = m.mouse();
     return m.keyboard().waiting() || ms.press_count(MouseButton::Left) != 0 || ms.press_count(MouseButton::Right) != 0 ||
-           ms.press_count(MouseButton::Middle) != 0;
+           ms.press_count(MouseButton::Middle) != 0 || m.drop_waiting();
 }
 
 void Input::end_exhausted(const char* why, const char* what) {
@@ -428,6 +492,7 @@ bool Input::pump(Machine& m) {
     if (scripted) scratch_keys_.clear();
     if (ev.ctrl_break) m.request_break();
     if (ev.quit) m.request_close();
+    if (ev.dropped && !scripted) m.drop_file(ev.drop_x, ev.drop_y, ev.drop_file);
     if (!ev.any_input || scripted) return false;
     idle_run_ = 0;
     return true;

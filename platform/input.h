@@ -7,6 +7,11 @@
 //   move X Y                pointer to (X, Y)
 //   press [left|right|middle]        press and release where the pointer is
 //   click X Y [left|right|middle]    move, then press
+//   click "TEXT" [left|right|middle] the same at the middle of TEXT where the
+//                           screen shows it (a menu option, a button's
+//                           caption); the line waits up to two seconds for
+//                           it to show, then ends the program (status 2)
+//                           naming it
 //   wait MS                 MS milliseconds pass with no input
 //   snap FILE.png           write the current frame
 //   close                   the window's close button
@@ -81,14 +86,19 @@ public:
 
 private:
     struct Line {
-        enum Kind { Key, Text, Move, Press, Click, Wait, Snap, Close } kind;
+        enum Kind { Key, Text, Move, Press, Click, Wait, Snap, Close, Drop } kind;
         std::string text;
         int x = 0, y = 0;
         MouseButton button = MouseButton::Left;
         size_t number = 0;
+        std::string target;   // click "TEXT": x and y are found when it is due
     };
     void load_script(const std::string& text, const std::string& origin);
     static bool parse(const std::string& text, const std::string& origin, std::vector<Line>* lines, std::string* why);
+    // A click on a caption finds it on the screen: false while it is not
+    // there (yet).
+    bool aimed(Machine& m, Line& line);
+    [[noreturn]] void fail_line(const Line& line, const std::string& why);
     void apply(Machine& m, const Line& line);
     void poll_stdin(Machine& m, bool blocking);
     void poll_window(Machine& m);
@@ -97,6 +107,8 @@ private:
     static bool input_pending(Machine& m);
     static constexpr uint64_t kStallMs = 1000;       // unread input holds the script this long
     static constexpr uint64_t kExhaustedMs = 2000;   // empty polls after the end before status 3
+    static constexpr uint64_t kAimMs = 2000;         // a caption may take this long to show
+    static constexpr uint64_t kAimStepMs = 20;       // between two looks for it
     static constexpr uint64_t kBusyUs = 200;         // longer between polls: the program is working
     static constexpr unsigned kQuickPolls = 4;       // empty polls before sleeping
     static constexpr uint64_t kLongestSleepMs = 1000;
@@ -109,6 +121,9 @@ private:
     uint64_t wait_until_ms_ = 0;
     bool exhausted_ = false;
     bool exhausted_clock_started_ = false;
+    bool aiming_ = false;
+    uint64_t aim_since_ms_ = 0;
+    uint64_t aim_looked_ms_ = 0;
     bool stall_started_ = false;
     uint64_t stall_since_ms_ = 0;
     uint64_t exhausted_since_ms_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -216,6 +217,9 @@ Machine::Machine(const Config& config) : config_(config) {
         display_ = make_headless_display();
     }
     headless_ = !display_->is_window();
+    // Each program's window carries its own name until it sets a title.
+    title_ = program_invocation_short_name;
+    display_->set_title(title_.c_str());
 
     vga_ = std::make_unique<Vga>();
     clock_ = std::make_unique<Clock>(headless_, config_.clock_start_s, config_.clock_day);
@@ -226,7 +230,7 @@ Machine::Machine(const Config& config) : config_(config) {
     mouse_->reset();
     speaker_ = std::make_unique<Speaker>();
     heap_ = std::make_unique<Heap>(config_.heap_bytes);
-    disk_ = std::make_unique<Disk>(config_.drives);
+    disk_ = std::make_unique<Disk>(config_.drives, !headless_);
     input_ = std::make_unique<Input>(config_, !headless_);
     graphics_ = std::make_unique<bgi::Library>();
     if (!headless_) text_output_ = std::make_unique<TextOutput>(*vga_);
@@ -357,7 +361,7 @@ void Machine::linger_on_text() {
         input_->source() != Input::Source::Window)
         return;
     std::fflush(stdout);
-    display_->set_title("pictool - press a key to close");
+    display_->set_title((std::string(program_invocation_short_name) + " - press a key to close").c_str());
     Keyboard keys;
     Mouse pointer(true);
     for (;;) {

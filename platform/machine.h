@@ -18,12 +18,14 @@
 //   PIC_HEAP      bytes                far-heap budget (default 16 MiB)
 //   PIC_DRIVES    "C:=/;D:=/mnt/x"     drive letters and their host folders
 //   PIC_SOUNDLOG  FILE                 speaker events, one "ms hz" a line
+//   PIC_VECTORS   0 | 1                0: the plain code (read by cpu.h)
 //
 // A bad value ends the program with a one-line message and status 2.
 //
 // Headless runs use virtual time: delays cost no wall time, and an input
-// poll that finds nothing advances the clock by kIdleStepMs. With a window
-// time is real, text mode is shown in the window too (standard output is
+// poll that finds nothing advances the clock by kIdleStepMs; the calendar
+// and files' times are in universal time. With a window time is real and
+// local, text mode is shown in the window too (standard output is
 // written on its text screen) and keys come from the window only; a
 // message left on the text screen at exit stays until a key or the window
 // is closed. Tests build a machine of their own with reset_machine().
@@ -35,6 +37,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,7 +78,8 @@ struct Config {
     std::string sound_log;
     bool stdin_keys = true;         // headless without script: keys from stdin
     // Tests: input exhausted throws InputExhausted instead of ending the
-    // process with status 3.
+    // process with status 3, a script line that cannot be followed throws
+    // ScriptFailed instead of ending it with status 2.
     bool throw_on_exhausted = false;
 
     // Reads the PIC_ variables; on a bad value prints one line to stderr
@@ -87,11 +91,16 @@ struct Config {
 };
 
 constexpr unsigned kIdleStepMs = 1;
+// An event script line that cannot be read or followed.
+constexpr int kExitBadScript = 2;
 constexpr int kExitInputExhausted = 3;
 // A snapshot (PIC_SNAPSHOT or a script's snap) could not be written.
 constexpr int kExitSnapshotFailed = 4;
 
 struct InputExhausted {};
+struct ScriptFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class Machine {
 public:
@@ -147,6 +156,21 @@ public:
     void set_close_asks(bool asks) { close_asks_ = asks; }
     bool take_close_request();
 
+    // A file dropped on the window at (x, y), waiting for the program;
+    // taking it clears it. One waits at a time: a newer drop replaces it.
+    void drop_file(int x, int y, const std::string& file) {
+        drop_ = {true, x, y, file};
+    }
+    bool drop_waiting() const { return drop_.waiting; }
+    bool take_drop(int* x, int* y, std::string* file) {
+        if (!drop_.waiting) return false;
+        *x = drop_.x;
+        *y = drop_.y;
+        *file = drop_.file;
+        drop_ = {};
+        return true;
+    }
+
     // The window's title (kept headless too, for tests).
     void set_title(const std::string& title);
     const std::string& title() const { return title_; }
@@ -179,7 +203,12 @@ private:
     bool break_pending_ = false;
     bool close_asks_ = false;
     bool close_pending_ = false;
-    std::string title_ = "pictool";
+    std::string title_;
+    struct {
+        bool waiting = false;
+        int x = 0, y = 0;
+        std::string file;
+    } drop_;   // the program's name until told otherwise
     int close_status_ = 0;
     bool have_last_frame_ = false;
     Frame last_frame_;

@@ -49,11 +49,13 @@ std::array<Rgb666, 256> default_dac_256() {
     // 32..247: a colour wheel of 24 hues at three intensities, each at three
     // saturations. Each run of five values goes from the minimum to the
     // maximum of its ring.
+    // clang-format off
     const uint8_t rings[9][5] = {
         {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
         {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
         {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
     };
+    // clang-format on
     size_t e = 32;
     for (const auto& v : rings) {
         const uint8_t lo = v[0], hi = v[4];
@@ -209,11 +211,13 @@ const uint8_t* Vga::plane(int p) const {
 
 void Vga::out(uint16_t port, uint8_t value) {
     switch (port) {
+        // clang-format off
         case 0x3C4: seq_index_ = value & 7; break;
         case 0x3C5: seq_[seq_index_] = value; break;
         case 0x3C6: pel_mask_ = value; break;
         case 0x3C7: dac_read_index_ = value; dac_read_phase_ = 0; break;
         case 0x3C8: dac_write_index_ = value; dac_write_phase_ = 0; break;
+        // clang-format on
         case 0x3C9: {
             const uint8_t v = value & 0x3F;
             if (dac_write_phase_ == 0) dac_latch_.r = v;

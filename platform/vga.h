@@ -138,8 +138,10 @@ private:
     void touch() { changed_ = true; planes_stale_ = true; zero_ = false; }
     static size_t reachable_bytes(VideoMode mode);
     static size_t cell(int col, int row) {
+        // clang-format off
         return static_cast<size_t>(row < 0 ? 0 : row >= kTextRows ? kTextRows - 1 : row) * kTextCols +
                static_cast<size_t>(col < 0 ? 0 : col >= kTextCols ? kTextCols - 1 : col);
+        // clang-format on
     }
     void clear_text();
     bool planar() const { return mode_ == VideoMode::Planar640x480; }

@@ -32,12 +32,17 @@ std::string executable_dir() {
 WindowFactory find_factory() {
     // Linked in already (the window's own tests).
     if (void* f = dlsym(RTLD_DEFAULT, "pictool_window_display")) return reinterpret_cast<WindowFactory>(f);
-    std::string candidates[3];
+    // Beside the program in the build folder, in ../lib/pictool once
+    // installed.
+    std::string candidates[4];
     if (const char* env = std::getenv("PIC_WINDOW_MODULE")) candidates[0] = env;
     const std::string dir = executable_dir();
-    if (!dir.empty()) candidates[1] = dir + "/pictool_window.so";
+    if (!dir.empty()) {
+        candidates[1] = dir + "/pictool_window.so";
+        candidates[2] = dir + "/../lib/pictool/pictool_window.so";
+    }
 #ifdef PIC_WINDOW_MODULE_PATH
-    candidates[2] = PIC_WINDOW_MODULE_PATH;
+    candidates[3] = PIC_WINDOW_MODULE_PATH;
 #endif
     for (const std::string& path : candidates) {
         if (path.empty() || ::access(path.c_str(), R_OK) != 0) continue;

@@ -3,6 +3,8 @@
 // names. The texts we add are English; the usage lines are the system's.
 #pragma once
 
+#include <cstdint>
+
 struct programa {
     const char* nombre;       // "picconv"
     const char* uso;          // the system's usage line
@@ -13,6 +15,18 @@ struct programa {
     int opcionales = 0;       // of those, how many (the last ones) may be left out
     const char* propia = nullptr;         // an option of the program's own ("--no-intro")
     const char* propia_ayuda = nullptr;   // its --help line
+    unsigned extras = 0;                  // the shared options it takes beyond --colores (Extra)
+};
+
+// Shared options a program may take.
+enum Extra : unsigned {
+    kSinMostrar = 1,   // --no-show (or PIC_NO_SHOW=1)
+};
+
+// What the options asked for, beyond the display mode.
+struct Pedidos {
+    bool propia = false;        // the program's own option
+    bool sin_mostrar = false;   // nothing shown, no key waited for
 };
 
 // Exit statuses of the programs.
@@ -24,7 +38,14 @@ constexpr int kSalidaUso = 2;     // a wrong command line
 // the program (status 0); an unknown option, a bad --colores or
 // PIC_COLORES value, or a number of files outside p.ficheros - p.opcionales
 // .. p.ficheros prints the usage lines and ends it with status 2.
-// --colores (or PIC_COLORES) answers the display prompt. Fills `ficheros`
-// with the file arguments, in order, and returns how many there are;
-// *propia tells whether the program's own option was given.
-int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficheros[], bool* propia = nullptr);
+// --colores (or PIC_COLORES) answers the display prompt; with --no-show
+// nothing asks it and 256 colours are taken unless told otherwise. Fills
+// `ficheros` with the file arguments, in order, and returns how many there
+// are; *pedidos tells what else was asked.
+int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficheros[], Pedidos* pedidos = nullptr);
+
+// PIC_NO_SHOW: 1 is --no-show for every program that takes it.
+bool sin_mostrar_por_entorno();
+// The display mode for a run that shows nothing: the one asked for, else
+// 256 colours; started without the prompt.
+void arranca_sin_mostrar();

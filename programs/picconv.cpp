@@ -1,5 +1,5 @@
-// picconv: converts a 320 x 200 picture (TGA, ILBM or PNG) to the active
-// (grey) palette, shows it and writes it as a VEV file.
+// picconv: converts a picture (TGA, ILBM or PNG) to the active (grey)
+// palette, shows it and writes it as a VEV file or an indexed PNG.
 #include <cstdio>
 #include <cstring>
 
@@ -8,10 +8,11 @@
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/dos.h"
-#include "programs/globales.h"
 #include "programs/opciones.h"
 #include "programs/salida.h"
+#include "screen/buffer.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 
 namespace {
 
@@ -21,13 +22,19 @@ const programa kPicconv = {
     "picconv converts a 320 x 200 picture (TGA, ILBM or PNG, told apart by\n"
     "content) to the grey palette\n"
     "of the display mode chosen at the prompt, shows it and writes it as a VEV\n"
-    "picture (64000 bytes, one a pixel), then waits for a key.",
+    "picture (64000 bytes, one a pixel) or, when the output's name ends in\n"
+    ".png, as an indexed PNG in the greys it is shown in; then waits for a key.",
     "file.tga file.vev",
     "  file.tga      the picture to read: TGA (colour-mapped, grey or true\n"
     "                colour, plain or run-length encoded), ILBM or PNG\n"
-    "  file.vev      the picture to write; an old file is replaced only once\n"
-    "                the new one is written whole (a longer one keeps its tail)\n",
+    "  file.vev      the picture to write (file.png: as a PNG); an old file is\n"
+    "                replaced only once the new one is written whole (a longer\n"
+    "                VEV keeps its tail)\n",
     2,
+    0,
+    nullptr,
+    nullptr,
+    kSinMostrar,
 };
 
 }  // namespace
@@ -37,7 +44,8 @@ int main(int argc, char* argv[])
     imagenes ima1;
 
     const char* ficheros[2];
-    lee_argumentos(kPicconv, argc, argv, ficheros);
+    Pedidos pedidos;
+    lee_argumentos(kPicconv, argc, argv, ficheros, &pedidos);
     const char* tga = ficheros[0];
     const char* vev = ficheros[1];
     // Writing the output over the input (itself, a link to it) would lose it.
@@ -48,10 +56,14 @@ int main(int argc, char* argv[])
     }
 
     std::memset(tabla, 0, sizeof tabla);
-    inicializa_graficos();
+    if (pedidos.sin_mostrar)
+        arranca_sin_mostrar();
+    else
+        inicializa_graficos();
     guardarPaletas();
     Grises();
-    fadein(paletaactiva, 0);
+    if (!pedidos.sin_mostrar)
+        fadein(paletaactiva, 0);
     imagen_imagen(&ima1, 1, "Noname.vev", 1);
 
     imagen_nombra(&ima1, tga);
@@ -59,18 +71,20 @@ int main(int argc, char* argv[])
     // reader, which says why it cannot read it.
     const int8_t tipo = tipo_imagen(tga);
     ima1.tipo = tipo >= 1 ? tipo : int16_t{1};
-    std::memset(ima1.buffer, 0, 64000);
+    std::memset(ima1.buffer, 0, kTamImagen);
     // Read once: what is converted is what the reader took, or nothing.
     const Lectura leida = imagen_lee(ima1, tga);
-    if (leida != Lectura::leida)
+    if (leida != Lectura::Leida)
         return fallo("No se puede leer el fichero", tga, lectura_texto(leida));
-    convertColores(ima1.buffer);
-    imagen_pon(ima1, 1);
+    imagen_convierte(ima1);
+    if (!pedidos.sin_mostrar)
+        imagen_pon(ima1, 1);
 
-    const Motivo escrito = graba_en_disco(vev, ima1.buffer, 64000);
+    const Motivo escrito = graba_salida(vev, ima1.buffer);
     if (escrito != Motivo::Ninguno)
         fallo_pendiente("No se puede escribir el fichero", vev, motivo_texto(escrito));
 
-    getch();
+    if (!pedidos.sin_mostrar)
+        getch();
     return termina();
 }

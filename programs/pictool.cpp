@@ -11,10 +11,11 @@
 #include "intro/present.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
-#include "programs/globales.h"
+#include "programs/aplica.h"
 #include "programs/opciones.h"
 #include "programs/salida.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
+#include "screen/graficos.h"
 #include "workbench/mesa.h"
 
 namespace {
@@ -24,10 +25,13 @@ const programa kPictool = {
     "Realizar la llamada :> pictool  [superior [inferior]]",
     "pictool is the workbench: two picture slots, each with its histogram, and\n"
     "every operation reached with the mouse. The left button on a picture or its\n"
-    "histogram opens the menus, the right one marks a rectangle; u undoes, p\n"
-    "writes the picture under the pointer as a PNG, F1 lists the keys, Esc quits.\n"
+    "histogram opens the menus, the right one marks a rectangle; u (Ctrl+Z) undoes\n"
+    "up to 32 changes, U (Ctrl+Y) redoes them, p writes the picture under the\n"
+    "pointer as a PNG, F1 lists the keys, Esc quits. A picture file dropped on a\n"
+    "slot of the window loads into it.\n"
     "The introduction plays first unless ZEPHO is G&I_KSIU or --no-intro is given.",
-    "[upper [lower]]",
+    "[upper [lower]]\n"
+    "       pictool apply OPERATION [numbers] [options] INPUT OUTPUT   (apply --list)",
     "  upper, lower  pictures for the two slots: VEV, TGA, LBM or PNG, told\n"
     "                apart by their content\n",
     2,
@@ -41,25 +45,28 @@ const programa kPictool = {
 const char* por_que_no(const char* fichero)
 {
     const int tipo = tipo_imagen(fichero);
-    std::vector<uint8_t> buffer(64000);
+    std::vector<uint8_t> buffer(kTamImagen);
     DACcolor paleta[256];
-    Lectura r = Lectura::leida;
+    Lectura r = Lectura::Leida;
     switch (tipo) {
         case 1: r = leerTGA(fichero, buffer.data(), paleta); break;
         case 2: r = leerLBM(fichero, buffer.data(), paleta); break;
         case 3: r = leerPNG(fichero, buffer.data(), paleta); break;
         default: r = leerVEV(fichero, buffer.data()); break;   // any file is a VEV picture
     }
-    return r == Lectura::leida ? nullptr : lectura_texto(r);
+    return r == Lectura::Leida ? nullptr : lectura_texto(r);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && std::strcmp(argv[1], "apply") == 0)
+        return aplica_main(argc - 1, argv + 1);
     const char* ficheros[2] = {};
-    bool sin_presentacion = false;
-    const int n = lee_argumentos(kPictool, argc, argv, ficheros, &sin_presentacion);
+    Pedidos pedidos;
+    const int n = lee_argumentos(kPictool, argc, argv, ficheros, &pedidos);
+    const bool sin_presentacion = pedidos.propia;
     // A picture that cannot be read is reported before the screen changes.
     for (int i = 0; i < n; ++i)
         if (const char* motivo = por_que_no(ficheros[i]))

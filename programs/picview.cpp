@@ -1,27 +1,33 @@
-// picview: shows a VEV picture and waits for a key.
+// picview: shows a picture and waits for a key.
 #include <cstdio>
 #include <cstring>
 
 #include "image/imagen.h"
+#include "image/leerform.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/dos.h"
-#include "programs/globales.h"
 #include "programs/opciones.h"
 #include "programs/salida.h"
-#include "screen/disco.h"
+#include "screen/buffer.h"
+#include "screen/graficos.h"
 
 namespace {
 
 const programa kPicview = {
     "picview",
     "Realizar la llamada :> picview  file.vev",
-    "picview shows a VEV picture (64000 bytes, one a pixel; a shorter file fills\n"
-    "the rows it holds, a longer one shows its first 64000 bytes) in the display\n"
-    "mode chosen at the prompt, then waits for a key.",
+    "picview shows a picture in the display mode chosen at the prompt, then\n"
+    "waits for a key. A VEV picture (64000 bytes, one a pixel; a shorter file\n"
+    "fills the rows it holds, a longer one shows its first 64000 bytes) is shown\n"
+    "as it stands; a TGA, ILBM or PNG, told apart by content, is read by its\n"
+    "reader and shown in the greys of the mode. An empty file, a short text\n"
+    "or a picture its reader refuses ends the program with the reason.",
     "file.vev",
     "  file.vev      the picture to show\n",
     1,
+    0,
+    nullptr,
 };
 
 }  // namespace
@@ -42,10 +48,17 @@ int main(int argc, char* argv[])
     imagen_imagen(&ima1, 1, "Noname.vev", 0);
 
     imagen_nombra(&ima1, vev);
-    std::memset(ima1.buffer, 0, 64000);
-    const Lectura leida = imagen_lee(ima1, vev);
-    if (leida != Lectura::leida)
+    // By content: what no other reader claims is a VEV picture, unless
+    // there is nothing in it to show.
+    const int8_t tipo = tipo_imagen(vev);
+    ima1.tipo = tipo > 0 ? tipo : int16_t{0};
+    Lectura leida = tipo < 0 ? mira_VEV(vev) : Lectura::Leida;
+    std::memset(ima1.buffer, 0, kTamImagen);
+    if (leida == Lectura::Leida)
+        leida = imagen_lee(ima1, vev);
+    if (leida != Lectura::Leida)
         return fallo("No se puede leer el fichero", vev, lectura_texto(leida));
+    imagen_convierte(ima1);
     imagen_pon(ima1, 1);
 
     getch();

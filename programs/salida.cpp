@@ -1,10 +1,16 @@
 #include "programs/salida.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "palette/colores.h"
+
 #include "platform/dos.h"
+#include "screen/buffer.h"
 #include "programs/opciones.h"
 
 namespace {
@@ -61,4 +67,17 @@ int termina()
         return kSalidaBien;
     al_salir();
     return kSalidaFallo;
+}
+
+Motivo graba_salida(const char* nombre, const uint8_t* buffer)
+{
+    const size_t largo = std::strlen(nombre);
+    if (largo < 4 || strcasecmp(nombre + largo - 4, ".png") != 0)
+        return graba_en_disco(nombre, buffer, kTamImagen);
+    DACcolor paleta[256];
+    paleta_mostrada(paleta);
+    if (escribe_png(nombre, buffer, paleta))
+        return Motivo::Ninguno;
+    const Motivo m = motivo_disco();
+    return m == Motivo::Ninguno ? Motivo::Otro : m;
 }

@@ -1,32 +1,9 @@
-// Graphics start-up with the mode prompt, bevelled boxes, the workbench
-// background, the pointer-bitmap loader, the heap panel and record files.
+// Record files (record n of a size at offset n * size), whole-file writes
+// and the data files the programs ship with, and why a disk call failed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-extern int8_t TIPOVGA;    // 0 = 16-colour VGA, 1 = 256-colour SuperVGA
-extern int16_t COLORES;   // 16 or 256 once started
-
-void inicializa_graficos();
-void initVGA();
-void initSVGA256();
-void initSVGA320();
-int detectSVGA256();
-int detectSVGA320();
-void checkerrors();
-
-void recuadro(int x1, int y1, int x2, int y2);
-void recuadro2(int x1, int y1, int x2, int y2);
-void fondo_pon();
-void fondo_quita();
-void fija_raton(int op);
-int recta(int x1, int y1, int x2, int y2, int val);
-void control();
-
-// The answer to the display prompt given beforehand (--colores, for
-// scripts): 16 or 256; 0 asks at the keyboard.
-extern int16_t colores_pedidos;
 
 // Record n of size tam at offset n * tam; only the low 16 bits of tam move.
 // escribe_en_disco returns 0, or -1 when not every byte reached the file.

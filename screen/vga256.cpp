@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "palette/colores.h"
+#include "screen/buffer.h"
 
 REGS registros;
 
@@ -83,19 +84,19 @@ void scroll(uint8_t* buffer, int8_t sentido, int8_t cuantos) {
     if (n <= 0) return;
     switch (sentido) {
         case 0:
-            std::memmove(buffer, buffer + n, static_cast<size_t>(64000 - n));
+            std::memmove(buffer, buffer + n, static_cast<size_t>(kTamImagen - n));
             for (int y = 0; y < 200; ++y) std::memset(buffer + y * 320 + 320 - n, CLARO, static_cast<size_t>(n));
             break;
         case 1:
-            std::memmove(buffer, buffer + 320 * n, static_cast<size_t>(64000 - 320 * n));
+            std::memmove(buffer, buffer + 320 * n, static_cast<size_t>(kTamImagen - 320 * n));
             std::memset(buffer + 320 * (200 - n), CLARO, static_cast<size_t>(320 * n));
             break;
         case 2:
-            std::memmove(buffer + n, buffer, static_cast<size_t>(64000 - n));
+            std::memmove(buffer + n, buffer, static_cast<size_t>(kTamImagen - n));
             for (int y = 0; y < 200; ++y) std::memset(buffer + y * 320, CLARO, static_cast<size_t>(n));
             break;
         case 3:
-            std::memmove(buffer + 320 * n, buffer, static_cast<size_t>(64000 - 320 * n));
+            std::memmove(buffer + 320 * n, buffer, static_cast<size_t>(kTamImagen - 320 * n));
             std::memset(buffer, CLARO, static_cast<size_t>(320 * n));
             break;
         default: break;

@@ -11,6 +11,11 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
 missing=()
 # The window's tests: a virtual X server, keys typed into it, screenshots.
 packages+=(xvfb xdotool x11-apps)
+# Batches over many files (README, scripts/batch_bench.sh); stb_image_resize
+# scales the pictures that are not 320 x 200.
+packages+=(parallel bc libstb-dev)
+# CI runs the suite again on a far day in another time zone.
+packages+=(faketime tzdata)
 packages+=("$@")
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

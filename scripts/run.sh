@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three programs (nothing else) and
 # opens the workbench on two bundled samples.
+#   scripts/run.sh [-j N] [picture.tga]
+# -j N or JOBS=N: parallel build jobs (default: every core).
 #
 # On a desktop the workbench opens a window; the display mode is asked once
 # (here, in the terminal, or by the workbench in its window when there is
@@ -9,9 +11,10 @@
 # screens: the converter and the viewer on one sample, then the workbench.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/jobs.sh"
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target picconv picview pictool_program
+cmake --build "$root/build" -j "$jobs" --target picconv picview pictool_program
 
 run=$root/build/run
 mkdir -p "$run"

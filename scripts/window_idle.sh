@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 seconds=${2:-10}
-display=${3:-:92}
+display=${3:-}
 . "$root/scripts/xvfb.sh"
 
 cd "$work"

@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 seconds=${2:-20}
-display=${3:-:93}
+display=${3:-}
 . "$root/scripts/xvfb.sh"
 cd "$work"
 cp "$root"/data/samples/paisaje.tga "$root"/data/samples/carta.tga .

@@ -1,6 +1,7 @@
-# Sourced by the window measurements: a scratch folder and an X display,
-# the display's server started (and stopped at exit) only when none answers.
-# Needs $display; leaves $work and the array pids (processes killed at exit).
+# Sourced by the window measurements: a scratch folder and an X display:
+# $display when it names one that answers, else a server of their own on a
+# display number no other server holds (stopped at exit). Leaves $work, the
+# array pids (processes killed at exit) and DISPLAY.
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool (scripts/deps.sh)"; exit 2; }
 
 work=$(mktemp -d)
@@ -11,10 +12,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if ! DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1; then
-    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+if [[ -z ${display:-} ]] || ! DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1; then
+    # Xvfb writes the number it took once it takes connections.
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     pids+=($!)
-    for _ in $(seq 50); do DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+    [[ -s $work/display ]] || { echo "Xvfb did not start"; exit 2; }
+    display=:$(head -1 "$work/display")
 fi
 export DISPLAY=$display
 

@@ -24,9 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "screen/buffer.h"
+
 namespace {
 
-constexpr size_t kFotograma = 64000;
 constexpr int kFotogramas = 8;
 constexpr int kDesplazamiento = 320 / kFotogramas;
 
@@ -44,7 +45,7 @@ bool lee(const char* nombre, std::vector<uint8_t>* pic) {
         return false;
     }
     pic->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    if (pic->size() != kFotograma) {
+    if (pic->size() != kTamImagen) {
         std::fprintf(stderr, "mkframes: %s is not a VEV picture (%zu bytes, not 64000)\n", nombre, pic->size());
         return false;
     }
@@ -53,7 +54,7 @@ bool lee(const char* nombre, std::vector<uint8_t>* pic) {
 
 // Row by row, columns moved `dx` to the left, wrapping round.
 std::vector<uint8_t> desplazada(const std::vector<uint8_t>& pic, int dx) {
-    std::vector<uint8_t> r(kFotograma);
+    std::vector<uint8_t> r(kTamImagen);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) r[y * 320 + x] = pic[y * 320 + (x + dx) % 320];
     return r;
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
     {
         std::ofstream f(temporal, std::ios::binary | std::ios::trunc);
         for (const auto& fotograma : fotogramas)
-            f.write(reinterpret_cast<const char*>(fotograma.data()), static_cast<std::streamsize>(kFotograma));
+            f.write(reinterpret_cast<const char*>(fotograma.data()), static_cast<std::streamsize>(kTamImagen));
         if (!f.flush()) {
             std::fprintf(stderr, "mkframes: cannot write %s\n", temporal.c_str());
             std::remove(temporal.c_str());

@@ -7,11 +7,11 @@
 
 #include "input/graton.h"
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
 #include "ui/ventana.h"
 
 long principio = 0;

@@ -4,12 +4,11 @@
 
 #include "input/graton.h"
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "ui/ventana.h"
 
 int16_t desfaseY = 0;

@@ -8,6 +8,7 @@
 #include "files/calcul.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/sin_memoria.h"
 #include "ui/ventana.h"
 
 namespace sys {
@@ -41,7 +42,13 @@ void cadena_cadena(cadenas* c1, int x, int y, int cant, const char* titulo) {
     c1->cad = c1->s == nullptr
                   ? nullptr
                   : static_cast<char*>(farmalloc(static_cast<unsigned long>(std::max(cant, kTextoTeclado)) + 1));
-    if (c1->s == nullptr || c1->cad == nullptr) error("Error de memoria para la cadena", 0);
+    if (c1->s == nullptr || c1->cad == nullptr) {
+        farfree(c1->s);
+        farfree(c1->cad);
+        c1->s = c1->cad = nullptr;
+        rechaza_sin_memoria("Error de memoria para la cadena");
+        error("Error de memoria para la cadena", 0);
+    }
     std::strcpy(c1->s, titulo);
     c1->cad[0] = '\0';
     c1->largo = static_cast<int16_t>(cant);

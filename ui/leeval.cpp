@@ -5,11 +5,10 @@
 
 #include "input/graton.h"
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
-#include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "ui/ventana.h"
 
 void leevalor_leevalor(valores* v, int posx, int posy, int valormax, int valormin, int valorinc, int incvalor,

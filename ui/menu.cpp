@@ -5,9 +5,8 @@
 
 #include "input/graton.h"
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "platform/bgi.h"
-#include "screen/disco.h"
+#include "screen/puntero.h"
 #include "ui/ventana.h"
 
 botones opc[15];
@@ -18,8 +17,11 @@ constexpr int kMaxOpciones = 15;
 
 void copia(char* dst, const char* src, const char* queja) {
     char temp[50];
-    size_t n = std::strlen(src);
-    if (n >= sizeof temp) error(queja, 0);
+    const size_t n = std::strlen(src);
+    if (n >= sizeof temp) {
+        error(queja, 0);   // ends the program: a text that does not fit is never copied
+        return;
+    }
     std::memcpy(temp, src, n + 1);
     std::memcpy(dst, temp, n + 1);
 }

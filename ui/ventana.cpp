@@ -10,12 +10,13 @@
 
 #include "input/graton.h"
 #include "input/reloj.h"
-#include "input/timer.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
+#include "screen/sin_memoria.h"
 
 ventana_vigia_t ventana_vigia = nullptr;
 
@@ -103,6 +104,7 @@ void ventana_pon(ventanas v) {
         if (tam != 0) {
             void* buffer = farmalloc(tam);
             if (buffer == nullptr) {
+                rechaza_sin_memoria("Insuficiente memoria para almacenar la ventana");
                 closegraph();
                 error("Insuficiente memoria para almacenar la ventana", 0);
             }
@@ -186,26 +188,39 @@ void ventana_quita(ventanas v) {
     if (ventana_vigia != nullptr) ventana_vigia(v, false);
 }
 
+namespace {
+
+void linea_mensaje(const char* texto) {
+    RelojGuard guarda;
+    static const std::string linea = [] {
+        std::string s;
+        for (int i = 0; i < 69; ++i) s += "\u2588";   // full block of the character set
+        return s;
+    }();
+    setcolor(CLARO);
+    outtextxy(15, 464, linea.c_str());
+    setcolor(BLANCO);
+    outtextxy(15, 464, texto);
+}
+
+}  // namespace
+
 void mensaje(const char* texto, int para) {
     GRaton::OcultaCursor();
     std::fputs("\a", stdout);
     std::fflush(stdout);
-    {
-        RelojGuard guarda;
-        static const std::string linea = [] {
-            std::string s;
-            for (int i = 0; i < 69; ++i) s += "\u2588";   // full block of the character set
-            return s;
-        }();
-        setcolor(CLARO);
-        outtextxy(15, 464, linea.c_str());
-        setcolor(BLANCO);
-        outtextxy(15, 464, texto);
-    }
+    linea_mensaje(texto);
     if (para == 0) {
         discard_keys();
-        getch();
+        // An extended key is one key: its second code is not left behind.
+        if (getch() == 0) getch();
     }
+}
+
+void aviso(const char* texto) {
+    GRaton::OcultaCursor();
+    linea_mensaje(texto);
+    GRaton::MuestraCursor();
 }
 
 void error(const char* texto, int para) {

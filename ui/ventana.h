@@ -28,5 +28,10 @@ extern ventana_vigia_t ventana_vigia;
 void ventana_ventana(ventanas* v, int _x1, int _y1, int _x2, int _y2, const char* cad, const char* cad2);
 void ventana_pon(ventanas v);
 void ventana_quita(ventanas v);
+// The message line; para 0 waits for one key (both codes of an extended
+// key), taken from the keys pressed after the call.
 void mensaje(const char* texto, int para);
+// The message line without the bell and without a wait: what a step waits
+// for. The pointer is left as it was.
+void aviso(const char* texto);
 void error(const char* texto, int para);

@@ -4,21 +4,23 @@
 #include "input/reloj.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 #include "ui/ventana.h"
 
 namespace {
 
-constexpr int kX1 = 80, kY1 = 110, kX2 = 560, kY2 = 330;
+constexpr int kX1 = 80, kY1 = 110, kX2 = 560, kY2 = 345;
 
 const char* const kLineas[] = {
     "Botón izquierdo en una imagen:   menú Imagen",
     "Botón izquierdo en su histograma: menú Histograma",
     "Botón derecho en una imagen:     marcar un rectángulo",
     "   (el izquierdo lo acepta, el derecho lo anula)",
+    "Un fichero soltado sobre una imagen: cargarlo",
     "",
-    "u, Ctrl+Z:  deshacer la última operación",
+    "u, Ctrl+Z:  deshacer (hasta 32 cambios)",
+    "U, Ctrl+Y:  rehacer lo deshecho",
     "p:          grabar como PNG la imagen bajo el puntero",
     "F1:         esta ayuda",
     "Esc:        salir",

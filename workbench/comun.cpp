@@ -5,6 +5,8 @@
 #include "input/graton.h"
 #include "levels/histogr.h"
 #include "palette/colores.h"
+#include "platform/dos.h"
+#include "screen/buffer.h"
 #include "ui/cadena.h"
 
 namespace {
@@ -35,6 +37,8 @@ bool pide_real(Puntero p, const char* titulo, float* valor, bool probar) {
 }
 
 void copia_nombre(const imagenes* i1, imagenes* i2) {
+    // The label names what the slot holds, as its export and title do.
+    if (std::strcmp(imagen_ruta(*i2), imagen_ruta(*i1)) != 0) imagen_cambia(i2, imagen_ruta(*i1), i2->tipo);
     std::memcpy(i2->file, i1->file, sizeof i2->file);
     i2->ruta = i1->ruta;
     i2->activa = 1;
@@ -52,17 +56,23 @@ void muestra_con_histograma(const imagenes* i) {
     histograma2(*i, 0);
 }
 
+void muestra_si_activa(const imagenes* i) {
+    if (i->activa == 1) muestra_con_histograma(i);
+}
+
 void guarda_resultado(const imagenes* i1, imagenes* i2) {
     copia_nombre(i1, i2);
     copia_seleccion(i1, i2);
     muestra_con_histograma(i2);
 }
 
-void limpia_destino(imagenes* i2) { limpiar(i2->buffer, 64000, CLARO); }
+bool cabe_en_memoria(unsigned long bytes) { return bytes <= kBloqueLejanoMaximo && bytes <= farcoreleft(); }
 
-void lee_y_muestra(imagenes* i, int formato, bool lee) {
+void limpia_destino(imagenes* i2) { limpiar(i2->buffer, kTamImagen, CLARO); }
+
+void lee_y_muestra(imagenes* i, bool lee) {
     if (lee) imagen_pon(*i, 0);
-    if (formato != 0) convertColores(i->buffer);
+    imagen_convierte(*i);
     imagen_pon(*i, 1);
     i->x11 = i->x1;
     i->y11 = i->y1;

@@ -20,19 +20,26 @@ Puntero puntero_actual();
 bool pide_entero(Puntero p, const char* titulo, int* valor, bool probar = true);
 bool pide_real(Puntero p, const char* titulo, float* valor, bool probar = true);
 
-// The destination takes the source's file name and holds a picture now.
+// The destination takes the source's file name, on its label too, and
+// holds a picture now.
 void copia_nombre(const imagenes* i1, imagenes* i2);
 // The destination takes the source's selection, moved to its own slot.
 void copia_seleccion(const imagenes* i1, imagenes* i2);
 // Shows a slot's picture and draws its histogram as 2-D bars.
 void muestra_con_histograma(const imagenes* i);
+// The same for a slot that holds a picture; an empty one is left as it
+// is drawn, since its buffer holds none.
+void muestra_si_activa(const imagenes* i);
 // After an operation filled the destination's buffer: its name, its
 // selection, shown with its histogram.
 void guarda_resultado(const imagenes* i1, imagenes* i2);
+// A far-heap block of `bytes` can be had now.
+bool cabe_en_memoria(unsigned long bytes);
+
 // Pixels an operation does not write stay light grey.
 void limpia_destino(imagenes* i2);
 
 // A slot's file read into its buffer (unless `lee` is false: already
-// read), reduced to the active palette unless it is a VEV picture
-// (formato 0), shown, and wholly selected.
-void lee_y_muestra(imagenes* i, int formato, bool lee = true);
+// read), reduced to the active palette (imagen_convierte), shown, and
+// wholly selected.
+void lee_y_muestra(imagenes* i, bool lee = true);

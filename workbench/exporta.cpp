@@ -7,7 +7,7 @@
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/dos.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 
 namespace {
 
@@ -38,11 +38,8 @@ bool nombre_png(const char* fichero, char* png, size_t largo) {
 bool exporta_png(const imagenes& i, char* png, size_t largo) {
     char nombre[512];
     if (!nombre_png(imagen_ruta(i), nombre, sizeof nombre)) return false;
-    // In 16 colours a pixel shows the DAC entry its attribute register
-    // names, its low four bits only.
     DACcolor paleta[256];
-    for (int v = 0; v < 256; ++v)
-        paleta[v] = COLORES == 256 ? paletaactiva[v] : paletaactiva[getregistro(static_cast<uint8_t>(v & 15))];
+    paleta_mostrada(paleta);
     if (!escribe_png(nombre, i.buffer, paleta)) return false;
     if (png != nullptr && largo > 0) std::snprintf(png, largo, "%s", nombre);
     return true;

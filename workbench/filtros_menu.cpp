@@ -1,6 +1,7 @@
 // The menus "Filtros" and "Media": neighbourhood filters from the clicked
 // slot into the other one, with the numbers each asks and their checks.
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "filters/filtrop.h"
@@ -30,12 +31,26 @@ bool kernel_personalizado() {
     return menu_pon(&m) == 1;
 }
 
-// "Mediana", "Moda", "Sigma        ": one odd size.
+// A size whose blocks the filter cannot have is refused, with the largest
+// it can take.
+bool cabe(Rango filtro, const imagenes& i1, int tamano) {
+    if (cabe_en_memoria(mayor_reserva(filtro, i1, tamano))) return true;
+    int mayor = tamano - 2;
+    while (mayor > 1 && !cabe_en_memoria(mayor_reserva(filtro, i1, mayor))) mayor -= 2;
+    char texto[80];
+    std::snprintf(texto, sizeof texto, "No hay memoria para ese tamaño: el mayor es %d", mayor);
+    mensaje(texto, 0);
+    return false;
+}
+
+// "Mediana", "Moda", "Sigma        ": one odd size; the first two hold
+// their window in far-heap blocks.
 template <typename Filtro>
-void por_tamano(imagenes* i1, imagenes* i2, Filtro filtro) {
+void por_tamano(imagenes* i1, imagenes* i2, const Rango* rango, Filtro filtro) {
     int tamano = 0;
     if (!pide_entero(puntero_actual(), "Tamaño", &tamano)) return;
     if (!tamano_impar(tamano, kImpar)) return;
+    if (rango != nullptr && !cabe(*rango, *i1, tamano)) return;
     limpia_destino(i2);
     filtro(tamano);
     guarda_resultado(i1, i2);
@@ -46,6 +61,7 @@ void k_vecinos(imagenes* i1, imagenes* i2) {
     int tamano = 0, k = 0;
     if (!pide_entero(p, "Tamaño", &tamano)) return;
     if (!tamano_impar(tamano, kImpar)) return;
+    if (!cabe(Rango::k_vecinos, *i1, tamano)) return;
     if (!pide_entero(p, "Número vecinos", &k)) return;
     if (tamano * tamano < k) {
         mensaje("Número de vecinos erroneo", 0);
@@ -130,13 +146,14 @@ void filtros_menu(imagenes* i1, imagenes* i2) {
     menu_cambia(&m, raton_posx, raton_posy, "Filtros", 8, "Media        ", "Mediana      ", "Moda         ",
                 "k-vecinos    ", "Sigma        ", "Gaussiana 2d ", "Gaussiana Sep", "Dif. Estad.  ");
     Kernels k{};
+    static const Rango kMediana = Rango::mediana, kModa = Rango::moda;
     switch (menu_pon(&m)) {
         case 1: media_menu(i1, i2, &k); break;
-        case 2: por_tamano(i1, i2, [i1, i2](int t) { filtro_mediana(*i1, i2, t); }); break;
-        case 3: por_tamano(i1, i2, [i1, i2](int t) { filtro_moda(*i1, i2, t); }); break;
+        case 2: por_tamano(i1, i2, &kMediana, [i1, i2](int t) { filtro_mediana(*i1, i2, t); }); break;
+        case 3: por_tamano(i1, i2, &kModa, [i1, i2](int t) { filtro_moda(*i1, i2, t); }); break;
         case 4: k_vecinos(i1, i2); break;
         case 5:
-            if (filtro_disponible()) por_tamano(i1, i2, [i1, i2](int t) { filtro_sigma(i1, i2, t); });
+            if (filtro_disponible()) por_tamano(i1, i2, nullptr, [i1, i2](int t) { filtro_sigma(i1, i2, t); });
             break;
         case 6: gaussiana(i1, i2, 2); break;
         case 7: gaussiana(i1, i2, 1); break;

@@ -1,5 +1,6 @@
 #include "workbench/histograma_menu.h"
 
+#include "filters/filtros.h"
 #include "input/graton.h"
 #include "levels/histogr.h"
 #include "levels/histogr1.h"
@@ -7,12 +8,15 @@
 #include "levels/process.h"
 #include "levels/utiles.h"
 #include "palette/colores.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
 
 namespace {
+
+// The level operations refuse an empty selection and then write nothing.
+bool escribira(const imagenes* i1) { return !rectangulo_trabajo(*i1).vacio(); }
 
 // Chart kinds of the menus "Normal   " and "Acumulado"; only the clicked
 // slot's panel is drawn again.
@@ -31,7 +35,7 @@ void grafica(imagenes* i1, int primera, int opciones) {
 void ecualizacion(imagenes* i1, imagenes* i2) {
     GRaton::OcultaCursor();
     ecualizar1(i1, i2);   // stores and shows its result itself
-    copia_nombre(i1, i2);
+    if (escribira(i1)) copia_nombre(i1, i2);
     GRaton::MuestraCursor();
 }
 
@@ -45,14 +49,14 @@ void normalizacion(imagenes* i1, imagenes* i2) {
         if (opcion == 1) normalizar(i1, i2);
         else if (opcion == 2) normalizar2(i1, i2);
         else normalizar3(i1, i2);
-        copia_nombre(i1, i2);
+        if (escribira(i1)) copia_nombre(i1, i2);
     }
     GRaton::MuestraCursor();   // also after a cancel
 }
 
 void ajuste_lineal(imagenes* i1, imagenes* i2) {
     ajuste(i1, i2);
-    copia_nombre(i1, i2);
+    if (escribira(i1)) copia_nombre(i1, i2);
 }
 
 void ajuste_log(imagenes* i1, imagenes* i2) {

@@ -15,7 +15,8 @@
 #include "levels/process.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
-#include "screen/disco.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
@@ -33,6 +34,7 @@ void graba(imagenes* i1) { saveBuffer(i1->buffer, "*.VEV"); }
 // characters) and the reader's reason.
 void rechaza_lectura(const char* ruta, Lectura r) {
     const char* barra = std::strrchr(ruta, '\\');
+    if (barra == nullptr) barra = std::strrchr(ruta, '/');
     char texto[160];
     std::snprintf(texto, sizeof texto, "No se puede leer %s: %s", barra != nullptr ? barra + 1 : ruta, lectura_texto(r));
     mensaje(texto, 0);
@@ -52,7 +54,7 @@ void imagen_menu(imagenes* i1, imagenes* i2) {
                         "Entropía        ");
         }
         switch (menu_pon(&m)) {
-            case 1: leer_fichero(i1); break;
+            case 1: leer_fichero(i1, i2); break;
             case 2: graba(i1); break;
             case 3: transformar_menu(i1, i2); break;
             case 4: paleta_menu(i1, i2); break;
@@ -73,36 +75,56 @@ void imagen_menu(imagenes* i1, imagenes* i2) {
     }
 }
 
-void leer_fichero(imagenes* i1) {
-    static const char* const kMascaras[3] = {"*.VEV", "*.TGA", "*.LBM"};
+void leer_fichero(imagenes* i1, imagenes* i2) {
+    // PNG comes last, after the three kinds of old.
+    static const char* const kMascaras[4] = {"*.VEV", "*.TGA", "*.LBM", "*.PNG"};
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Fichero", 3, "Leer *.VEV      ", "Leer *.TGA      ",
-                "Leer *.LBM      ");
+    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Fichero", 4, "Leer *.VEV      ", "Leer *.TGA      ",
+                "Leer *.LBM      ", "Leer *.PNG      ");
     const int opcion = menu_pon(&m);
-    if (opcion >= 1 && opcion <= 3) {
+    if (opcion >= 1 && opcion <= 4) {
         const int formato = opcion - 1;
         char nombre[100];
         dir(nombre, kMascaras[formato]);
-        if (nombre[0] != '\0') {
-            // A file the reader refuses leaves the slot as it was (its
-            // picture, name and kind) and says why.
-            const std::string antes = imagen_ruta(*i1);
-            const int16_t tipo_antes = i1->tipo, activa_antes = i1->activa;
-            imagen_cambia(i1, nombre, formato);
-            i1->activa = 1;
-            fija_raton(3);
-            if (formato != 0) GRaton::MuestraCursor();
-            const Lectura r = imagen_lee(*i1, nombre);
-            if (r == Lectura::leida) {
-                lee_y_muestra(i1, formato, false);
-            } else {
-                imagen_cambia(i1, antes.c_str(), tipo_antes);
-                i1->activa = activa_antes;
-                rechaza_lectura(nombre, r);
-            }
-        }
+        if (nombre[0] != '\0') carga_fichero(i1, i2, nombre, formato);
     }
     // Also after giving up: a slot with a picture gets its histogram back.
+    if (i1->activa == 1) histograma2(*i1, 0);
+}
+
+void carga_fichero(imagenes* i1, imagenes* i2, const char* nombre, int formato) {
+    // A file the reader refuses leaves the slot as it was (its picture,
+    // name and kind) and says why.
+    const std::string antes = imagen_ruta(*i1);
+    const int16_t tipo_antes = i1->tipo, activa_antes = i1->activa;
+    imagen_cambia(i1, nombre, formato);
+    i1->activa = 1;
+    fija_raton(3);
+    if (formato != 0) GRaton::MuestraCursor();
+    // With the palette of pictures the read drew the background again,
+    // over both slots.
+    const bool fondo = activa_paleta_imagen != 0;
+    const Lectura r = imagen_lee(*i1, nombre);
+    if (r == Lectura::Leida) {
+        lee_y_muestra(i1, false);
+    } else {
+        imagen_cambia(i1, antes.c_str(), tipo_antes);
+        i1->activa = activa_antes;
+    }
+    if (fondo) {
+        muestra_si_activa(i2);
+        if (r != Lectura::Leida) muestra_si_activa(i1);
+    }
+    if (r != Lectura::Leida) rechaza_lectura(nombre, r);
+}
+
+void suelta_fichero(imagenes* i1, imagenes* i2, const char* nombre) {
+    // The kind by content; what no reader claims is a VEV picture unless
+    // there is nothing in it to show.
+    const int8_t tipo = tipo_imagen(nombre);
+    const Lectura r = tipo < 0 ? mira_VEV(nombre) : Lectura::Leida;
+    if (r != Lectura::Leida) rechaza_lectura(nombre, r);
+    else carga_fichero(i1, i2, nombre, tipo < 0 ? 0 : tipo);
     if (i1->activa == 1) histograma2(*i1, 0);
 }
 
@@ -143,15 +165,18 @@ void efectos_menu(imagenes* i1, imagenes* i2) {
                 "Esfera ( lupa )    ", "Giro de grados     ");
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 4) return;
+    bool hecho = false;
     switch (opcion) {
-        case 1: anima_cilindrov(i1, i2); break;
-        case 2: anima_cilindroh(i1, i2); break;
-        case 3: anima_esfera(i1, i2); break;
+        case 1: hecho = anima_cilindrov(i1, i2); break;
+        case 2: hecho = anima_cilindroh(i1, i2); break;
+        case 3: hecho = anima_esfera(i1, i2); break;
         default:
-            anima_rotacion(i1, i2);
-            mensaje("Opción en proceso de depurado", 1);
+            // A refusal stays on the message line: nothing ran to debug.
+            hecho = anima_rotacion(i1, i2);
+            if (hecho) mensaje("Opción en proceso de depurado", 1);
             break;
     }
-    // The effect left its last frame in the destination; it is not shown again.
-    copia_nombre(i1, i2);
+    // The effect left its last frame in the destination; it is not shown
+    // again. A refused one wrote nothing there.
+    if (hecho) copia_nombre(i1, i2);
 }

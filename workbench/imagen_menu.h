@@ -15,7 +15,15 @@ constexpr int kColumnaPanel = 330;
 void imagen_menu(imagenes* i1, imagenes* i2);
 
 // The branches of the picture menu "Imagen".
-void leer_fichero(imagenes* i1);
+// The other slot, i2, is drawn again when the read drew the background.
+void leer_fichero(imagenes* i1, imagenes* i2);
+// What the load dialog does with the file it chose, read as `formato` (0
+// VEV, 1 TGA, 2 LBM, 3 PNG): loaded, converted and shown, or refused on
+// the message line with the slot left as it was.
+void carga_fichero(imagenes* i1, imagenes* i2, const char* nombre, int formato);
+// A file dropped on slot i1: its kind told by content, then loaded as the
+// dialog loads it.
+void suelta_fichero(imagenes* i1, imagenes* i2, const char* nombre);
 void paleta_menu(imagenes* i1, imagenes* i2);
 void animar_menu(imagenes* i1);
 void efectos_menu(imagenes* i1, imagenes* i2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/calcul.h"
 #include "image/leerform.h"
@@ -12,10 +13,14 @@
 #include "levels/utiles.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
+#include "platform/bgi.h"
 #include "platform/dos.h"
 #include "platform/host.h"
-#include "screen/disco.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
+#include "screen/sin_memoria.h"
 #include "ui/boton.h"
+#include "ui/ventana.h"
 #include "workbench/ayuda.h"
 #include "workbench/comun.h"
 #include "workbench/exporta.h"
@@ -24,6 +29,7 @@
 namespace {
 
 constexpr int kEsc = 27;
+constexpr int kCtrlY = 25;
 constexpr int kCtrlZ = 26;
 constexpr int kF1 = 256 + 59;
 
@@ -67,18 +73,44 @@ bool quiere_salir() {
     return salir() == 0;
 }
 
-// The slot under the pointer as a PNG; the window's title tells the name.
+// The slot under the pointer as a PNG; the message line and the window's
+// title tell the name, or the tone and the line why there is none.
 void exporta(Mesa* m) {
     const imagenes* i = slot_en(m, GRaton::PosicionVertical());
-    char png[512];
-    if (i == nullptr || i->activa == 0 || !exporta_png(*i, png, sizeof png)) {
+    if (i == nullptr || i->activa == 0) {
         beep();
+        aviso("No hay imagen bajo el puntero");
+        return;
+    }
+    char png[512];
+    if (!exporta_png(*i, png, sizeof png)) {
+        beep();
+        aviso("No se puede guardar la imagen como PNG");
         return;
     }
     const char* barra = std::strrchr(png, '/');
+    const char* nombre = barra != nullptr ? barra + 1 : png;
+    char texto[70];   // what the message line holds
+    std::snprintf(texto, sizeof texto, "Guardado %.60s", nombre);
+    aviso(texto);
     char titulo[600];
-    std::snprintf(titulo, sizeof titulo, "pictool - written %s", barra != nullptr ? barra + 1 : png);
+    std::snprintf(titulo, sizeof titulo, "pictool - written %s", nombre);
     pc::set_window_title(titulo);
+}
+
+// Runs what the user asked for; for want of memory it is refused instead:
+// both slots as they were before it, the screen without what it left open.
+template <typename Accion>
+void rechazable(Mesa* m, Accion accion) {
+    try {
+        Rechazable rechazo;
+        accion();
+    } catch (const SinMemoria&) {
+        m->deshacer.repone(&m->superior, &m->inferior);
+        mesa_redibuja(m);
+        m->deshacer.pon_etiquetas();
+        mensaje("No hay memoria para esta operación: queda anulada", 0);
+    }
 }
 
 }  // namespace
@@ -106,7 +138,7 @@ void mesa_carga(imagenes* i, const char* fichero) {
     i->activa = 1;
     // Read by the name given: the record keeps only a name that fits it.
     imagen_lee(*i, fichero);
-    lee_y_muestra(i, formato, false);
+    lee_y_muestra(i, false);
     histograma2(*i, 0);
     GRaton::MuestraCursor();
 }
@@ -119,21 +151,69 @@ void mesa_click(Mesa* m, int x, int y, int boton) {
     raton_posx = static_cast<int16_t>(x);
     raton_posy = static_cast<int16_t>(y);
     m->deshacer.antes(m->superior, m->inferior);
-    imagen_menu(i1, i2);
+    rechazable(m, [i1, i2] { imagen_menu(i1, i2); });
     m->deshacer.despues(m->superior, m->inferior);
+}
+
+void mesa_suelta(Mesa* m, int y, const char* fichero) {
+    imagenes* i1 = slot_en(m, y);
+    if (i1 == nullptr) {
+        beep();
+        aviso("Suelte el fichero sobre una de las dos imágenes");
+        return;
+    }
+    imagenes* i2 = i1 == &m->superior ? &m->inferior : &m->superior;
+    m->deshacer.antes(m->superior, m->inferior);
+    rechazable(m, [i1, i2, fichero] { suelta_fichero(i1, i2, fichero); });
+    m->deshacer.despues(m->superior, m->inferior);
+}
+
+void mesa_redibuja(Mesa* m) {
+    desfaseY = 0;
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    GRaton::OcultaCursor();
+    setfillstyle(SOLID_FILL, 0);
+    bar(0, 0, getmaxx(), getmaxy());
+    GRaton::MuestraCursor();
+    fondo_pon();
+    for (imagenes* i : {&m->superior, &m->inferior}) {
+        const int8_t activa = i->activa;
+        imagen_cambia(i, imagen_ruta(*i), i->tipo);   // the label
+        i->activa = activa;
+        if (activa != 1) continue;
+        try {
+            Rechazable rechazo;
+            muestra_con_histograma(i);
+        } catch (const SinMemoria&) {
+            // Too little memory even to draw it: the slot still holds it.
+        }
+    }
+    fija_raton(1);
 }
 
 bool mesa_tecla(Mesa* m, int tecla) {
     switch (tecla) {
         case kEsc: return !quiere_salir();
         case 'u':
-        case 'U':
         case kCtrlZ:
-            if (!m->deshacer.deshaz(&m->superior, &m->inferior)) beep();
+        case 'U':
+        case kCtrlY: {
+            const bool atras = tecla == 'u' || tecla == kCtrlZ;
+            m->deshacer.antes(m->superior, m->inferior);
+            rechazable(m, [m, atras] {
+                const bool hecho = atras ? m->deshacer.deshaz(&m->superior, &m->inferior)
+                                         : m->deshacer.rehaz(&m->superior, &m->inferior);
+                if (!hecho) beep();
+            });
             break;
+        }
         case 'p':
         case 'P': exporta(m); break;
-        case kF1: ayuda(); break;
+        case kF1:
+            m->deshacer.antes(m->superior, m->inferior);
+            rechazable(m, [] { ayuda(); });
+            break;
         default: break;
     }
     return true;
@@ -155,21 +235,32 @@ void mesa_titulo(const Mesa& m, int x, int y, char* titulo, int largo) {
     }
 }
 
+mesa_vigia_t mesa_vigia = nullptr;
+
 void mesa_bucle(Mesa* m) {
     pc::ask_before_close();
     const bool ventana = pc::window_shown();
     int ultima_x = -1, ultima_y = -1;
     for (;;) {
+        // Dialogs leave the pointer confined to their window.
+        GRaton::FijaLimites(0, 0, static_cast<unsigned>(getmaxx()), static_cast<unsigned>(getmaxy()));
+        if (mesa_vigia != nullptr) {
+            GRaton::MuestraCursor();
+            mesa_vigia(*m);
+        }
         reloj = 1;
         Pulsacion p;
         int tecla = 0;
-        bool cerrar = false;
-        while (p.boton < 0 && tecla == 0 && !cerrar) {
+        bool cerrar = false, soltado = false;
+        int sx = 0, sy = 0;
+        std::string suelto;
+        while (p.boton < 0 && tecla == 0 && !cerrar && !soltado) {
             GRaton::MuestraCursor();
             p = pulsacion();
             if (p.boton >= 0) break;
             if (kbhit()) tecla = lee_tecla();
             cerrar = pc::close_requested();
+            soltado = tecla == 0 && !cerrar && pc::take_dropped_file(&sx, &sy, &suelto);
             if (ventana) {
                 const int x = GRaton::PosicionHorizontal(), y = GRaton::PosicionVertical();
                 if (x != ultima_x || y != ultima_y) {
@@ -183,7 +274,8 @@ void mesa_bucle(Mesa* m) {
         }
         reloj = 0;
         if (cerrar) tecla = kEsc;
-        if (p.boton >= 0) mesa_click(m, p.x, p.y, p.boton);
+        if (soltado) mesa_suelta(m, sy, suelto.c_str());
+        else if (p.boton >= 0) mesa_click(m, p.x, p.y, p.boton);
         else if (!mesa_tecla(m, tecla)) return;
         ultima_x = -1;   // the picture under the pointer may have changed
     }

@@ -25,6 +25,11 @@ void mesa_carga(imagenes* i, const char* fichero);
 // the source, the other slot the destination; the left button (boton 1)
 // opens the menus, the right one (0) starts a selection.
 void mesa_click(Mesa* m, int x, int y, int boton);
+// What the loop does with a file dropped on row y: loaded into the slot
+// whose band holds it, as the load dialog loads it; elsewhere refused.
+void mesa_suelta(Mesa* m, int y, const char* fichero);
+// The whole screen drawn again from the two slots.
+void mesa_redibuja(Mesa* m);
 // What the loop does with one key (as getch gives it, extended keys as
 // 256 + their code); false when the user chose to quit.
 bool mesa_tecla(Mesa* m, int tecla);
@@ -32,6 +37,11 @@ bool mesa_tecla(Mesa* m, int tecla);
 // Waits for clicks and keys until the user quits (Escape or the window's
 // close button, confirmed).
 void mesa_bucle(Mesa* m);
+
+// Watches the loop (tests): called each time it is about to wait for the
+// user, the pointer free and shown.
+using mesa_vigia_t = void (*)(const Mesa& m);
+extern mesa_vigia_t mesa_vigia;
 
 // The window's title for the pointer at (x, y): the slot, the picture
 // coordinates and the level there.

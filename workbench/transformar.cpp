@@ -2,36 +2,71 @@
 // one, and noise, which changes the clicked one itself.
 #include "workbench/transformar.h"
 
+#include <cstdint>
+#include <cstdio>
+
 #include "filters/ruido.h"
 #include "geometry/rota.h"
 #include "geometry/zoom.h"
 #include "input/graton.h"
 #include "levels/process.h"
-#include "screen/disco.h"
+#include "platform/dos.h"
+#include "screen/graficos.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
-
-namespace {
-
-// The filters have no use for a window wider than the picture is high.
-constexpr int kTamanoMaximo = 199;
-
-const char* const kFueraDeLimites = "Tamaño del kernel fuera de límites";
-
-}  // namespace
 
 bool tamano_impar(int tamano, const char* mensaje_impar) {
     if (tamano % 2 == 0) {
         mensaje(mensaje_impar, 0);
         return false;
     }
-    if (tamano < 1 || tamano > kTamanoMaximo) {
-        mensaje(kFueraDeLimites, 0);
+    if (tamano < 1) {
+        mensaje("Tamaño del kernel fuera de límites", 0);
         return false;
     }
     return true;
 }
+
+namespace {
+
+// What became of the numbers asked: a refusal stays on the message line.
+enum class Pedido { dado, cancelado, rechazado };
+
+Pedido rechaza(const char* texto) {
+    mensaje(texto, 0);
+    return Pedido::rechazado;
+}
+
+// A number of the noise, its range shown on the message line while it is
+// typed; one outside the range is refused.
+Pedido pide_en_rango(Puntero p, const char* titulo, int menor, int mayor, int* valor) {
+    char texto[100];
+    std::snprintf(texto, sizeof texto, "%s: de %d a %d. Intro acepta, Esc anula", titulo, menor, mayor);
+    aviso(texto);
+    if (!pide_entero(p, titulo, valor)) return Pedido::cancelado;
+    if (*valor >= menor && *valor <= mayor) return Pedido::dado;
+    std::snprintf(texto, sizeof texto, "%s fuera de límites: de %d a %d", titulo, menor, mayor);
+    return rechaza(texto);
+}
+
+// The numbers of a noise, each within its range.
+Pedido numeros_ruido(Puntero p, bool gauss, int* n, int* porcentaje, float* desviacion) {
+    // The Gaussian noise keeps a 16-bit count a level in one block.
+    const int mayor_n = gauss ? static_cast<int>((kBloqueLejanoMaximo / sizeof(uint16_t) - 1) / 2) : INT16_MAX;
+    Pedido r = pide_en_rango(p, "Parámetro n", 0, mayor_n, n);
+    if (r != Pedido::dado) return r;
+    if (gauss && !cabe_en_memoria((2ul * static_cast<unsigned long>(*n) + 1) * sizeof(uint16_t)))
+        return rechaza("No hay memoria para tantos niveles de ruido");
+    r = pide_en_rango(p, "Porcentaje a contaminar", 0, 100, porcentaje);
+    if (r != Pedido::dado || !gauss) return r;
+    aviso("Desviación de la Gaussiana: mayor que 0. Intro acepta, Esc anula");
+    if (!pide_real(p, "Desviación de la Gaussiana", desviacion)) return Pedido::cancelado;
+    if (*desviacion > 0) return Pedido::dado;
+    return rechaza("La desviación de la Gaussiana ha de ser mayor que 0");
+}
+
+}  // namespace
 
 bool filtro_disponible() {
     if (COLORES != 256) return true;
@@ -60,12 +95,12 @@ void ruido_menu(imagenes* i1) {
                 "Gaussiano [-n,n] Sustitutivo", "Gaussiano [-n,n] Aditivo    ");
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 6) return;
-    const Puntero p = puntero_actual();
+    const bool gauss = opcion >= 5;
     int n = 0, porcentaje = 0;
     float desviacion = 0.0f;
-    if (!pide_entero(p, "Parámetro n", &n)) return;
-    if (!pide_entero(p, "Porcentaje a contaminar", &porcentaje)) return;
-    if (opcion >= 5 && !pide_real(p, "Desviación de la Gaussiana", &desviacion)) return;
+    const Pedido r = numeros_ruido(puntero_actual(), gauss, &n, &porcentaje, &desviacion);
+    if (r != Pedido::rechazado) aviso("");   // the ranges are no longer asked
+    if (r != Pedido::dado) return;
     // Substitutive kinds replace pixels (0), additive ones add to them (1).
     const int forma = (opcion - 1) % 2;
     if (opcion <= 2) ruido_unif_0n(i1, n, forma, porcentaje);
@@ -79,17 +114,18 @@ void zoom_menu(imagenes* i1, imagenes* i2) {
     menu_cambia(&m, raton_posx, raton_posy, "Tipo de Zoom", 3, "Zoom Vecino      ", "Zoom Bilineal    ",
                 "Otro Zoom        ");
     const int opcion = menu_pon(&m);
-    if (opcion >= 1 && opcion <= 3) {
-        if (opcion == 1) zoom_vecino(i1, i2);
-        else if (opcion == 2) zoom_bilineal(i1, i2);
-        else zoom_raro(i1, i2);
-        // The zoom set the destination's selection to the rectangle drawn.
-        copia_nombre(i1, i2);
-        muestra_con_histograma(i2);
-    }
-    // Also after a cancel: the destination is marked as holding the
-    // source's picture, without being drawn again.
+    if (opcion < 1 || opcion > 3) return;
+    aviso("Dibuje el rectángulo destino en la otra imagen");
+    bool hecho = false;
+    if (opcion == 1) hecho = zoom_vecino(i1, i2);
+    else if (opcion == 2) hecho = zoom_bilineal(i1, i2);
+    else hecho = zoom_raro(i1, i2);
+    // A cancel or a refusal wrote nothing: the destination holds what it
+    // held. The zoom set its selection to the rectangle drawn.
+    if (!hecho) return;
+    if (opcion == 3) aviso("");   // no time to tell over the hint
     copia_nombre(i1, i2);
+    muestra_con_histograma(i2);
 }
 
 void malla_menu(imagenes* i1, imagenes* i2) {
@@ -102,8 +138,7 @@ void malla_menu(imagenes* i1, imagenes* i2) {
         Muestreo(i1->buffer, i2->buffer, 1 << opcion);
         copia_nombre(i1, i2);
     }
-    // Whatever was chosen, also nothing: the destination is drawn again.
-    muestra_con_histograma(i2);
+    muestra_si_activa(i2);
 }
 
 void rotaciones_menu(imagenes* i1, imagenes* i2) {
@@ -118,6 +153,5 @@ void rotaciones_menu(imagenes* i1, imagenes* i2) {
         kGiros[opcion - 1](i1, i2);
         copia_nombre(i1, i2);
     }
-    // Whatever was chosen, also nothing: the destination is drawn again.
-    muestra_con_histograma(i2);
+    muestra_si_activa(i2);
 }

@@ -12,7 +12,8 @@
 #include "platform/bgi.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
-#include "support/maquina.h"
+#include "tests/support/maquina.h"
+#include "tests/support/pantalla.h"
 
 namespace bgitest {
 
@@ -30,13 +31,10 @@ inline int detect_640() { return 2; }
 inline int detect_320() { return 0; }
 inline int detect_refuse() { return -11; }
 
+using prueba::vga;
+
 // The shared headless set-up, without a mouse driver.
-inline pc::Machine& fresh_machine(bool vesa = true) {
-    pc::Config cfg = maquina_test::config();
-    cfg.vesa = vesa;
-    cfg.mouse = false;
-    return pc::reset_machine(cfg);
-}
+inline pc::Machine& fresh_machine(bool vesa = true) { return prueba::maquina({.vesa = vesa, .raton = false}); }
 
 // Starts the driver the way the system does; returns graphresult().
 inline int start(Drv d, bool vesa = true) {
@@ -52,8 +50,6 @@ inline int start(Drv d, bool vesa = true) {
     initgraph(&gd, &gm, "");
     return graphresult();
 }
-
-inline pc::Vga& vga() { return pc::machine().vga(); }
 
 // Pixels of colour c inside the rectangle, as (x, y) pairs.
 inline std::set<std::pair<int, int>> pixels_of(int c, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {

@@ -155,6 +155,7 @@ struct Expected {
     uint64_t hash;
 };
 
+// clang-format off
 const Expected kExpected[] = {
     {Drv::Vga16, "slices", 0xBD1DB1A4D71E0A41ull},
     {Drv::Vga16, "arcs", 0xC12D4173EB49840Aull},
@@ -172,6 +173,7 @@ const Expected kExpected[] = {
     {Drv::Svga320, "floods", 0x76247F4B78CB6FCCull},
     {Drv::Svga320, "lines", 0x4687531D68B381C0ull},
 };
+// clang-format on
 
 }  // namespace
 

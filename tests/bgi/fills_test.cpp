@@ -93,6 +93,7 @@ TEST_P(Fills, PiesliceCoversItsAnglesOnly) {
         double probe;
         bool inside;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 90, 45, true},     {0, 90, 135, false},   {0, 90, 315, false},  {90, 180, 135, true},
         {350, 10, 0, true},    {350, 10, 20, false},  {350, 10, 340, false}, {0, 360, 200, true},
@@ -100,6 +101,7 @@ TEST_P(Fills, PiesliceCoversItsAnglesOnly) {
         {-90, 0, 45, false},   {180, 360, 270, true}, {180, 360, 90, false}, {100, 350, 200, true},
         {100, 350, 45, false}, {10, 10, 10.5, false},
     };
+    // clang-format on
     const int cx = 320, cy = 240, r = 60;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.st << ".." << c.en << " at " << c.probe);

@@ -6,7 +6,7 @@
 
 #include "bgi_fixture.h"
 #include "platform/display.h"
-#include "support/golden.h"
+#include "tests/support/golden.h"
 
 using namespace bgitest;
 namespace fs = std::filesystem;
@@ -148,7 +148,7 @@ void demo_screen(bool c256) {
 void check_golden(const std::string& name) {
     const pc::Frame actual = pc::machine().frame();
     ASSERT_GT(actual.width, 0);
-    golden_test::expect_matches(actual, fs::path(__FILE__).parent_path() / "golden" / (name + ".png"));
+    prueba::compara_golden(actual, name + ".png", __FILE__);
 }
 
 }  // namespace

@@ -75,10 +75,12 @@ TEST_P(Text, DefaultFontJustification) {
         int h, v;
         int left, top;   // where "AB" written at (200, 100) starts
     };
+    // clang-format off
     const Case cases[] = {
         {LEFT_TEXT, TOP_TEXT, 200, 100},     {CENTER_TEXT, TOP_TEXT, 192, 100}, {RIGHT_TEXT, TOP_TEXT, 184, 100},
         {LEFT_TEXT, BOTTOM_TEXT, 200, 93},   {LEFT_TEXT, CENTER_TEXT, 200, 96}, {RIGHT_TEXT, BOTTOM_TEXT, 184, 93},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.h << "/" << c.v);
         cleardevice();

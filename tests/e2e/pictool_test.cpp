@@ -12,8 +12,11 @@
 
 #include "platform/display.h"
 #include "run_program.h"
+#include "tests/support/guion.h"
 
 namespace fs = std::filesystem;
+using prueba::elige;
+using prueba::pulsa;
 
 namespace {
 
@@ -59,11 +62,6 @@ std::vector<uint32_t> zona(const std::string& png, int x1, int y1, int x2, int y
     return v;
 }
 
-// Menus of one chain open where the click was.
-std::string opcion(int x, int y, int i) {
-    return "click " + std::to_string(x + 20) + " " + std::to_string(y + 5 + 20 * i) + "\n";
-}
-
 TEST(Pictool, StartsOnTheWorkbenchWithThePicturesNamed) {
     for (const Modo& m : kModos) {
         Sesion s("pictool_inicio");
@@ -76,13 +74,13 @@ TEST(Pictool, StartsOnTheWorkbenchWithThePicturesNamed) {
 TEST(Pictool, ATgaLoadedIntoTheLowerSlotThenSavedAndReadBack) {
     for (const Modo& m : kModos) {
         Sesion s("pictool_carga");
-        // Lower slot: "Leer de Fichero ", "Leer *.TGA      ", CARTA.TGA (the
-        // row under "."), clicked twice; then "Grabar a Fichero", "New File",
-        // a name and Enter.
-        const std::string guion = std::string(m.teclas) + "wait 100\nclick 100 300 left\n" + opcion(100, 300, 1) +
-                                  opcion(100, 300, 2) + "click 200 172\nwait 50\nclick 200 172\nwait 100\n" +
-                                  "snap cargada.png\nclick 100 300 left\n" + opcion(100, 300, 2) +
-                                  "click 400 167\ntext COPIA.VEV\nkey enter\nwait 100\nsnap grabada.png\n";
+        // Lower slot: CARTA.TGA (the row under ".") clicked twice; then a
+        // name for a new file and Enter.
+        const std::string guion = std::string(m.teclas) + "wait 100\nclick 100 300 left\n" +
+                                  elige({"Leer de Fichero", "Leer *.TGA", "CARTA.TGA"}) +
+                                  "wait 50\npress left\nwait 100\n" +
+                                  "snap cargada.png\nclick 100 300 left\n" + elige({"Grabar a Fichero", "New File"}) +
+                                  "text COPIA.VEV\nkey enter\nwait 100\nsnap grabada.png\n";
         auto r = s.corre(guion);
         EXPECT_EQ(r.status, 3) << r.err;
         EXPECT_EQ(e2e::compare_golden(s / "cargada.png", std::string("pictool_carga_") + m.nombre + ".png"), "");
@@ -98,12 +96,6 @@ TEST(Pictool, ATgaLoadedIntoTheLowerSlotThenSavedAndReadBack) {
     }
 }
 
-std::string camino(int x, int y, std::initializer_list<int> opciones) {
-    std::string g;
-    for (int o : opciones) g += opcion(x, y, o);
-    return g;
-}
-
 // One run through each branch with typical values: a left click on the
 // upper picture (menus at (100, 100)) or on its panel (at (400, 100)), the
 // chain, the numbers; the screen once the result is shown.
@@ -116,29 +108,32 @@ TEST(Pictool, EachBranchWithTypicalValues) {
     const std::string panel = "click 400 100 left\n";
     const std::string rectangulo = "click 40 280\nmove 250 420\npress left\n";   // drawn in the lower slot
     auto igual = [](const std::string& g) { return std::pair{g, g}; };
+    const std::string filtros = imagen + elige({"Transformar", "Filtros"});
+    const std::string normalizar = panel + elige({"Normalizar", "Aprox. Barras"});
     std::vector<std::pair<const char*, std::pair<std::string, std::string>>> casos = {
-        // A 3 x 3 kernel accepted as the kernel dialog offers it (OK).
-        {"kernel_media", igual(imagen + camino(100, 100, {3, 1, 1, 1, 1}) + "text 3\nkey enter\nwait 50\nclick 330 307\n")},
-        {"mediana", igual(imagen + camino(100, 100, {3, 1, 2}) + "text 3\nkey enter\n")},
-        {"gaussiana", igual(imagen + camino(100, 100, {3, 1, 6}) + "text 1\nkey enter\n")},
-        {"ruido_gaussiano", igual(imagen + camino(100, 100, {3, 2, 6}) + "text 3\nkey enter\ntext 20\nkey enter\n" +
-                                  "text 1.5\nkey enter\n")},
-        {"zoom_vecino", igual(imagen + camino(100, 100, {3, 3, 1}) + rectangulo)},
-        {"zoom_bilineal", igual(imagen + camino(100, 100, {3, 3, 2}) + rectangulo)},
-        {"zoom_raro", igual(imagen + camino(100, 100, {3, 3, 3}) + rectangulo)},
-        {"rotar90", igual(imagen + camino(100, 100, {3, 5, 4}))},
-        {"muestreo4", igual(imagen + camino(100, 100, {3, 4, 2}))},
-        {"curva_negativa", igual(panel + camino(400, 100, {3}) + "wait 50\nclick 260 127\n")},
-        {"ecualizar", igual(panel + camino(400, 100, {4}))},
-        {"normalizar", {panel + camino(400, 100, {5, 1}) + "text 7\nkey enter\ntext 3\nkey enter\n",
-                        panel + camino(400, 100, {5, 1}) + "text 128\nkey enter\ntext 40\nkey enter\n"}},
-        {"ajuste_log", igual(panel + camino(400, 100, {7}))},
-        {"paleta_color", igual(imagen + camino(100, 100, {4, 2}))},
-        {"paleta_imagen", igual(imagen + camino(100, 100, {4, 3}))},
-        {"paleta_gradac", igual(imagen + camino(100, 100, {4, 4}))},
-        {"entropia", igual(imagen + camino(100, 100, {7}) + "wait 100\nsnap r.png\nkey x\n")},
-        {"cilindro", igual(imagen + camino(100, 100, {6, 1}) + "move 150 100\nwait 300\nkey x\n")},
-        {"animacion", igual(imagen + camino(100, 100, {5, 2}))},
+        // A 3 x 3 kernel accepted as the kernel dialog offers it.
+        {"kernel_media",
+         igual(filtros + elige({"Media", "Normal", "Personalizado"}) + "text 3\nkey enter\n" + pulsa("Ok"))},
+        {"mediana", igual(filtros + pulsa("Mediana") + "text 3\nkey enter\n")},
+        {"gaussiana", igual(filtros + pulsa("Gaussiana 2d") + "text 1\nkey enter\n")},
+        {"ruido_gaussiano", igual(imagen + elige({"Transformar", "Ruido", "Gaussiano [-n,n] Aditivo"}) +
+                                  "text 3\nkey enter\ntext 20\nkey enter\ntext 1.5\nkey enter\n")},
+        {"zoom_vecino", igual(imagen + elige({"Transformar", "Zoom", "Zoom Vecino"}) + rectangulo)},
+        {"zoom_bilineal", igual(imagen + elige({"Transformar", "Zoom", "Zoom Bilineal"}) + rectangulo)},
+        {"zoom_raro", igual(imagen + elige({"Transformar", "Zoom", "Otro Zoom"}) + rectangulo)},
+        {"rotar90", igual(imagen + elige({"Transformar", "Rotaciones", "Rotar 90"}))},
+        {"muestreo4", igual(imagen + elige({"Transformar", "Muestreo", "Muestreo de 4x4"}))},
+        {"curva_negativa", igual(panel + elige({"Niveles de gris", "Graf. Two"}))},
+        {"ecualizar", igual(panel + pulsa("Ecualizar"))},
+        {"normalizar", {normalizar + "text 7\nkey enter\ntext 3\nkey enter\n",
+                        normalizar + "text 128\nkey enter\ntext 40\nkey enter\n"}},
+        {"ajuste_log", igual(panel + pulsa("Ajuste Log"))},
+        {"paleta_color", igual(imagen + elige({"Paleta", "Paleta color"}))},
+        {"paleta_imagen", igual(imagen + elige({"Paleta", "Paleta imagen"}))},
+        {"paleta_gradac", igual(imagen + elige({"Paleta", "Paleta gradac"}))},
+        {"entropia", igual(imagen + pulsa("Entropía") + "wait 100\nsnap r.png\nkey x\n")},
+        {"cilindro", igual(imagen + elige({"Efectos", "Cilindro Vertical"}) + "move 150 100\nwait 300\nkey x\n")},
+        {"animacion", igual(imagen + elige({"Animar Registros", "Un ciclo."}))},
     };
     for (const auto& [nombre, guiones] : casos) {
         for (const Modo& m : kModos) {
@@ -154,12 +149,88 @@ TEST(Pictool, EachBranchWithTypicalValues) {
     }
 }
 
+// The top-left corner of what changed left of the clock between two screens.
+std::pair<int, int> esquina_cambiada(const std::string& a, const std::string& b) {
+    pc::Frame fa, fb;
+    EXPECT_TRUE(pc::read_png(a, &fa) && pc::read_png(b, &fb)) << a << " " << b;
+    int x1 = 640, y1 = 480;
+    if (fa.width != 640 || fb.width != 640) return {x1, y1};
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 590; ++x)
+            if (fa.pixels[static_cast<size_t>(y * 640 + x)] != fb.pixels[static_cast<size_t>(y * 640 + x)]) {
+                x1 = std::min(x1, x);
+                y1 = std::min(y1, y);
+            }
+    return {x1, y1};
+}
+
+// A long session through every menu, with typed numbers, refusals and
+// cancels; after each step a click must open its menu where it was made.
+TEST(Pictool, ALongSessionClickAfterClickLandsWhereItIsMade) {
+    const std::string imagen = "click 100 100 left\n", panel = "click 400 100 left\n";
+    auto numero = [](const char* t) { return std::string("text ") + t + "\nkey enter\n"; };
+    const std::string filtros = imagen + elige({"Transformar", "Filtros"});
+    const std::string pasos[] = {
+        filtros + pulsa("Mediana") + numero("3"),
+        filtros + pulsa("k-vecinos") + numero("3") + numero("5"),
+        filtros + elige({"Media", "Normal", "Personalizado"}) + numero("3") + pulsa("Ok"),
+        filtros + pulsa("Mediana") + "press right\n",                // a cancelled size
+        filtros + pulsa("Mediana") + numero("4") + "key x\n",        // refused: even
+        filtros + pulsa("Mediana") + numero("185") + "key x\n",      // refused: memory
+        imagen + elige({"Transformar", "Ruido", "Gaussiano [-n,n] Aditivo"}) + numero("2") + numero("20") +
+            numero("1.5"),
+        imagen + elige({"Transformar", "Ruido", "Uniforme [0,n] Sustivo"}) + numero("3") + "press right\n",
+        imagen + elige({"Transformar", "Zoom", "Zoom Vecino"}) + "click 40 280\nmove 250 420\npress left\n",
+        imagen + elige({"Transformar", "Zoom"}) + "press right\n",
+        imagen + elige({"Transformar", "Muestreo", "Muestreo de 4x4"}),
+        imagen + elige({"Transformar", "Rotaciones"}) + "press right\n",
+        imagen + elige({"Transformar", "Rotaciones", "Rotar 90"}),
+        imagen + elige({"Paleta", "Paleta color"}),
+        imagen + elige({"Efectos", "Cilindro Vertical"}) + "move 150 100\nwait 300\nkey x\n",
+        imagen + elige({"Efectos", "Giro de grados"}) + "key x\n",   // refused: too wide
+        imagen + pulsa("Entropía") + "wait 100\nkey x\n",
+        imagen + pulsa("Animar Registros") + "press right\n",
+        imagen + elige({"Leer de Fichero", "Leer *.VEV"}) + "press right\n",   // the load given up
+        imagen + elige({"Paleta", "Paleta grises"}),
+        panel + elige({"Normal", "Barras 3D"}),
+        panel + pulsa("Ecualizar"),
+        panel + pulsa("Normalizar") + "press right\n",
+        panel + elige({"Niveles de gris", "Graf. Two"}),   // the negative curve
+        panel + pulsa("Ajuste Log"),
+        "click 120 80 right\nmove 200 150\npress left\n",   // a selection
+        "key u\n",                                         // undo
+        "key f1\nwait 50\nkey x\n",                         // help
+    };
+    // Probes in turn in the lower and the upper picture and on a panel.
+    const std::pair<int, int> sondas[] = {{60, 300}, {120, 60}, {380, 280}};
+    for (const Modo& m : kModos) {
+        Sesion s("pictool_larga");
+        std::string guion = std::string(m.teclas) + "wait 100\n";
+        int n = 0;
+        for (const std::string& paso : pasos) {
+            const auto [x, y] = sondas[n % 3];
+            guion += paso + "wait 300\nsnap a" + std::to_string(n) + ".png\nclick " + std::to_string(x) + " " +
+                     std::to_string(y) + " left\nwait 100\nsnap b" + std::to_string(n) + ".png\npress right\nwait 100\n";
+            ++n;
+        }
+        auto r = s.corre(guion);
+        EXPECT_EQ(r.status, 3) << m.nombre << ": " << r.err;
+        for (int k = 0; k < n; ++k) {
+            const auto [x, y] = sondas[k % 3];
+            EXPECT_EQ(esquina_cambiada(s / ("a" + std::to_string(k) + ".png"), s / ("b" + std::to_string(k) + ".png")),
+                      (std::pair{x, y}))
+                << m.nombre << " after step " << k << ": " << pasos[k];
+        }
+    }
+}
+
 TEST(Pictool, UndoGivesTheScreenBackAndPngExportReadsBack) {
     for (const Modo& m : kModos) {
         Sesion s("pictool_deshacer");
         // Rotated into the lower slot, undone; then the upper picture as a PNG.
         const std::string guion = std::string(m.teclas) + "wait 100\nsnap antes.png\nclick 100 100 left\n" +
-                                  camino(100, 100, {3, 5, 4}) + "wait 100\nkey u\nwait 100\nsnap despues.png\n" +
+                                  elige({"Transformar", "Rotaciones", "Rotar 90"}) +
+                                  "wait 100\nkey u\nwait 100\nsnap despues.png\n" +
                                   "move 100 100\nkey p\n";
         auto r = s.corre(guion, {"--no-intro", "PAISAJE.TGA", "CARTA.TGA"});
         EXPECT_EQ(r.status, 3) << r.err;
@@ -225,7 +296,7 @@ TEST(Pictool, ASignalLeavesNoScratchFolderBehind) {
 
 TEST(Pictool, EscapeAsksAndYesEndsInTextModeWithStatus0) {
     Sesion s("pictool_salir");
-    auto r = s.corre("key 1\nwait 100\nkey esc\nclick 350 237\nkey esc\nclick 240 237\n");
+    auto r = s.corre("key 1\nwait 100\nkey esc\n" + pulsa("No") + "key esc\n" + pulsa("Yes"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
 }
@@ -234,7 +305,7 @@ TEST(Pictool, TheIntroductionIsSkippedByTheVariable) {
     // Its pictures are not in the folder: started, it gives up at once.
     for (const char* zepho : {"g&i_ksiu", "otro"}) {
         Sesion s("pictool_zepho");
-        e2e::write_file(s / "guion.txt", "key 1\nwait 100\nkey esc\nclick 240 237\n");
+        e2e::write_file(s / "guion.txt", "key 1\nwait 100\nkey esc\n" + pulsa("Yes"));
         auto r = e2e::run(kTool, {}, s / "", "",
                           {{"PIC_INPUT", s / "guion.txt"}, {"PIC_DRIVES", "C:=" + (s / "")}, {"ZEPHO", zepho}});
         EXPECT_EQ(r.status, 0) << r.err;
@@ -243,7 +314,7 @@ TEST(Pictool, TheIntroductionIsSkippedByTheVariable) {
     // With its pictures it plays until a key, then the prompt comes.
     Sesion s("pictool_intro");
     for (const char* f : {"Call.tga", "fondo.tga"}) fs::copy_file(kData + f, s / f);
-    auto r = s.corre("wait 2000\nsnap intro.png\nkey x\nkey 1\nwait 100\nkey esc\nclick 240 237\n", {});
+    auto r = s.corre("wait 2000\nsnap intro.png\nkey x\nkey 1\nwait 100\nkey esc\n" + pulsa("Yes"), {});
     EXPECT_EQ(r.status, 0) << r.err;
     pc::Frame f;
     ASSERT_TRUE(pc::read_png(s / "intro.png", &f));
@@ -283,7 +354,7 @@ TEST(Pictool, CommandLine) {
         EXPECT_NE(r.out.find(c.en_la_salida), std::string::npos) << r.out;
     }
     // --colores answers the prompt: the script holds no key for it.
-    auto r = s.corre("wait 100\nkey esc\nclick 240 237\n", {"--no-intro", "--colores", "256"});
+    auto r = s.corre("wait 100\nkey esc\n" + pulsa("Yes"), {"--no-intro", "--colores", "256"});
     EXPECT_EQ(r.status, 0) << r.err;
 }
 

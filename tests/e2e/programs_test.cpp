@@ -17,6 +17,7 @@
 
 #include "platform/display.h"
 #include "run_program.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ const std::string kPrompt =
     "     Elegir la opción (1-2): ";
 const std::string kMsg256 = "\n\nInicializando tarjeta VGA 640x480x256\n";
 const std::string kMsg16 = "\n\nInicializando tarjeta VGA 640x480x16\n";
+// After the card's message when the second key is waited for.
+const std::string kTecla = "Pulse una tecla\n";
 
 // Keys: '1' at the prompt and one to end; '2', one after the message, one to end.
 const std::string k16 = "1 ";
@@ -83,12 +86,7 @@ Box lit(const pc::Frame& f)
     return b;
 }
 
-pc::Frame snapshot(const std::string& path)
-{
-    pc::Frame f;
-    EXPECT_TRUE(pc::read_png(path, &f)) << path;
-    return f;
-}
+using prueba::lee_snap;
 
 }  // namespace
 
@@ -139,13 +137,19 @@ TEST(Usage, HelpVersionAndBadOptions)
             EXPECT_EQ(r.status, 0) << name;
             EXPECT_EQ(r.out.rfind(std::string(name) + " ", 0), 0u) << r.out;
             for (const char* must : {"Usage: ", "--colores", "--version", "PIC_COLORES", "PIC_DISPLAY", "PIC_INPUT",
-                                     "PIC_SNAPSHOT", "PIC_DRIVES", "Exit status"})
+                                     "PIC_SNAPSHOT", "PIC_DRIVES", "PIC_VECTORS", "Exit status"})
                 EXPECT_NE(r.out.find(must), std::string::npos) << name << " help lacks " << must;
         }
         EXPECT_FALSE(e2e::exists(dir.ruta("--help")));
-        auto r = e2e::run(exe, {"--version"}, dir.ruta().string(), "");
+        // The version, then the vector paths chosen (none when told so).
+        auto r = e2e::run(exe, {"--version"}, dir.ruta().string(), "", {{"PIC_VECTORS", "1"}});
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, std::string(name) + " 0.1.0\n");
+        EXPECT_EQ(r.out.rfind(std::string(name) + " 0.1.0\nvector paths: byte shuffles ", 0), 0u) << r.out;
+        r = e2e::run(exe, {"--version"}, dir.ruta().string(), "", {{"PIC_VECTORS", "0"}});
+        EXPECT_EQ(r.out, std::string(name) + " 0.1.0\nvector paths: plain code (PIC_VECTORS=0)\n");
+        r = e2e::run(exe, {"--version"}, dir.ruta().string(), "", {{"PIC_VECTORS", "yes"}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("PIC_VECTORS"), std::string::npos) << r.err;
 
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"--colores", "64", "in.tga"}, {"--colores"}, {"--nada", "in.tga"}}) {
@@ -227,7 +231,7 @@ TEST(Usage, ColoresAnswersThePrompt)
         auto r = e2e::run(kView, c.args, dir.ruta().string(), " ", env);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, c.out);
-        EXPECT_EQ(lit(snapshot(dir.ruta("shot.png"))).count, 64000);
+        EXPECT_EQ(lit(lee_snap(dir.ruta("shot.png"))).count, 64000);
     }
     e2e::write_file(dir.ruta("in.tga"), e2e::read_file(kSamples + "carta.tga"));
     auto r = e2e::run(kConv, {"--colores", "256", "in.tga", "out.vev"}, dir.ruta().string(), " ");
@@ -258,7 +262,7 @@ TEST(Picview, ShowsThePictureAloneOnABlackScreen)
     auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "shot.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kPrompt);
-    pc::Frame f = snapshot(dir.ruta("shot.png"));
+    pc::Frame f = lee_snap(dir.ruta("shot.png"));
     ASSERT_EQ(f.width, 640);
     Box b = lit(f);
     EXPECT_EQ(b.x0, 16);
@@ -274,8 +278,8 @@ TEST(Picview, SixteenColourPictureIsVeryDarkIn256Colours)
     e2e::write_file(dir.ruta("blanco.vev"), std::string(64000, '\x0f'));
     auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k256, {{"PIC_SNAPSHOT", "shot.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kPrompt + kMsg256);
-    pc::Frame f = snapshot(dir.ruta("shot.png"));
+    EXPECT_EQ(r.out, kPrompt + kMsg256 + kTecla);
+    pc::Frame f = lee_snap(dir.ruta("shot.png"));
     ASSERT_EQ(f.width, 640);
     uint32_t c = f.pixels[static_cast<size_t>(100 * 640 + 100)];
     EXPECT_NE(c, 0u);
@@ -290,8 +294,8 @@ TEST(Picview, WithoutVesa256ColoursFallBackTo16)
     auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k256,
                       {{"PIC_SNAPSHOT", "shot.png"}, {"PIC_VESA", "0"}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kPrompt + kMsg16);
-    pc::Frame f = snapshot(dir.ruta("shot.png"));
+    EXPECT_EQ(r.out, kPrompt + kMsg16 + kTecla);
+    pc::Frame f = lee_snap(dir.ruta("shot.png"));
     // 16 colours: value 15 is near white (the fade stops at 31/32), not
     // the dark entry 15 of the 256-level ramp.
     EXPECT_GE(f.pixels[static_cast<size_t>(100 * 640 + 100)] & 0xFF, 0xF0u);
@@ -315,14 +319,14 @@ TEST(Picview, ShortFileIsShownLongFileUsesItsFirst64000Bytes)
     e2e::write_file(dir.ruta("corto.vev"), std::string(1000, '\x0f'));
     auto r = e2e::run(kView, {"corto.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "corto.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
-    Box b = lit(snapshot(dir.ruta("corto.png")));
+    Box b = lit(lee_snap(dir.ruta("corto.png")));
     EXPECT_EQ(b.count, 1000);
     EXPECT_EQ(b.y1, 26 + 3);
 
     e2e::write_file(dir.ruta("largo.vev"), std::string(64000, '\x0f') + std::string(6000, '\x01'));
     r = e2e::run(kView, {"largo.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "largo.png"}});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(lit(snapshot(dir.ruta("largo.png"))).count, 64000);
+    EXPECT_EQ(lit(lee_snap(dir.ruta("largo.png"))).count, 64000);
 }
 
 TEST(Picview, WhatCannotBeReadEndsWithStatus1AndSaysWhy)
@@ -342,6 +346,31 @@ TEST(Picview, WhatCannotBeReadEndsWithStatus1AndSaysWhy)
     }
 }
 
+TEST(Picview, PicturesAreReadByTheirContentAndShownAsConverted)
+{
+    e2e::Carpeta dir("view_kinds");
+    const std::string lbm = std::string(PIC_SOURCE_DIR) + "/fuzz/corpus/lbm/byterun1.lbm";
+    for (const std::string& in : {kSamples + "carta.tga", kSamples + "carta.png", lbm}) {
+        SCOPED_TRACE(in);
+        // Shown as picconv's picture of it is.
+        ASSERT_EQ(e2e::run(kConv, {in, "c.vev"}, dir.ruta().string(), k16).status, 0);
+        ASSERT_EQ(e2e::run(kView, {"c.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "want.png"}}).status, 0);
+        auto r = e2e::run(kView, {in}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "got.png"}});
+        ASSERT_EQ(r.status, 0) << r.out;
+        const pc::Frame want = lee_snap(dir.ruta("want.png")), got = lee_snap(dir.ruta("got.png"));
+        EXPECT_EQ(got.pixels, want.pixels);
+        EXPECT_GT(lit(got).count, 1000);
+    }
+    e2e::write_file(dir.ruta("vacio.vev"), "");
+    e2e::write_file(dir.ruta("nota.txt"), "Una nota, no una imagen.\n\tCon tabuladores y \xc3\xb1.\r\n");
+    for (const auto& [name, why] : {std::pair<std::string, std::string>{"vacio.vev", "está vacío"},
+                                    {"nota.txt", "es un fichero de texto, no una imagen"}}) {
+        auto r = e2e::run(kView, {name}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "no.png"}});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.out, kPrompt + "No se puede leer el fichero " + name + ": " + why + "\n");
+    }
+}
+
 TEST(Picview, APathLongerThanTheRecordIsShown)
 {
     e2e::Carpeta dir("view_long");
@@ -352,7 +381,7 @@ TEST(Picview, APathLongerThanTheRecordIsShown)
     ASSERT_GT(path.size(), 200u);
     auto r = e2e::run(kView, {path}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "shot.png"}});
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(lit(snapshot(dir.ruta("shot.png"))).count, 64000);
+    EXPECT_EQ(lit(lee_snap(dir.ruta("shot.png"))).count, 64000);
 }
 
 // [SECTION] picconv
@@ -366,7 +395,7 @@ protected:
         auto r = e2e::run(kConv, {kSamples + sample, "salida.vev"}, dir.ruta().string(), keys,
                           {{"PIC_SNAPSHOT", "shot.png"}});
         EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_EQ(r.out, kPrompt + (keys == k256 ? kMsg256 : ""));
+        EXPECT_EQ(r.out, kPrompt + (keys == k256 ? kMsg256 + kTecla : ""));
         if (!golden.empty()) {
             EXPECT_EQ(e2e::compare_golden(dir.ruta("shot.png"), golden), "");
         }
@@ -510,6 +539,111 @@ TEST(PicconvFiles, APngWhoseStreamRunsOnPastItsRowsIsReadAtOnce)
     EXPECT_TRUE(e2e::read_file(dir.ruta("long.vev")) == e2e::read_file(dir.ruta("plain.vev")));
 }
 
+// [SECTION] scripts: nothing shown, no key, a PNG by the output's name
+
+TEST(Scripts, NoShowConvertsAFolderWithoutAWindowPromptOrKey)
+{
+    e2e::Carpeta dir("no_show");
+    const std::string carta = e2e::read_file(kSamples + "carta.tga");
+    const std::string paisaje = e2e::read_file(kSamples + "paisaje.tga");
+    // A window is asked for: a run that opened one would say on standard
+    // error that none can be opened here.
+    for (int i = 0; i < 50; ++i) {
+        const std::string in = "in" + std::to_string(i) + ".tga", out = "out" + std::to_string(i) + ".png";
+        e2e::write_file(dir.ruta(in), i % 2 ? carta : paisaje);
+        std::map<std::string, std::string> env = {{"PIC_DISPLAY", "window"}};
+        std::vector<std::string> args = {in, out};
+        if (i % 5 == 0) env["PIC_NO_SHOW"] = "1";
+        else args.insert(args.begin(), "--no-show");
+        auto r = e2e::run(kConv, args, dir.ruta().string(), "", env);
+        ASSERT_EQ(r.status, 0) << i << r.err;
+        EXPECT_EQ(r.out, "") << i;
+        EXPECT_EQ(r.err, "") << i;
+        EXPECT_TRUE(e2e::exists(dir.ruta(out))) << i;
+    }
+    // The pictures are those of a shown run in 256 colours, the default.
+    auto r = e2e::run(kConv, {"--no-show", "in1.tga", "a.vev"}, dir.ruta().string(), "");
+    ASSERT_EQ(r.status, 0);
+    r = e2e::run(kConv, {"in1.tga", "b.vev"}, dir.ruta().string(), k256);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(e2e::read_file(dir.ruta("a.vev")), e2e::read_file(dir.ruta("b.vev")));
+    // A failure still says why, with its status, and writes nothing.
+    r = e2e::run(kConv, {"--no-show", "nada.tga", "x.png"}, dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "No se puede leer el fichero nada.tga: no existe\n");
+    EXPECT_FALSE(e2e::exists(dir.ruta("x.png")));
+}
+
+TEST(Scripts, APngWrittenIsIndexedInTheShownGreysAndReadsBackAsTheSameVev)
+{
+    e2e::Carpeta dir("png_out");
+    for (const char* colores : {"16", "256"}) {
+        for (const char* sample : {"paisaje.tga", "carta.tga"}) {
+            SCOPED_TRACE(std::string(colores) + " " + sample);
+            const std::vector<std::string> base = {"--no-show", "--colores", colores};
+            auto conv = [&](const std::string& in, const std::string& out) {
+                std::vector<std::string> a = base;
+                a.push_back(in);
+                a.push_back(out);
+                return e2e::run(kConv, a, dir.ruta().string(), "").status;
+            };
+            ASSERT_EQ(conv(kSamples + sample, "a.vev"), 0);
+            ASSERT_EQ(conv(kSamples + sample, "a.PNG"), 0);
+            ASSERT_EQ(conv("a.PNG", "b.vev"), 0);
+            const std::string vev = e2e::read_file(dir.ruta("a.vev"));
+            EXPECT_EQ(e2e::read_file(dir.ruta("b.vev")), vev);
+            // Colour type 3, and each pixel shows the grey of its level.
+            const std::string png = e2e::read_file(dir.ruta("a.PNG"));
+            ASSERT_GT(png.size(), 26u);
+            EXPECT_EQ(png[25], 3);
+            pc::Frame f;
+            ASSERT_TRUE(pc::read_png(dir.ruta("a.PNG"), &f));
+            ASSERT_EQ(f.width, 320);
+            for (int p : {0, 12345, 33333, 63999}) {
+                const uint8_t v = static_cast<uint8_t>(vev[static_cast<size_t>(p)]);
+                const int want = std::string(colores) == "16" ? level16(v) : level256(v);
+                EXPECT_EQ(f.pixels[static_cast<size_t>(p)] >> 2 & 63, static_cast<unsigned>(want)) << p;
+            }
+        }
+    }
+}
+
+TEST(Scripts, ApplyWritesTheResultAndRefusesBadNumbersWritingNothing)
+{
+    e2e::Carpeta dir("apply");
+    const std::string tool = PIC_PICTOOL_EXE;
+    auto r = e2e::run(tool, {"apply", "--no-show", "mediana", "3", kSamples + "paisaje.tga", "m.png"},
+                      dir.ruta().string(), "", {{"PIC_DISPLAY", "window"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    pc::Frame f;
+    ASSERT_TRUE(pc::read_png(dir.ruta("m.png"), &f));
+    EXPECT_EQ(f.width, 320);
+    // The same as a VEV, by the name; read back through apply unchanged.
+    r = e2e::run(tool, {"apply", "mediana", "3", "--colores", "256", "--no-show", kSamples + "paisaje.tga", "m.vev"},
+                 dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 0);
+    r = e2e::run(tool, {"apply", "identidad", "--no-show", "m.png", "i.vev"}, dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(e2e::read_file(dir.ruta("i.vev")), e2e::read_file(dir.ruta("m.vev")));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"apply", "--no-show", "mediana", "4", "m.png", "x.png"},
+          {"apply", "--no-show", "nada", "m.png", "x.png"},
+          {"apply", "--no-show", "--colores", "256", "sigma", "3", "m.png", "x.png"}}) {
+        r = e2e::run(tool, args, dir.ruta().string(), "");
+        EXPECT_EQ(r.status, 2) << args[3];
+        EXPECT_NE(r.err.find("pictool apply --list"), std::string::npos) << r.err;
+        EXPECT_FALSE(e2e::exists(dir.ruta("x.png")));
+    }
+    r = e2e::run(tool, {"apply", "--list"}, dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 0);
+    for (const char* op : {"mediana tamaño", "ruido-gauss n forma porcentaje desviación [--seed N]",
+                           "zoom-bilineal [--destino X1,Y1,X2,Y2]", "ajuste-exp", "--seleccion"})
+        EXPECT_NE(r.out.find(op), std::string::npos) << op;
+}
+
+// [SECTION] picconv files
+
 TEST(PicconvFiles, LongerOutputKeepsItsTail)
 {
     e2e::Carpeta dir("conv_tail");
@@ -635,7 +769,7 @@ TEST(PicconvFiles, UnwritableOutputIsAFailureAndKeepsTheOldFile)
         EXPECT_EQ(r.status, 1) << out;
         EXPECT_EQ(r.out, kPrompt + "No se puede escribir el fichero " + out + ": " + why + "\n");
         // The picture was still shown.
-        EXPECT_GT(lit(snapshot(dir.ruta("shot.png"))).count, 50000) << out;
+        EXPECT_GT(lit(lee_snap(dir.ruta("shot.png"))).count, 50000) << out;
     }
     EXPECT_EQ(e2e::read_file(dir.ruta("fija.vev")), "solo lectura");
     EXPECT_TRUE(std::filesystem::is_empty(dir.ruta("carpeta")));
@@ -747,6 +881,6 @@ TEST(Snapshot, ALinkIsFollowedAndAFullDiskKeepsTheOldOne)
     r = e2e::run(kView, {"p.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "a_sitio"}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::is_symlink(dir.ruta("a_sitio")));
-    EXPECT_EQ(snapshot(dir.ruta("sitio/vieja.png")).width, 640);
+    EXPECT_EQ(lee_snap(dir.ruta("sitio/vieja.png")).width, 640);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.ruta("sitio")), {}), 1);
 }

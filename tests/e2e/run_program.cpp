@@ -15,7 +15,8 @@
 #include <thread>
 
 #include "platform/display.h"
-#include "support/golden.h"
+#include "tests/support/ficheros.h"
+#include "tests/support/golden.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +34,9 @@ std::vector<std::string> environment(const std::map<std::string, std::string>& e
             continue;
         std::string k = kv.substr(0, eq);
         // Only our own settings reach the program: nothing leaks in from
-        // the shell that runs the tests.
-        if (k.rfind("PIC_", 0) == 0)
+        // the shell that runs the tests, but the choice of the plain code
+        // (the suite runs once more with it).
+        if (k.rfind("PIC_", 0) == 0 && k != "PIC_VECTORS")
             continue;
         vars[k] = kv.substr(eq + 1);
     }
@@ -140,16 +142,12 @@ Result run(const std::string& exe, const std::vector<std::string>& args, const s
 
 std::string read_file(const std::string& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return prueba::lee_texto(path);
 }
 
 void write_file(const std::string& path, const std::string& data)
 {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(data.data(), static_cast<std::streamsize>(data.size()));
+    prueba::escribe_texto(path, data);
 }
 
 bool exists(const std::string& path)
@@ -162,7 +160,7 @@ std::string compare_golden(const std::string& actual_png, const std::string& nam
     pc::Frame actual;
     if (!pc::read_png(actual_png, &actual))
         return "no snapshot at " + actual_png;
-    return golden_test::compare(actual, fs::path(PIC_SOURCE_DIR) / "tests" / "e2e" / "golden" / name);
+    return prueba::compare(actual, fs::path(PIC_SOURCE_DIR) / "tests" / "e2e" / "golden" / name);
 }
 
 }  // namespace e2e

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/maquina.h"
+#include "tests/support/maquina.h"
 
 namespace e2e {
 
@@ -35,7 +35,7 @@ Result run(const std::string& exe, const std::vector<std::string>& args, const s
            const std::string& input, const std::map<std::string, std::string>& env = {},
            const Options& options = {});
 
-using maquina_test::Carpeta;
+using prueba::Carpeta;
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& data);

@@ -1,12 +1,6 @@
-// The programs in a real window, on an X display of their own (Xvfb :91):
-// what closing the window makes of the exit status.
+// The programs in a real window, on an X server of their own: what
+// closing the window makes of the exit status.
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +9,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "tests/support/xvfb.h"
 
 #ifdef PIC_HAVE_X11
 #include <X11/Xatom.h>
@@ -28,42 +23,21 @@ namespace {
 
 const std::string kConv = PIC_PICCONV_EXE;
 const std::string kSamples = std::string(PIC_SOURCE_DIR) + "/data/samples/";
-const char kDisplay[] = ":91";
 
-// Xvfb on :91 for the test, unless one is there already.
+// The test's X server and a connection to it.
 class Xvfb {
 public:
     Xvfb() {
-        const char* exe = "/usr/bin/Xvfb";
-        if (!std::filesystem::exists("/tmp/.X11-unix/X91")) {
-            if (::access(exe, X_OK) != 0) return;
-            pid_ = fork();
-            if (pid_ == 0) {
-                // Quiet, and gone with the test even if the test is killed:
-                // nothing may hold the output of the test runner open.
-                prctl(PR_SET_PDEATHSIG, SIGTERM);
-                const int nada = ::open("/dev/null", O_RDWR);
-                dup2(nada, 0);
-                dup2(nada, 1);
-                dup2(nada, 2);
-                execl(exe, exe, kDisplay, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-        }
+        if (servidor_.display().empty()) return;
         // A window may go between listing it and asking about it.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        for (int i = 0; i < 500 && display_ == nullptr; ++i) {
-            display_ = XOpenDisplay(kDisplay);
-            if (display_ == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        display_ = XOpenDisplay(servidor_.display().c_str());
     }
     ~Xvfb() {
         if (display_ != nullptr) XCloseDisplay(display_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
     }
+    const std::string& nombre() const { return servidor_.display(); }
+    std::string por_que() const { return servidor_.display().empty() ? servidor_.por_que() : "no connection"; }
     Display* display() const { return display_; }
 
     // The first top-level window shown, or 0 after `seconds`.
@@ -114,13 +88,13 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
+    prueba::ServidorX servidor_;
     Display* display_ = nullptr;
 };
 
 TEST(WindowClose, ClosingItWhileAFailureWaitsKeepsTheFailure) {
     Xvfb x;
-    if (x.display() == nullptr) GTEST_SKIP() << "no X display :91 (Xvfb is not installed or does not start)";
+    if (x.display() == nullptr) GTEST_SKIP() << x.por_que();
     struct Case {
         std::string out;
         int status;
@@ -146,7 +120,7 @@ TEST(WindowClose, ClosingItWhileAFailureWaitsKeepsTheFailure) {
         o.timeout_s = 60;
         auto r = e2e::run(kConv, {"--colores", "16", kSamples + "carta.tga", c.out}, dir.ruta().string(), "",
                           {{"PIC_DISPLAY", "window"},
-                           {"DISPLAY", kDisplay},
+                           {"DISPLAY", x.nombre()},
                            {"PIC_SCALE", "1"},
                            {"LSAN_OPTIONS", "suppressions=" + std::string(PIC_SOURCE_DIR) + "/tests/e2e/desktop_leaks.supp"}},
                           o);

@@ -1,4 +1,4 @@
-// A program in a real window on a virtual X server (Xvfb on display :92),
+// A program in a real window on a virtual X server of the test's own,
 // started from no terminal at all: the mode prompt appears in the window,
 // '1' typed into the window starts the picture, a key ends the program.
 // What the window shows is read back from the X server.
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,12 +23,14 @@
 #include "platform/text_output.h"
 #include "platform/vga.h"
 #include "run_program.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
 const std::string kConv = PIC_PICCONV_EXE;
 const std::string kView = PIC_PICVIEW_EXE;
-const char* const kDisplay = ":92";
+// The display of the test's X server (Window::SetUp).
+std::string g_display;
 
 std::string shell(const std::string& cmd) {
     std::string out;
@@ -40,10 +43,6 @@ std::string shell(const std::string& cmd) {
 }
 
 bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-bool display_answers() {
-    return std::system((std::string("DISPLAY=") + kDisplay + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0;
-}
 
 // A process started with posix_spawn, ended by its id if still there.
 struct Child {
@@ -91,14 +90,14 @@ std::vector<std::string> window_environment() {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string kv = *e;
-        if (kv.rfind("PIC_", 0) == 0 || kv.rfind("DISPLAY=", 0) == 0 || kv.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+        if ((kv.rfind("PIC_", 0) == 0 && kv.rfind("PIC_VECTORS=", 0) != 0) || kv.rfind("DISPLAY=", 0) == 0 || kv.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
             kv.rfind("LSAN_OPTIONS=", 0) == 0)
             continue;
         env.push_back(kv);
     }
     // Scale 1, and no mouse driver: no pointer over the picture.
     for (const char* kv : {"PIC_DISPLAY=window", "PIC_SCALE=1", "PIC_MOUSE=0"}) env.push_back(kv);
-    env.push_back(std::string("DISPLAY=") + kDisplay);
+    env.push_back(std::string("DISPLAY=") + g_display);
     env.push_back(std::string("LSAN_OPTIONS=suppressions=") + PIC_SOURCE_DIR + "/tests/e2e/desktop_leaks.supp");
     return env;
 }
@@ -107,7 +106,7 @@ std::vector<std::string> window_environment() {
 // big-endian header, then the pixels in the server's byte order).
 pc::Frame grab(const std::string& window) {
     pc::Frame f;
-    const std::string d = shell(std::string("DISPLAY=") + kDisplay + " xwd -silent -id " + window + " 2>/dev/null");
+    const std::string d = shell(std::string("DISPLAY=") + g_display + " xwd -silent -id " + window + " 2>/dev/null");
     auto u32 = [&](size_t i) {
         const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + 4 * i;
         return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
@@ -169,23 +168,20 @@ protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xwd"})
             if (!have(tool)) GTEST_SKIP() << tool << " not installed (scripts/deps.sh)";
-        if (!display_answers()) {
-            const std::vector<std::string> argv = {shell("command -v Xvfb | tr -d '\\n'"), kDisplay, "-screen", "0",
-                                                   "1024x768x24", "-nolisten", "tcp"};
-            server_.pid = spawn(argv, {}, "", "/dev/null");
-            for (int i = 0; i < 100 && !display_answers(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!display_answers()) GTEST_SKIP() << "no X server on " << kDisplay;
+        server_ = std::make_unique<prueba::ServidorX>("1024x768x24");
+        if (server_->display().empty()) GTEST_SKIP() << server_->por_que();
+        g_display = server_->display();
     }
+    void TearDown() override { server_.reset(); }
 
-    Child server_;
+    std::unique_ptr<prueba::ServidorX> server_;
 };
 
 // The program's window, once it shows something.
 std::string window_of(pid_t pid) {
     std::string window;
     for (int i = 0; i < 200 && window.empty(); ++i) {
-        window = shell(std::string("DISPLAY=") + kDisplay + " xdotool search --onlyvisible --pid " + std::to_string(pid) +
+        window = shell(std::string("DISPLAY=") + g_display + " xdotool search --onlyvisible --pid " + std::to_string(pid) +
                        " 2>/dev/null | head -1 | tr -d '\\n'");
         if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -193,12 +189,13 @@ std::string window_of(pid_t pid) {
 }
 
 int type_into(const std::string& window, const std::string& key) {
-    return std::system((std::string("DISPLAY=") + kDisplay + " xdotool windowfocus --sync " + window + " key " + key).c_str());
+    return std::system((std::string("DISPLAY=") + g_display + " xdotool windowfocus --sync " + window + " key " + key).c_str());
 }
 
-// One test, so that one X server serves both runs.
+// One test, so that one X server serves every run.
 void failure_message_stays_until_a_key();
 void prompt_and_picture_without_a_terminal();
+void help_and_scripts_open_no_window();
 
 TEST_F(Window, StartedWithoutATerminal) {
     {
@@ -209,6 +206,26 @@ TEST_F(Window, StartedWithoutATerminal) {
         SCOPED_TRACE("a failure message");
         failure_message_stays_until_a_key();
     }
+    {
+        SCOPED_TRACE("help, version and --no-show");
+        help_and_scripts_open_no_window();
+    }
+}
+
+// Each ends at once with its text on standard output: a window would wait
+// for a key before it let the text go.
+void help_and_scripts_open_no_window() {
+    e2e::Carpeta dir("window_none");
+    const std::string tga = std::string(PIC_SOURCE_DIR) + "/data/samples/carta.tga";
+    const std::vector<std::vector<std::string>> runs = {
+        {kView, "--help"}, {kView, "--version"}, {kConv, "--help"}, {kConv, "--no-show", tga, "c.png"}};
+    for (const auto& args : runs) {
+        Child run;
+        run.pid = spawn(args, window_environment(), dir.ruta().string(), dir.ruta("out.txt"));
+        ASSERT_GT(run.pid, 0);
+        EXPECT_EQ(run.wait_exit(20), 0) << args[1];
+    }
+    EXPECT_TRUE(e2e::exists(dir.ruta("c.png")));
 }
 
 void failure_message_stays_until_a_key() {
@@ -253,6 +270,7 @@ void prompt_and_picture_without_a_terminal() {
     ASSERT_GT(view.pid, 0);
     const std::string window = window_of(view.pid);
     ASSERT_FALSE(window.empty()) << "no window";
+    EXPECT_EQ(shell("DISPLAY=" + g_display + " xdotool getwindowname " + window + " | tr -d '\\n'"), "picview");
 
     // The prompt, as the program wrote it on standard output.
     const pc::Frame prompt = text_window(e2e::read_file(dir.ruta("out.txt")));

@@ -4,10 +4,17 @@
 
 #include <string>
 
+#include "input/graton.h"
+#include "input/reloj.h"
+#include "palette/colores.h"
 #include "platform/devices.h"
-#include "ui/dialogos.h"
+#include "tests/support/arranque.h"
+#include "tests/support/golden.h"
+#include "tests/support/guion.h"
+#include "tests/support/modos.h"
+#include "tests/support/pantalla.h"
 
-using namespace dialogos_test;
+using namespace prueba;
 
 namespace {
 
@@ -28,9 +35,7 @@ constexpr Punto kPunto{275, 267}, kDel{350, 212}, kOk{350, 232}, kCancel{350, 25
 // Testing the 14 keys reads the pointer often enough for the machine to
 // take the next script line meanwhile; the wait keeps that line from being
 // the next click.
-std::string click(Punto p) {
-    return "click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nwait 100\n";
-}
+std::string click(Punto p) { return prueba::click(p.x, p.y); }
 
 TEST_P(Calculadora, KeysAndClicks) {
     struct Caso {
@@ -55,11 +60,11 @@ TEST_P(Calculadora, KeysAndClicks) {
         {"key .\nkey .\nkey enter\n", 1, "..", 0},
     };
     for (const Caso& c : casos) {
-        arranca(GetParam(), c.guion);
+        arranca(en_dialogo(GetParam(), c.guion));
         char nombre[13] = "basura";
         EXPECT_EQ(calculadora(200, 150, nombre, "Titulo"), c.resultado) << c.guion;
         EXPECT_STREQ(nombre, c.texto) << c.guion;
-        EXPECT_EQ(eventos_de_beep(), c.beeps) << c.guion;
+        EXPECT_EQ(pitidos(), c.beeps) << c.guion;
     }
 }
 
@@ -71,7 +76,7 @@ void anota_visibilidad() {
 }
 
 TEST_P(Calculadora, ShowsThePointerWhileWaitingOverAnotherDialog) {
-    arranca(GetParam(), "wait 200\nkey enter\n");
+    arranca(en_dialogo(GetParam(), "wait 200\nkey enter\n"));
     GRaton::OcultaCursor();
     GRaton::OcultaCursor();
     g_visible_en_espera = false;
@@ -83,7 +88,7 @@ TEST_P(Calculadora, ShowsThePointerWhileWaitingOverAnotherDialog) {
 }
 
 TEST_P(Calculadora, BeepIs220HzFor100ms) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     beep();
     const auto& ev = pc::machine().speaker().events();
     ASSERT_EQ(ev.size(), 2u);
@@ -93,7 +98,7 @@ TEST_P(Calculadora, BeepIs220HzFor100ms) {
 }
 
 TEST_P(Calculadora, StaysOnScreenAndRestoresIt) {
-    arranca(GetParam(), "snap teclado.png\nmove 0 0\nkey esc\n");
+    arranca(en_dialogo(GetParam(), "snap teclado.png\nmove 0 0\nkey esc\n"));
     fondo_variado();
     const pc::Frame antes = pantalla();
     char nombre[13];
@@ -107,7 +112,7 @@ TEST_P(Calculadora, StaysOnScreenAndRestoresIt) {
 }
 
 TEST_P(Calculadora, PutsTheTextStyleAndClockFlagBack) {
-    arranca(GetParam(), "key enter\n");
+    arranca(en_dialogo(GetParam(), "key enter\n"));
     settextstyle(TRIPLEX_FONT, VERT_DIR, 3);
     settextjustify(CENTER_TEXT, BOTTOM_TEXT);
     reloj = 1;
@@ -127,7 +132,7 @@ TEST_P(Calculadora, PutsTheTextStyleAndClockFlagBack) {
 
 TEST_P(Calculadora, Golden) {
     // The wait lets every key be read before the snap.
-    arranca(GetParam(), teclas("3.14") + "wait 1000\nsnap teclado.png\nkey enter\n");
+    arranca(en_dialogo(GetParam(), teclas("3.14") + "wait 1000\nsnap teclado.png\nkey enter\n"));
     setfillstyle(SOLID_FILL, NEGRO);
     bar(0, 0, 639, 479);
     char texto[13];

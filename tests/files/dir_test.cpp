@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "arbol.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/primitivas.h"
 
 using namespace arbol_test;
 

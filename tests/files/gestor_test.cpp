@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "arbol.h"
 #include "image/leerform.h"
+#include "input/graton.h"
+#include "input/reloj.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 
 using namespace arbol_test;
@@ -97,7 +101,7 @@ TEST_P(Gestor, LoadPicksWithRowsButtonsAndArrows) {
     };
     for (const auto& c : casos) {
         EXPECT_EQ(Carga(c.guion), c.nombre) << c.guion;
-        EXPECT_EQ(eventos_de_beep(), c.beeps) << c.guion;
+        EXPECT_EQ(pitidos(), c.beeps) << c.guion;
     }
 }
 
@@ -112,7 +116,12 @@ TEST_P(Gestor, LoadedNameOpensInTheReaders) {
 }
 
 TEST_P(Gestor, LongListScrollsTheWindow) {
-    for (int i = 0; i < 26; ++i) fichero(arbol_.datos() / ("F" + std::to_string(10 + i) + ".VEV"), 64000, 1);
+    for (int i = 0; i < 26; ++i) {
+        // Not a sum of strings: gcc 12 at -O3 takes one for an overlapping copy.
+        char nombre[16];
+        std::snprintf(nombre, sizeof nombre, "F%d.VEV", 10 + i);
+        fichero(arbol_.datos() / nombre, 64000, 1);
+    }
     // ".", "..", ALFA, ZETA, F10..F35 (entries 4 to 29), FOTO, GRANDE (31).
     const struct {
         std::string guion;
@@ -133,12 +142,12 @@ TEST_P(Gestor, LongListScrollsTheWindow) {
     };
     for (const auto& c : casos) {
         EXPECT_EQ(Carga(c.guion), c.nombre) << c.guion;
-        EXPECT_EQ(eventos_de_beep(), c.beeps) << c.guion;
+        EXPECT_EQ(pitidos(), c.beeps) << c.guion;
     }
 }
 
 TEST_P(Gestor, EveryDrivePresentHasItsButton) {
-    const maquina_test::Carpeta a("unidad", false), d("unidad", false);
+    const Carpeta a("unidad", false), d("unidad", false);
     fichero(a.ruta() / "AFOTO.VEV", 64000, 1);
     fichero(d.ruta() / "DFOTO.VEV", 64000, 1);
     const std::string unidades = ";A:=" + a.ruta().string() + ";D:=" + d.ruta().string();
@@ -166,34 +175,34 @@ TEST_P(Gestor, SaveOverAnExistingFileAsksFirst) {
     const fs::path foto2 = arbol_.datos() / "FOTO2.VEV";
 
     Guarda(fila(kFoto) + fila(kFoto) + kSi);
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 7));
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 7));
 
     // Writing never cuts a longer file.
     Guarda(fila(kGrande) + kOkG + kSi);
     std::vector<uint8_t> esperado(64000, 7);
     esperado.resize(64768, 3);
-    EXPECT_EQ(contenido(grande), esperado);
+    EXPECT_EQ(lee(grande), esperado);
 
     // " No " and a new name writes it without asking again, though it exists.
     fichero(foto2, 100, 5);
     Guarda(fila(kFoto) + kOkG + kNo + teclas("FOTO2.VEV") + "key enter\n", 8);
-    EXPECT_EQ(contenido(foto2), std::vector<uint8_t>(64000, 8));
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 7));
+    EXPECT_EQ(lee(foto2), std::vector<uint8_t>(64000, 8));
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 7));
 
     // Cancelling the question, or the name, keeps the dialog open.
     Guarda(fila(kFoto) + kOkG + kCancelC + kOkG + click(300, 200, "right") + kOkG + kNo + "key esc\n" + kCancelC +
                kCancelG,
            9);
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 7));
-    EXPECT_EQ(eventos_de_beep(), 0);
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 7));
+    EXPECT_EQ(pitidos(), 0);
 }
 
 TEST_P(Gestor, SaveUnderATypedNewName) {
     Guarda(kNuevo + teclas("NUEVO.VEV") + "key enter\n");
-    EXPECT_EQ(contenido(arbol_.datos() / "NUEVO.VEV"), std::vector<uint8_t>(64000, 7));
+    EXPECT_EQ(lee(arbol_.datos() / "NUEVO.VEV"), std::vector<uint8_t>(64000, 7));
     // At the root the name gets a single '\'.
     Guarda(fila(1) + fila(1) + kNuevo + teclas("ARRIBA") + "key enter\n");
-    EXPECT_EQ(contenido(arbol_.raiz() / "ARRIBA"), std::vector<uint8_t>(64000, 7));
+    EXPECT_EQ(lee(arbol_.raiz() / "ARRIBA"), std::vector<uint8_t>(64000, 7));
     // A cancelled name writes nothing and the dialog goes on.
     Guarda(kNuevo + teclas("OTRO") + "key esc\n" + kCancelG);
     EXPECT_FALSE(fs::exists(arbol_.datos() / "OTRO"));
@@ -202,9 +211,9 @@ TEST_P(Gestor, SaveUnderATypedNewName) {
     // stays and the dialog goes on; "Yes" writes it.
     const fs::path foto = arbol_.datos() / "FOTO.VEV";
     Guarda(kNuevo + teclas("FOTO.VEV") + "key enter\n" + kCancelC + kCancelG, 8);
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 2));
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 2));
     Guarda(kNuevo + teclas("FOTO.VEV") + "key enter\n" + kSi, 8);
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 8));
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 8));
 }
 
 TEST_P(Gestor, FailedWriteIsReportedAndTheDialogStays) {
@@ -212,7 +221,7 @@ TEST_P(Gestor, FailedWriteIsReportedAndTheDialogStays) {
     fs::permissions(foto, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     // The message waits for a key; the question is still open after it.
     Guarda(fila(kFoto) + kOkG + kSi + "wait 300\nsnap mensaje.png\nkey x\n" + kCancelC + kCancelG);
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 2));
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 2));
     const pc::Frame f = lee_snap("mensaje.png");
     // Some white text on the message line.
     const uint32_t blanco = f.pixels[static_cast<size_t>(60 * 640 + 101)];   // the window's white edge
@@ -224,17 +233,17 @@ TEST_P(Gestor, FailedWriteIsReportedAndTheDialogStays) {
     // The same for a new name that cannot be written: the read-only file
     // under a name typed on the keyboard, once the question is answered.
     Guarda(kNuevo + teclas("FOTO.VEV") + "key enter\n" + kSi + "wait 300\nkey x\n" + kCancelC + kCancelG);
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 2));
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 2));
 }
 
 TEST_P(Gestor, AnOverwriteThatFailsKeepsTheOldPicture) {
     const fs::path foto = arbol_.datos() / "FOTO.VEV";
     {
         // The disk fills up before the new picture is whole.
-        maquina_test::Limite limite(40000);
+        Limite limite(40000);
         Guarda(fila(kFoto) + kOkG + kSi + "wait 300\nkey x\n" + kCancelC + kCancelG);
     }
-    EXPECT_EQ(contenido(foto), std::vector<uint8_t>(64000, 2));
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 2));
     std::vector<std::string> quedan;
     for (const auto& e : fs::directory_iterator(arbol_.datos())) quedan.push_back(e.path().filename().string());
     std::sort(quedan.begin(), quedan.end());
@@ -250,11 +259,11 @@ TEST_P(Gestor, BrowsingNeverTouchesTheUsersFiles) {
     Guarda(fila(2) + fila(2) + kNuevo + teclas("X") + "key esc\n" + kCancelG);
     for (const fs::path& d : {arbol_.datos(), arbol_.datos() / "ALFA"})
         for (const char* n : {"input.dat", "pantdir.dat", "confirm.dat", "temp.dat"})
-            EXPECT_EQ(contenido(d / n), std::vector<uint8_t>(5, 0x55)) << (d / n);
+            EXPECT_EQ(lee(d / n), std::vector<uint8_t>(5, 0x55)) << (d / n);
 }
 
 TEST_P(Gestor, Golden) {
-    const std::string modo = dialogos_test::nombre(GetParam());
+    const std::string modo = nombre(GetParam());
     const struct {
         std::string guion;
         bool guardar;

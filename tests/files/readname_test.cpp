@@ -5,6 +5,9 @@
 #include <string>
 
 #include "arbol.h"
+#include "input/graton.h"
+#include "input/reloj.h"
+#include "palette/colores.h"
 #include "platform/bgi.h"
 
 using namespace arbol_test;
@@ -29,7 +32,7 @@ std::string tecla(char c) {
     }
     return click(x + 15, y + 7);
 }
-std::string pulsa(const std::string& texto) {
+std::string en_el_teclado(const std::string& texto) {
     std::string g;
     for (char c : texto) g += tecla(c);
     return g;
@@ -49,7 +52,7 @@ TEST_P(Readname, TypedAndClickedNames) {
         int beeps;
     } casos[] = {
         {teclas("FOTO.TFE") + "key enter\n", 1, "FOTO.TFE", 0},
-        {pulsa("FOTO.TFE") + kOk, 1, "FOTO.TFE", 0},
+        {en_el_teclado("FOTO.TFE") + kOk, 1, "FOTO.TFE", 0},
         {teclas("IMAGEN.TFEX") + "key enter\n", 1, "IMAGEN.TFE", 0},
         {teclas("ABCDEFGHIJ.X") + "key enter\n", 1, "ABCDEFGH.X", 0},
         {teclas("ABCDEFGHIJKL") + "key enter\n", 1, "ABCDEFGH", 0},
@@ -60,7 +63,7 @@ TEST_P(Readname, TypedAndClickedNames) {
         {teclas("f-o_1") + "key enter\n", 1, "FO_1", 0},
         {teclas(".VEV") + "key enter\nkey esc\n", 2, ".VEV", 1},
         {"key enter\n" + kOk + "key esc\n", 2, "", 2},
-        {"key backspace\n" + teclas("AB") + "key backspace\n" + kDel + pulsa("C") + kOk, 1, "C", 1},
+        {"key backspace\n" + teclas("AB") + "key backspace\n" + kDel + en_el_teclado("C") + kOk, 1, "C", 1},
         // The pause lets the keys be read before the press arrives.
         {teclas("XY") + "wait 600\npress right\n", 2, "XY", 0},
         {teclas("XY") + "wait 600\n" + kCancel, 2, "XY", 0},
@@ -70,7 +73,7 @@ TEST_P(Readname, TypedAndClickedNames) {
         char nombre[20] = "basura";
         EXPECT_EQ(readname(nombre), c.resultado) << c.guion;
         EXPECT_STREQ(nombre, c.nombre) << c.guion;
-        EXPECT_EQ(eventos_de_beep(), c.beeps) << c.guion;
+        EXPECT_EQ(pitidos(), c.beeps) << c.guion;
     }
 }
 
@@ -100,7 +103,7 @@ TEST_P(Readname, Golden) {
     bar(0, 0, 639, 479);
     char nombre[20];
     readname(nombre);
-    compara_golden(lee_snap("teclado.png"), std::string("readname_") + dialogos_test::nombre(GetParam()) + ".png",
+    compara_golden(lee_snap("teclado.png"), std::string("readname_") + prueba::nombre(GetParam()) + ".png",
                    __FILE__);
 }
 

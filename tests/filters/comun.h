@@ -13,25 +13,19 @@
 #include <vector>
 
 #include "filters/filtros.h"
+#include "filters/vectorial.h"
 #include "image/imagen.h"
 #include "palette/colores.h"
-#include "support/maquina.h"
+#include "tests/support/arranque.h"
+#include "tests/support/golden.h"
+#include "tests/support/imagenes.h"
+#include "tests/support/pantalla.h"
 #include "ui/barra.h"
-#include "ui/dialogos.h"
 
 namespace filtros_test {
 
-using maquina_test::Modo;
+using namespace prueba;
 using Imagen = std::vector<uint8_t>;
-
-// The dialog set-up (interface colours 7, 8, 15, 0 in 16 colours and
-// 250..253 in 256), progress fractions back at 0, vectors on.
-inline void arranca(Modo modo, const std::string& guion = "") {
-    dialogos_test::arranca(modo, guion);
-    porctant = 0;
-    porctantant = 0;
-    filtros_vectoriales = true;
-}
 
 // Working rectangle in buffer coordinates, right and bottom exclusive.
 struct Rect {
@@ -41,16 +35,8 @@ constexpr Rect kTodo{0, 0, 320, 200};
 
 // A lower-slot record over `pic` with `r` selected.
 inline imagenes registro(Imagen& pic, Rect r = kTodo) {
-    imagenes i{};
-    i.x1 = 16;
-    i.y1 = 253;
-    i.x2 = 336;
-    i.y2 = 453;
-    i.x11 = static_cast<int16_t>(i.x1 + r.X1);
-    i.y11 = static_cast<int16_t>(i.y1 + r.Y1);
-    i.x22 = static_cast<int16_t>(i.x1 + r.X2);
-    i.y22 = static_cast<int16_t>(i.y1 + r.Y2);
-    i.buffer = pic.data();
+    imagenes i = ranura(pic, 2);
+    selecciona(&i, r.X1, r.Y1, r.X2, r.Y2);
     return i;
 }
 
@@ -58,10 +44,10 @@ inline imagenes registro(Imagen& pic, Rect r = kTodo) {
 // far heap, the text screen on standard error (for death tests).
 template <class Llamada>
 void con_heap(unsigned long heap, Llamada llamada) {
-    dialogos_test::CarpetaTemporal carpeta;
-    pc::Config cfg = maquina_test::config();
-    cfg.heap_bytes = heap;
-    dialogos_test::arranca_con(Modo::C16, cfg);
+    Carpeta carpeta;
+    Arranque a = en_dialogo(Modo::C16);
+    a.heap = heap;
+    arranca(a);
     dup2(2, 1);
     Imagen src(64000);
     Imagen dst(64000);
@@ -74,12 +60,12 @@ void con_heap(unsigned long heap, Llamada llamada) {
 template <class Prueba>
 void en_modos(int pruebas, bool vectores, unsigned semilla, Prueba prueba) {
     for (Modo modo : {Modo::C16, Modo::C256}) {
-        arranca(modo);
-        filtros_vectoriales = vectores;
+        arranca(en_dialogo(modo));
+        filtros_vectoriales = vectores && vectorial::disponible();
         std::mt19937 g(semilla + (modo == Modo::C16 ? 1 : 2));
         for (int i = 0; i < pruebas && !::testing::Test::HasFatalFailure(); ++i) prueba(g, modo, i);
     }
-    filtros_vectoriales = true;
+    filtros_vectoriales = vectorial::disponible();
 }
 
 inline int tope() { return COLORES == 16 ? 15 : 255; }

@@ -84,7 +84,7 @@ uint8_t centro_filtrado(const Ventana& c) {
 }
 
 TEST(Ventanas, ResultsOfSingleWindows) {
-    dialogos_test::CarpetaTemporal carpeta;
+    Carpeta carpeta;
     const Ventana casos[] = {
         {"mediana", {5, 1, 9, 2, 8, 3, 7, 4, 6}, 0, 5},
         {"mediana", {4, 4, 4, 4, 9, 9, 9, 9, 9}, 0, 9},
@@ -109,31 +109,31 @@ TEST(Ventanas, ResultsOfSingleWindows) {
         {"dif-est", {4, 6, 4, 6, 4, 4, 6, 4, 6}, 1000, 0},
     };
     for (Modo modo : kModos) {
-        arranca(modo);
+        arranca(en_dialogo(modo));
         for (const Ventana& c : casos)
-            EXPECT_EQ(centro_filtrado(c), c.resultado) << c.filtro << " " << c.param << " in " << maquina_test::nombre(modo);
+            EXPECT_EQ(centro_filtrado(c), c.resultado) << c.filtro << " " << c.param << " in " << prueba::nombre(modo);
     }
 }
 
 TEST(Ventanas, ZeroNeighboursIsRefused) {
-    dialogos_test::CarpetaTemporal carpeta;
-    arranca(Modo::C16, "wait 100\nsnap mensaje.png\nkey x\n");
+    Carpeta carpeta;
+    arranca(en_dialogo(Modo::C16, "wait 100\nsnap mensaje.png\nkey x\n"));
     Imagen src(64000, 3), dst(64000, 9);
     imagenes i1 = registro(src), i2 = registro(dst);
     filtro_k_vecinos(i1, &i2, 3, 0);
     EXPECT_EQ(dst, Imagen(64000, 9));
     EXPECT_EQ(i2.activa, 0);
     // The message line, as mensaje draws it.
-    const pc::Frame f = dialogos_test::lee_snap("mensaje.png");
+    const pc::Frame f = lee_snap("mensaje.png");
     mensaje("Número de vecinos erroneo", 1);
-    const pc::Frame e = dialogos_test::pantalla();
+    const pc::Frame e = pantalla();
     for (int y = 460; y < 475; ++y)
         for (int x = 0; x < 640; ++x) ASSERT_EQ(f.pixels[y * 640 + x], e.pixels[y * 640 + x]) << x << "," << y;
 }
 
 TEST(Ventanas, SecondGroupCoversTheShrunkRectangleWithItsEdges) {
-    dialogos_test::CarpetaTemporal carpeta;
-    arranca(Modo::C256);
+    Carpeta carpeta;
+    arranca(en_dialogo(Modo::C256));
     Imagen src(64000);
     for (int p = 0; p < 64000; ++p) src[p] = static_cast<uint8_t>(p % 320 % 2 == 0 ? 200 : 100);
     Imagen a(64000, 1), b(64000, 1);
@@ -150,8 +150,8 @@ TEST(Ventanas, SecondGroupCoversTheShrunkRectangleWithItsEdges) {
 }
 
 TEST(Ventanas, NarrowSelectionsComputeNothing) {
-    dialogos_test::CarpetaTemporal carpeta;
-    arranca(Modo::C16);
+    Carpeta carpeta;
+    arranca(en_dialogo(Modo::C16));
     Imagen src(64000, 3);
     for (Rect r : {Rect{10, 10, 14, 100}, Rect{10, 10, 200, 14}, Rect{60, 60, 60, 60}})
         for (int k : {5, 0, -3}) {
@@ -176,8 +176,8 @@ TEST(Ventanas, NarrowSelectionsComputeNothing) {
 // Squares of 182 and more no longer overflow: the running sums agree with
 // those from scratch on 256-level pictures too.
 TEST(Ventanas, RunningSumsAgreeWithFreshOnesAtAnyLevel) {
-    dialogos_test::CarpetaTemporal carpeta;
-    arranca(Modo::C256);
+    Carpeta carpeta;
+    arranca(en_dialogo(Modo::C256));
     std::mt19937 g(11);
     for (int prueba = 0; prueba < 6; ++prueba) {
         Imagen src = aleatoria(g, 256), a(64000, 0), b(64000, 0);
@@ -200,7 +200,7 @@ struct Forma {
 
 class RapidaVentana : public ::testing::TestWithParam<Forma> {
 protected:
-    dialogos_test::CarpetaTemporal carpeta_;
+    Carpeta carpeta_;
 
     void compara(int pruebas, bool vectores) {
         const Forma f = GetParam();
@@ -234,7 +234,7 @@ protected:
                 filtro_sigma(&i1, &i2, f.k);
                 esperada = literal::sigma(src, Imagen(64000, 1), r, f.k);
             }
-            ASSERT_EQ(dst, esperada) << nombre << " " << f.k << " in " << maquina_test::nombre(modo) << ", picture "
+            ASSERT_EQ(dst, esperada) << nombre << " " << f.k << " in " << prueba::nombre(modo) << ", picture "
                                      << prueba << ", selection " << r.X1 << "," << r.Y1 << "-" << r.X2 << "," << r.Y2;
         });
     }

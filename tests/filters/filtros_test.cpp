@@ -33,11 +33,11 @@ std::vector<float> centro(float w) {
 // [SECTION] rounding, borders and levels
 
 TEST(MediaKernel, WritesOnlyWhereTheWindowFitsAndRestoresTheScreen) {
-    dialogos_test::CarpetaTemporal carpeta;
+    Carpeta carpeta;
     for (Modo modo : kModos) {
-        arranca(modo);
-        dialogos_test::fondo_variado();
-        const pc::Frame antes = dialogos_test::pantalla();
+        arranca(en_dialogo(modo));
+        fondo_variado();
+        const pc::Frame antes = pantalla();
         Imagen src(64000, 3), dst(64000, 0);
         imagenes i1 = registro(src), i2 = registro(dst);
         const auto k = centro(2.0f);
@@ -49,7 +49,7 @@ TEST(MediaKernel, WritesOnlyWhereTheWindowFitsAndRestoresTheScreen) {
                 ASSERT_EQ(dst[y * 320 + x], dentro ? 6 : CLARO) << x << "," << y;
             }
         // All back but the message line, which shows the time taken.
-        EXPECT_EQ(dialogos_test::cambios(antes, dialogos_test::pantalla()), (dialogos_test::Caja{15, 464, 566, 471}));
+        EXPECT_EQ(cambios(antes, pantalla()), (Caja{15, 464, 566, 471}));
     }
 }
 
@@ -60,6 +60,7 @@ struct Redondeo {
     float w;
     int en16, en256;
 };
+// clang-format off
 const Redondeo kRedondeos[] = {
     {5, 0.5f, 3, 3},         // 2.5
     {1, 2.4999f, 2, 2},
@@ -69,9 +70,10 @@ const Redondeo kRedondeos[] = {
     {17, 1.0f, 15, 17},
     {9, 1.0f / 3, 3, 3},
 };
+// clang-format on
 
 TEST(MediaKernel, RoundsHalfUpAndKeepsResultsWithinTheLevels) {
-    dialogos_test::CarpetaTemporal carpeta;
+    Carpeta carpeta;
     const int umbral_alto = 1 << 30;   // every pixel near enough: the mean
     using Filtro = std::function<void(imagenes, imagenes*, float)>;
     const std::pair<const char*, Filtro> filtros[] = {
@@ -84,21 +86,21 @@ TEST(MediaKernel, RoundsHalfUpAndKeepsResultsWithinTheLevels) {
         {"umbral", [&](imagenes a, imagenes* b, float w) { filtro_media_umbral(a, b, 2, umbral_alto, centro(w).data(), 3); }},
     };
     for (Modo modo : kModos) {
-        arranca(modo);
+        arranca(en_dialogo(modo));
         for (const auto& [nombre, filtro] : filtros)
             for (const Redondeo& c : kRedondeos) {
                 Imagen src(64000, static_cast<uint8_t>(c.v)), dst(64000);
                 imagenes i1 = registro(src), i2 = registro(dst);
                 filtro(i1, &i2, c.w);
                 EXPECT_EQ(dst[100 * 320 + 100], modo == Modo::C16 ? c.en16 : c.en256)
-                    << nombre << " " << c.v << " x " << c.w << " in " << maquina_test::nombre(modo);
+                    << nombre << " " << c.v << " x " << c.w << " in " << prueba::nombre(modo);
             }
     }
 }
 
 TEST(MediaKernel, SelectionNoWiderThanTheWindowComputesNothing) {
-    dialogos_test::CarpetaTemporal carpeta;
-    arranca(Modo::C16);
+    Carpeta carpeta;
+    arranca(en_dialogo(Modo::C16));
     Imagen src(64000, 3), dst(64000, 9);
     const std::vector<float> k(9, 0.04f);
     for (Rect r : {Rect{10, 10, 12, 100}, Rect{10, 10, 200, 12}, Rect{50, 50, 50, 50}}) {
@@ -118,8 +120,8 @@ TEST(MediaKernel, SelectionNoWiderThanTheWindowComputesNothing) {
 // [SECTION] the threshold and separable means
 
 TEST(Umbral, NoiseTakesTheMeanWhereThePixelIsFarEdgesWhereItIsNear) {
-    dialogos_test::CarpetaTemporal carpeta;
-    arranca(Modo::C16);
+    Carpeta carpeta;
+    arranca(en_dialogo(Modo::C16));
     Imagen src(64000, 8);
     src[100 * 320 + 100] = 15;   // the window mean around it is 79 / 9 = 8.78
     const std::vector<float> k(9, 1.0f / 9);
@@ -143,8 +145,8 @@ TEST(Umbral, NoiseTakesTheMeanWhereThePixelIsFarEdgesWhereItIsNear) {
 }
 
 TEST(Umbral, ReadsTheFirstNineWeightsAsThreeByThree) {
-    dialogos_test::CarpetaTemporal carpeta;
-    arranca(Modo::C256);
+    Carpeta carpeta;
+    arranca(en_dialogo(Modo::C256));
     std::mt19937 g(7);
     Imagen src = aleatoria(g, 256), a(64000), b(64000);
     std::vector<float> k5(25);
@@ -159,8 +161,8 @@ TEST(Umbral, ReadsTheFirstNineWeightsAsThreeByThree) {
 }
 
 TEST(Separada, TheSquareKernelWhereTheFirstPassGivesWholeBytes) {
-    dialogos_test::CarpetaTemporal carpeta;
-    arranca(Modo::C256);
+    Carpeta carpeta;
+    arranca(en_dialogo(Modo::C256));
     std::mt19937 g(3);
     Imagen src(64000), a(64000), b(64000);
     for (auto& v : src) v = static_cast<uint8_t>(4 * (g() % 64));   // rows of quarters sum whole
@@ -193,8 +195,8 @@ TEST(Gauss, SizeFollowsTheDeviation) {
 }
 
 TEST(Gauss, FillsSymmetricWeightsThatAddUpToAboutOne) {
-    dialogos_test::CarpetaTemporal carpeta;
-    arranca(Modo::C16);
+    Carpeta carpeta;
+    arranca(en_dialogo(Modo::C16));
     // 5 makes the 441 weights of a 21 x 21 kernel.
     for (float desvi : {1.0f, 2.0f, 5.0f, 12.7f})
         for (int tipo : {1, 2}) {
@@ -233,8 +235,8 @@ TEST(Gauss, FillsSymmetricWeightsThatAddUpToAboutOne) {
 }
 
 TEST(Gauss, KernelsWiderThanThePictureAreRefused) {
-    dialogos_test::CarpetaTemporal carpeta;
-    arranca(Modo::C16, "key x\nkey x\n");
+    Carpeta carpeta;
+    arranca(en_dialogo(Modo::C16, "key x\nkey x\n"));
     std::vector<float> arr(4, -1.0f);
     for (float desvi : {100.0f, 0.0f}) {
         int tam = 7;
@@ -280,7 +282,7 @@ std::vector<float> kernel_aleatorio(std::mt19937& g, int n) {
 
 class RapidaKernel : public ::testing::TestWithParam<Forma> {
 protected:
-    dialogos_test::CarpetaTemporal carpeta_;
+    Carpeta carpeta_;
 
     // `pruebas` pictures and selections a mode, vectors on or off.
     void compara(int pruebas, bool vectores) {
@@ -305,7 +307,7 @@ protected:
                 filtro_media_umbral(i1, &i2, tipo, u, k.data(), f.k);
                 esperada = literal::umbral(src, r, tipo, u, k.data(), tope(), CLARO);
             }
-            ASSERT_EQ(dst, esperada) << nombre << " " << f.k << " in " << maquina_test::nombre(modo) << ", picture "
+            ASSERT_EQ(dst, esperada) << nombre << " " << f.k << " in " << prueba::nombre(modo) << ", picture "
                                      << prueba;
         });
     }

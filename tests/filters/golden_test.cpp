@@ -15,40 +15,13 @@
 #include "image/leerform.h"
 #include "input/reloj.h"
 #include "palette/fadeing.h"
-#include "screen/disco.h"
-#include "support/golden.h"
+#include "screen/graficos.h"
+#include "screen/primitivas.h"
+#include "tests/support/golden.h"
 
 using namespace filtros_test;
-namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path kAqui = fs::path(__FILE__).parent_path();
-
-// Graphics as the programs start them: stock palettes, the grey one shown.
-void arranca_grises(Modo modo) {
-    maquina_test::arranca(modo, maquina_test::config());
-    reloj = 0;
-    guardarPaletas();
-    Grises();
-    putpaleta(paletaactiva);
-    porctant = 0;
-    porctantant = 0;
-}
-
-Imagen paisaje() {
-    Imagen pic(64000, 0);
-    leerTGA((kAqui / ".." / ".." / "data" / "samples" / "paisaje.tga").string().c_str(), pic.data(), paletaimagen);
-    convertColores(pic.data());
-    return pic;
-}
-
-imagenes ranura(Imagen& pic, int n) {
-    imagenes i{};
-    imagen_imagen(&i, n, "paisaje.tga", 1);
-    i.buffer = pic.data();
-    return i;
-}
 
 struct Caso {
     const char* nombre;
@@ -99,12 +72,12 @@ struct Param {
 
 class Resultado : public ::testing::TestWithParam<Param> {
 protected:
-    dialogos_test::CarpetaTemporal carpeta_;
+    Carpeta carpeta_;
 };
 
 TEST_P(Resultado, OnTheLandscape) {
     const Caso& c = kCasos[GetParam().caso];
-    arranca_grises(GetParam().modo);
+    arranca(en_grises(GetParam().modo));
     Imagen arriba = paisaje(), abajo(64000, 0);
     ASSERT_GT(std::count_if(arriba.begin(), arriba.end(), [](uint8_t v) { return v > 3; }), 30000) << "no picture";
     imagenes i1 = ranura(arriba, 1), i2 = ranura(abajo, 2);
@@ -115,8 +88,7 @@ TEST_P(Resultado, OnTheLandscape) {
     c.aplica(&i1, &i2);
     imagen_pon(i1, 1);
     if (std::string(c.nombre).rfind("ruido", 0) != 0) imagen_pon(i2, 1);
-    golden_test::expect_matches(pc::machine().frame(),
-                                kAqui / "golden" / (std::string(c.nombre) + "_" + maquina_test::nombre(GetParam().modo) + ".png"));
+    compara_golden(pantalla(), std::string(c.nombre) + "_" + nombre(GetParam().modo) + ".png", __FILE__);
 }
 
 std::vector<Param> parametros() {
@@ -130,7 +102,7 @@ std::vector<Param> parametros() {
 
 INSTANTIATE_TEST_SUITE_P(Filtros, Resultado, ::testing::ValuesIn(parametros()),
                          [](const ::testing::TestParamInfo<Param>& i) {
-                             return std::string(kCasos[i.param.caso].nombre) + "_" + maquina_test::nombre(i.param.modo);
+                             return std::string(kCasos[i.param.caso].nombre) + "_" + nombre(i.param.modo);
                          });
 
 }  // namespace

@@ -10,13 +10,13 @@
 #include "input/graton.h"
 #include "platform/bgi.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
+#include "tests/support/guion.h"
+#include "tests/support/modos.h"
 #include "ui/ventana.h"
 
 using namespace filtros_test;
-using dialogos_test::lee_snap;
-using dialogos_test::pantalla;
 
 namespace {
 
@@ -46,11 +46,11 @@ struct Geometria {
 };
 
 // A weight typed on the keypad that opens under the pointer.
-std::string teclea(const std::string& texto) { return dialogos_test::teclas(texto) + "key enter\nwait 300\n"; }
+std::string teclea(const std::string& texto) { return teclas(texto) + "key enter\nwait 300\n"; }
 
 constexpr const char* kFoto = "wait 1000\nsnap kernel.png\n";
 
-class Dialogo : public dialogos_test::PorModo {};
+class Dialogo : public PorModo {};
 
 // The sum line of a frame against one drawn here with the expected text.
 void suma_mostrada(const pc::Frame& f, const Geometria& g, const char* texto) {
@@ -69,7 +69,7 @@ TEST_P(Dialogo, OpensWithEqualWeightsAndShowsTheirSum) {
     };
     // The 49 weights of 7 add up to 0.9999997 in a float.
     for (const Caso& c : {Caso{3, "Suma Total: 1.000"}, Caso{7, "Suma Total: 0.999"}}) {
-        arranca(GetParam(), std::string(kFoto) + "press right\n");
+        arranca(en_dialogo(GetParam(), std::string(kFoto) + "press right\n"));
         std::vector<float> kernel(121, -1.0f);
         int k = c.k;
         EXPECT_EQ(pideKernel(kernel.data(), &k), 0);
@@ -89,7 +89,7 @@ TEST_P(Dialogo, OkNeedsASumNearOne) {
     const Caso casos[] = {{"0.0611111", 1}, {"0.1112111", 0}, {"0.0011111", 0}, {"0.1111", 1}};
     for (const Caso& c : casos) {
         // A refused Ok shows the dialog again: the Cancel after it answers.
-        arranca(GetParam(), g.valor(0, 0) + teclea(c.celda) + g.ok() + g.cancel());
+        arranca(en_dialogo(GetParam(), g.valor(0, 0) + teclea(c.celda) + g.ok() + g.cancel()));
         std::vector<float> kernel(121);
         int k = 3;
         EXPECT_EQ(pideKernel(kernel.data(), &k), c.resultado) << c.celda;
@@ -107,18 +107,18 @@ TEST_P(Dialogo, GrowAndShrinkStartFromZeroWithinThreeToEleven) {
     const Caso casos[] = {{3, true, 5, 0}, {5, false, 3, 0}, {11, true, 11, 1}, {3, false, 3, 1}, {10, true, 10, 1}};
     for (const Caso& c : casos) {
         const Geometria g(c.k);
-        arranca(GetParam(), (c.crece ? g.crece() : g.mengua()) + "press right\n");
+        arranca(en_dialogo(GetParam(), (c.crece ? g.crece() : g.mengua()) + "press right\n"));
         std::vector<float> kernel(121, -1.0f);
         int k = c.k;
         EXPECT_EQ(pideKernel(kernel.data(), &k), 0);
         EXPECT_EQ(k, c.final);
-        EXPECT_EQ(dialogos_test::eventos_de_beep(), c.beeps);
+        EXPECT_EQ(pitidos(), c.beeps);
         const float esperado = c.beeps > 0 ? 1.0f / static_cast<float>(c.k * c.k) : 0.0f;
         for (int i = 0; i < c.final * c.final; ++i) ASSERT_EQ(kernel[i], esperado) << c.k << " " << i;
     }
     // Grown from 3: a 5 x 5 dialog of zeros, whose Ok is refused (sum 0).
     const Geometria g5(5);
-    arranca(GetParam(), Geometria(3).crece() + kFoto + g5.ok() + g5.valor(4, 4) + teclea("1") + g5.ok());
+    arranca(en_dialogo(GetParam(), Geometria(3).crece() + kFoto + g5.ok() + g5.valor(4, 4) + teclea("1") + g5.ok()));
     std::vector<float> kernel(121);
     int k = 3;
     EXPECT_EQ(pideKernel(kernel.data(), &k), 1);
@@ -131,8 +131,8 @@ TEST_P(Dialogo, GrowAndShrinkStartFromZeroWithinThreeToEleven) {
 TEST_P(Dialogo, CancelKeepsTheEditsAndPutsTheScreenBack) {
     const Geometria g(3);
     for (const std::string& cancela : {g.cancel(), std::string("press right\n")}) {
-        arranca(GetParam(), g.valor(1, 2) + teclea("2.5") + g.valor(2, 0) + "press right\nwait 300\n" + cancela);
-        dialogos_test::fondo_variado();
+        arranca(en_dialogo(GetParam(), g.valor(1, 2) + teclea("2.5") + g.valor(2, 0) + "press right\nwait 300\n" + cancela));
+        fondo_variado();
         const pc::Frame antes = pantalla();
         std::vector<float> kernel(121);
         int k = 3;
@@ -145,7 +145,7 @@ TEST_P(Dialogo, CancelKeepsTheEditsAndPutsTheScreenBack) {
 
 TEST_P(Dialogo, SizesOutsideThreeToElevenAreRefused) {
     for (int tam : {0, 2, 13, -3}) {
-        arranca(GetParam(), "wait 100\nsnap mensaje.png\nkey x\n");
+        arranca(en_dialogo(GetParam(), "wait 100\nsnap mensaje.png\nkey x\n"));
         std::vector<float> kh(11, -1.0f), kv(11, -1.0f);
         int k = tam;
         EXPECT_EQ(tam == 2 ? pideKernel_sep(kh.data(), kv.data(), &k) : pideKernel(kh.data(), &k), 0);
@@ -159,7 +159,7 @@ TEST_P(Dialogo, SizesOutsideThreeToElevenAreRefused) {
 
 TEST_P(Dialogo, SeparableEditsRowsAndColumnsWithoutASumCheck) {
     const Geometria g(3, true);
-    arranca(GetParam(), g.fila(2) + teclea("5") + g.columna(0) + teclea("7") + g.etiqueta() + g.ok());
+    arranca(en_dialogo(GetParam(), g.fila(2) + teclea("5") + g.columna(0) + teclea("7") + g.etiqueta() + g.ok()));
     std::vector<float> kh(11, -1.0f), kv(11, -1.0f);
     int k = 3;
     EXPECT_EQ(pideKernel_sep(kh.data(), kv.data(), &k), 1);
@@ -168,7 +168,7 @@ TEST_P(Dialogo, SeparableEditsRowsAndColumnsWithoutASumCheck) {
     EXPECT_EQ(kv, (std::vector<float>{7, 1.0f / 3, 1.0f / 3, -1, -1, -1, -1, -1, -1, -1, -1}));
 
     const Geometria g5(5, true);
-    arranca(GetParam(), g.crece() + g5.mengua() + g.fila(0) + teclea("1") + g.cancel());
+    arranca(en_dialogo(GetParam(), g.crece() + g5.mengua() + g.fila(0) + teclea("1") + g.cancel()));
     k = 3;
     EXPECT_EQ(pideKernel_sep(kh.data(), kv.data(), &k), 0);
     EXPECT_EQ(k, 3);
@@ -178,7 +178,7 @@ TEST_P(Dialogo, SeparableEditsRowsAndColumnsWithoutASumCheck) {
 }
 
 TEST_P(Dialogo, Golden) {
-    const std::string modo = maquina_test::nombre(GetParam());
+    const std::string modo = nombre(GetParam());
     const Geometria g(3);
     struct Caso {
         std::string guion;
@@ -192,13 +192,13 @@ TEST_P(Dialogo, Golden) {
         {std::string(kFoto) + "press right\n", true, "separable3_" + modo + ".png"},
     };
     for (const Caso& c : casos) {
-        arranca(GetParam(), c.guion);
+        arranca(en_dialogo(GetParam(), c.guion));
         setfillstyle(SOLID_FILL, NEGRO);
         bar(0, 0, 639, 479);
         std::vector<float> kh(121), kv(11);
         int k = c.png.rfind("kernel7", 0) == 0 ? 5 : 3;
         c.sep ? pideKernel_sep(kh.data(), kv.data(), &k) : pideKernel(kh.data(), &k);
-        dialogos_test::compara_golden(lee_snap("kernel.png"), c.png, __FILE__);
+        compara_golden(lee_snap("kernel.png"), c.png, __FILE__);
     }
 }
 
@@ -215,6 +215,6 @@ TEST(DialogoMemoria, NoRoomForTheButtonsIsFatal) {
                     ::testing::ExitedWithCode(255), texto);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modos, Dialogo, ::testing::Values(Modo::C16, Modo::C256), dialogos_test::nombre_modo);
+INSTANTIATE_TEST_SUITE_P(Modos, Dialogo, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
 
 }  // namespace

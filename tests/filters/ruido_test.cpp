@@ -47,7 +47,7 @@ struct Caso {
 };
 
 TEST(Ruido, PixelsOfEachLevel) {
-    dialogos_test::CarpetaTemporal carpeta;
+    Carpeta carpeta;
     const Caso casos[] = {
         {"1000 pixels, 200 a level", Modo::C16, Unif0n, 9, 4, 0, 10, 0, k100,
          {{0, 200}, {1, 200}, {2, 200}, {3, 200}, {4, 200}, {9, 63000}}},
@@ -79,13 +79,15 @@ TEST(Ruido, PixelsOfEachLevel) {
          }()},
         // More than there are positions: every position, once.
         {"200 per cent", Modo::C16, Unif0n, 9, 0, 0, 200, 0, kTodo, {{0, 64000}}},
-        // The shares of a narrow bell add up to more than the total: the
-        // outer levels' counts wrap and the first one takes every position.
-        {"wrapped counts", Modo::C16, Gauss, 8, 2, 1, 10, 0.5f, k100, {{6, 64000}}},
+        // The shares of a narrow bell, 797 107 107 of 1000, add up to more
+        // than the total: cut to 788 105 105, the rest to the largest remainders.
+        {"narrow bell", Modo::C16, Gauss, 8, 2, 1, 10, 0.5f, k100, {{7, 106}, {8, 64000 - 212}, {9, 106}}},
+        // A share beyond the total: all of it at level 0, nothing wraps.
+        {"needle bell", Modo::C16, Gauss, 8, 3, 0, 10, 0.05f, k100, {{0, 1000}, {8, 63000}}},
         {"no levels", Modo::C16, Unif0n, 9, -1, 0, 10, 0, k100, {{9, 64000}}},
     };
     for (const Caso& c : casos) {
-        arranca(c.modo);
+        arranca(en_dialogo(c.modo));
         Imagen pic(64000, static_cast<uint8_t>(c.base));
         contamina(c.clase, pic, c.r, c.n, c.forma, c.cantidad, c.sigma);
         EXPECT_EQ(cuenta(pic), c.esperado) << c.que;
@@ -95,9 +97,9 @@ TEST(Ruido, PixelsOfEachLevel) {
 // The positions come from the generator seeded from the clock at each
 // level, as the plain form draws them.
 TEST(Ruido, SamePixelsAsThePlainForm) {
-    dialogos_test::CarpetaTemporal carpeta;
+    Carpeta carpeta;
     for (Modo modo : {Modo::C16, Modo::C256}) {
-        arranca(modo);
+        arranca(en_dialogo(modo));
         std::mt19937 g(modo == Modo::C16 ? 21 : 22);
         for (int prueba = 0; prueba < 50; ++prueba)
             for (Clase clase : {Unif0n, UnifNn, Gauss}) {
@@ -109,7 +111,7 @@ TEST(Ruido, SamePixelsAsThePlainForm) {
                 contamina(clase, pic, r, n, forma, cantidad, sigma);
                 if (clase == Gauss) literal::ruido_gaussiano(esperada, r, n, forma, cantidad, sigma, tope());
                 else literal::ruido_uniforme(esperada, r, n, forma, cantidad, clase == UnifNn, tope());
-                ASSERT_EQ(pic, esperada) << clase << " in " << maquina_test::nombre(modo) << ", picture " << prueba;
+                ASSERT_EQ(pic, esperada) << clase << " in " << nombre(modo) << ", picture " << prueba;
             }
     }
 }
@@ -118,7 +120,7 @@ TEST(Ruido, SamePixelsAsThePlainForm) {
 // on used positions: the same pixels, and the generator left where the
 // plain form leaves it, with and without vectors.
 TEST(Ruido, SamePixelsAndGeneratorWhenNearlyFull) {
-    dialogos_test::CarpetaTemporal carpeta;
+    Carpeta carpeta;
     const bool vectores = filtros_vectoriales;
     struct Lleno {
         Clase clase;
@@ -131,7 +133,7 @@ TEST(Ruido, SamePixelsAndGeneratorWhenNearlyFull) {
     };
     for (bool con_vectores : {true, false})
         for (Modo modo : {Modo::C16, Modo::C256}) {
-            arranca(modo);
+            arranca(en_dialogo(modo));
             filtros_vectoriales = vectores && con_vectores;
             std::mt19937 g(modo == Modo::C16 ? 31 : 32);
             for (const Lleno& c : casos) {

@@ -17,7 +17,7 @@ using namespace geo_test;
 namespace {
 
 using marco_op = void (*)(imagenes*, imagenes*, int, int, int, int, uint16_t*);
-using efecto_op = void (*)(imagenes*, imagenes*);
+using efecto_op = bool (*)(imagenes*, imagenes*);
 
 // One frame of `op` over patron(), in a buffer of its own.
 std::vector<uint8_t> marco(marco_op op, std::vector<uint16_t> tabla, rectangulo b) {
@@ -52,20 +52,21 @@ std::vector<uint16_t> cilindro_de(float r) {
 
 struct Corrida {
     std::vector<uint8_t> dst;
-    size_t pitidos;
+    int pitidos;
     int tecla;   // the key left waiting, or -1
+    bool hecho;  // what the effect answered
 };
 
 // Runs `efecto` over patron() with the selection `sel` and the script; the
 // destination starts filled with 1.
 Corrida corre(efecto_op efecto, rectangulo sel, const std::string& guion) {
-    arranca(Modo::C16, guion);
+    arranca(en_grises(Modo::C16, guion));
     Registro src(1), dst(2);
     src.llena(patron());
     dst.llena(std::vector<uint8_t>(64000, 1));
     src.selecciona(sel.x1, sel.y1, sel.x2, sel.y2);
-    efecto(&src.r, &dst.r);
-    Corrida c{dst.pixeles(), pitidos().size(), -1};
+    const bool hecho = efecto(&src.r, &dst.r);
+    Corrida c{dst.pixeles(), pitidos(), -1, hecho};
     if (kbhit()) c.tecla = getch();
     return c;
 }
@@ -150,7 +151,7 @@ TEST(TablaCilindro, OffsetsAcrossTheBand) {
 // [SECTION] frames
 
 TEST(Marcos, TableEntriesOnTheFarEdgeReadTheEdgePixel) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     const auto src = patron();
     auto s = [&](int x, int y) { return src[y * 320 + x]; };
     // A 4 x 4 square in the bottom-right corner whose every entry names the
@@ -228,7 +229,7 @@ TEST(Efectos, ButtonsChangeTheStrengthWithinTheRange) {
         efecto_op efecto;
         rectangulo sel;
         std::string botones;
-        size_t pitidos;
+        int pitidos;
         marco_op op;
         std::vector<uint16_t> tabla;
         rectangulo banda;   // the last frame, drawn at q
@@ -268,8 +269,11 @@ TEST(Efectos, RefusedSelections) {
         {"disc 182 wide", anima_rotacion, {0, 0, 182, 50}},   {"lens 182 wide", anima_esfera, {100, 0, 282, 50}},
     };
     for (const Caso& c : casos) {
-        const Corrida k = corre(c.efecto, c.sel, "");   // no input: a frame loop would end the test
+        // One key: a frame loop would leave it unread, the refusal waits for it.
+        const Corrida k = corre(c.efecto, c.sel, "key x\n");
         EXPECT_EQ(diferencias(k.dst, std::vector<uint8_t>(64000, 1)), "") << c.que;
+        EXPECT_FALSE(k.hecho) << c.que;
+        EXPECT_EQ(k.tecla, -1) << c.que << ": the refusal took its key";
         int texto = 0;
         for (int x = 15; x < 15 + 8 * 23; ++x)
             for (int y = 464; y < 472; ++y) texto += getpixel(x, y) == BLANCO;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/rectangulo.h"
+#include "geometry/comun.h"
 #include "image/imagen.h"
 #include "image/leerform.h"
 #include "input/reloj.h"
@@ -20,14 +20,13 @@
 #include "palette/fadeing.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
-#include "support/maquina.h"
+#include "tests/support/arranque.h"
+#include "tests/support/imagenes.h"
+#include "tests/support/pantalla.h"
 
 namespace geo_test {
 
-using maquina_test::Modo;
-
-// Starts graphics as the programs do, the grey palette shown.
-inline void arranca(Modo modo, const std::string& guion = "") { maquina_test::arranca_en_grises(modo, guion); }
+using namespace prueba;
 
 // A slot record (1 upper, 2 lower) that owns its buffer for the test.
 class Registro {
@@ -38,25 +37,13 @@ public:
     Registro& operator=(const Registro&) = delete;
 
     // The selection as a working rectangle (buffer coordinates).
-    void selecciona(int x1, int y1, int x2, int y2) {
-        r.x11 = static_cast<int16_t>(r.x1 + x1);
-        r.y11 = static_cast<int16_t>(r.y1 + y1);
-        r.x22 = static_cast<int16_t>(r.x1 + x2);
-        r.y22 = static_cast<int16_t>(r.y1 + y2);
-    }
+    void selecciona(int x1, int y1, int x2, int y2) { prueba::selecciona(&r, x1, y1, x2, y2); }
     void llena(const std::vector<uint8_t>& pic) { std::memcpy(r.buffer, pic.data(), 64000); }
     std::vector<uint8_t> pixeles() const { return {r.buffer, r.buffer + 64000}; }
     int px(int x, int y) const { return r.buffer[y * 320 + x]; }
 
     imagenes r;
 };
-
-// A picture whose pixels tell where they are (values wrap at 256).
-inline std::vector<uint8_t> patron(int semilla = 0) {
-    std::vector<uint8_t> b(64000);
-    for (int i = 0; i < 64000; ++i) b[i] = static_cast<uint8_t>((i / 320) * 7 + (i % 320) * 3 + semilla);
-    return b;
-}
 
 // Pointer events that draw the rectangle (x1, y1)-(x2, y2) in the lower
 // slot: the click that starts it, the drag and the accepting press.
@@ -84,22 +71,6 @@ inline std::string diferencias(const std::vector<uint8_t>& a, const std::vector<
     if (n == 0) return "";
     return std::to_string(n) + " pixels differ in (" + std::to_string(x1) + ", " + std::to_string(y1) + ")-(" +
            std::to_string(x2) + ", " + std::to_string(y2) + ")";
-}
-
-inline std::vector<pc::Speaker::Event> pitidos() {
-    std::vector<pc::Speaker::Event> v;
-    for (const auto& e : pc::machine().speaker().events())
-        if (e.hz == 220) v.push_back(e);
-    return v;
-}
-
-// The bundled landscape reduced to the active palette, as the converter does.
-inline std::vector<uint8_t> paisaje() {
-    std::vector<uint8_t> pic(64000, 0);
-    const auto tga = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "samples" / "paisaje.tga";
-    leerTGA(tga.string().c_str(), pic.data(), paletaimagen);
-    convertColores(pic.data());
-    return pic;
 }
 
 }  // namespace geo_test

@@ -9,8 +9,8 @@
 #include "geometria_pc.h"
 #include "geometry/efectos.h"
 #include "geometry/zoom.h"
-#include "screen/disco.h"
-#include "support/golden.h"
+#include "screen/primitivas.h"
+#include "tests/support/golden.h"
 
 using namespace geo_test;
 
@@ -18,7 +18,7 @@ namespace {
 
 struct Caso {
     const char* nombre;
-    void (*op)(imagenes*, imagenes*);
+    bool (*op)(imagenes*, imagenes*);
     rectangulo seleccion;   // of the source
     std::string guion;
 };
@@ -27,8 +27,8 @@ class Pantallas : public ::testing::TestWithParam<std::tuple<Caso, Modo>> {};
 
 TEST_P(Pantallas, OnTheLandscape) {
     const auto& [c, modo] = GetParam();
-    maquina_test::Carpeta carpeta;
-    arranca(modo, c.guion);
+    Carpeta carpeta;
+    arranca(en_grises(modo, c.guion));
     const auto pic = paisaje();
     fondo_pon();
     Registro src(1), dst(2);
@@ -42,8 +42,8 @@ TEST_P(Pantallas, OnTheLandscape) {
     c.op(&src.r, &dst.r);
     // As the workbench shows the result.
     imagen_pon(dst.r, 1);
-    const std::string png = std::string(c.nombre) + "_" + maquina_test::nombre(modo) + ".png";
-    golden_test::expect_matches(pc::machine().frame(), std::filesystem::path(__FILE__).parent_path() / "golden" / png);
+    const std::string png = std::string(c.nombre) + "_" + nombre(modo) + ".png";
+    compara_golden(pantalla(), png, __FILE__);
 }
 
 std::string efecto_en(int x, int y) { return "move " + sobre_arriba(x, y) + "\nwait 200\nkey a\n"; }

@@ -23,7 +23,7 @@ struct punto_t {
 }  // namespace
 
 TEST(Rotaciones, EachPlacesAnAsymmetricSelection) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     // The selection (5, 3)-(8, 5): three columns, two rows, six values.
     const int x1 = 5, y1 = 3, x2 = 8, y2 = 5;
     struct Caso {
@@ -56,7 +56,7 @@ TEST(Rotaciones, EachPlacesAnAsymmetricSelection) {
 }
 
 TEST(Rotaciones, WholePictureCornersAndColumnsPastTheLastRow) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     Registro src(1), dst(2);
     src.llena(patron());
     struct Caso {
@@ -96,7 +96,7 @@ TEST(Rotaciones, WholePictureCornersAndColumnsPastTheLastRow) {
 }
 
 TEST(Rotaciones, FourQuarterTurnsOfASquareAreTheIdentity) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     Registro a(1), b(2);
     const auto pic = patron(11);
     a.llena(pic);
@@ -115,7 +115,7 @@ TEST(Rotaciones, FourQuarterTurnsOfASquareAreTheIdentity) {
 }
 
 TEST(Rotaciones, EverySelectionFollowsThePixelRule) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     // Whole blocks, partial blocks and the cut at column 200, checked
     // against the rule pixel by pixel.
     using destino = punto_t (*)(int j, int i, const rectangulo& s, int e);

@@ -11,7 +11,8 @@
 #include "geometry/zoom.h"
 #include "platform/bgi.h"
 #include "platform/input.h"
-#include "support/maquina.h"
+#include "tests/support/maquina.h"
+#include "tests/support/vectores.h"
 
 using namespace geo_test;
 
@@ -49,9 +50,9 @@ TEST(ZoomVecino, SamplesTheSourceIntoTheDrawnRectangle) {
         {"same size", {30, 40, 130, 90}, {5, 5, 105, 55}, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
     };
     for (const Caso& c : casos) {
-        maquina_test::Carpeta carpeta;
+        Carpeta carpeta;
         const rectangulo& d = c.dibujo;
-        arranca(Modo::C16, dibuja_abajo(d.x1, d.y1, d.x2, d.y2));
+        arranca(en_grises(Modo::C16, dibuja_abajo(d.x1, d.y1, d.x2, d.y2)));
         Registro src(1), dst(2);
         src.llena(patron());
         dst.llena(patron(99));
@@ -76,7 +77,7 @@ TEST(ZoomVecino, SamplesTheSourceIntoTheDrawnRectangle) {
 }
 
 TEST(ZoomVecino, DoublesACheckerIntoBlocks) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     std::vector<uint8_t> src(64000, 0), dst(64000, 0);
     src[10 * 320 + 10] = src[11 * 320 + 11] = 1;
     src[10 * 320 + 11] = src[11 * 320 + 10] = 2;
@@ -88,7 +89,7 @@ TEST(ZoomVecino, DoublesACheckerIntoBlocks) {
 }
 
 TEST(ZoomBilineal, SamplesAPlaneAtItsMidpoints) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     using escala = void (*)(const uint8_t*, rectangulo, uint8_t*, rectangulo);
     const std::pair<const char*, escala> kinds[] = {
         {"bilinear", bilineal},
@@ -116,7 +117,7 @@ TEST(ZoomBilineal, SamplesAPlaneAtItsMidpoints) {
 }
 
 TEST(ZoomRapido, EnlargingReducingAndOddSizesFollowThePixelRule) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     const auto src = patron(17);
     // The rules pixel by pixel, with the edge reads of lee_xy.
     auto vecino = [&](rectangulo s, rectangulo d) {
@@ -147,24 +148,28 @@ TEST(ZoomRapido, EnlargingReducingAndOddSizesFollowThePixelRule) {
             }
         return out;
     };
+    // clang-format off
     const std::pair<rectangulo, rectangulo> casos[] = {
         {{0, 0, 320, 200}, {0, 0, 320, 200}},    {{3, 7, 163, 107}, {0, 0, 320, 200}},
         {{0, 0, 320, 200}, {5, 9, 250, 150}},    {{11, 13, 30, 40}, {1, 2, 318, 199}},
         {{200, 150, 320, 200}, {7, 3, 290, 197}}, {{1, 1, 319, 199}, {0, 0, 317, 31}},
         {{100, 20, 101, 21}, {40, 40, 73, 59}},
     };
-    for (const auto& [s, d] : casos) {
-        std::vector<uint8_t> dst(64000, 0);
-        escala_vecino(src.data(), s, dst.data(), d);
-        EXPECT_EQ(diferencias(dst, vecino(s, d)), "") << "nearest " << s.x1 << "," << s.y1 << " -> " << d.x1;
-        std::fill(dst.begin(), dst.end(), 0);
-        escala_bilineal(src.data(), s, dst.data(), d);
-        EXPECT_EQ(diferencias(dst, bilineal(s, d)), "") << "bilinear " << s.x1 << "," << s.y1 << " -> " << d.x1;
-    }
+    // clang-format on
+    prueba::con_y_sin_vectores([&] {
+        for (const auto& [s, d] : casos) {
+            std::vector<uint8_t> dst(64000, 0);
+            escala_vecino(src.data(), s, dst.data(), d);
+            EXPECT_EQ(diferencias(dst, vecino(s, d)), "") << "nearest " << s.x1 << "," << s.y1 << " -> " << d.x1;
+            std::fill(dst.begin(), dst.end(), 0);
+            escala_bilineal(src.data(), s, dst.data(), d);
+            EXPECT_EQ(diferencias(dst, bilineal(s, d)), "") << "bilinear " << s.x1 << "," << s.y1 << " -> " << d.x1;
+        }
+    });
 }
 
 TEST(ZoomBorde, ReadsPastTheRightAndBottomEdges) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     const auto src = patron();
     auto s = [&](int x, int y) { return static_cast<int>(src[y * 320 + x]); };
     const rectangulo esquina{310, 190, 320, 200};
@@ -192,7 +197,7 @@ TEST(ZoomBorde, ReadsPastTheRightAndBottomEdges) {
 }
 
 TEST(ZoomRaro, BarrelProfileAcrossTheRows) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     const auto src = patron();
     struct Caso {
         const char* que;
@@ -217,7 +222,7 @@ TEST(ZoomInteractivo, BilinearKeepsWhatLiesOutsideAndTheOthersClearIt) {
     using escala = void (*)(const uint8_t*, rectangulo, uint8_t*, rectangulo);
     struct Caso {
         const char* que;
-        void (*zoom)(imagenes*, imagenes*);
+        bool (*zoom)(imagenes*, imagenes*);
         escala calculo;
         bool limpia;
     };
@@ -228,13 +233,13 @@ TEST(ZoomInteractivo, BilinearKeepsWhatLiesOutsideAndTheOthersClearIt) {
         {"line-interpolated", zoom_bilineal2, escala_bilineal2, false},
     };
     for (const Caso& c : casos) {
-        maquina_test::Carpeta carpeta;
-        arranca(Modo::C256, dibuja_abajo(40, 30, 140, 130));
+        Carpeta carpeta;
+        arranca(en_grises(Modo::C256, dibuja_abajo(40, 30, 140, 130)));
         Registro src(1), dst(2);
         src.llena(patron());
         dst.llena(patron(50));
         src.selecciona(7, 5, 57, 55);
-        c.zoom(&src.r, &dst.r);
+        EXPECT_TRUE(c.zoom(&src.r, &dst.r)) << c.que;
 
         std::vector<uint8_t> esperado = c.limpia ? std::vector<uint8_t>(64000, CLARO) : patron(50);
         c.calculo(src.r.buffer, {7, 5, 57, 55}, esperado.data(), {40, 30, 140, 130});
@@ -246,8 +251,8 @@ TEST(ZoomInteractivo, BilinearKeepsWhatLiesOutsideAndTheOthersClearIt) {
 TEST(ZoomVacio, EmptySelectionIsRefusedBeforeAnythingIsAsked) {
     for (auto zoom : {zoom_vecino, zoom_bilineal, zoom_raro, zoom_bilineal2}) {
         for (const rectangulo sel : {rectangulo{10, 10, 10, 50}, rectangulo{10, 10, 60, 10}}) {
-            maquina_test::Carpeta carpeta;
-            arranca(Modo::C16);   // no input: waiting for a click would end the test
+            Carpeta carpeta;
+            arranca(en_grises(Modo::C16));   // no input: waiting for a click would end the test
             Registro src(1), dst(2);
             src.llena(patron());
             dst.llena(patron(3));
@@ -263,7 +268,7 @@ TEST(ZoomVacio, EmptySelectionIsRefusedBeforeAnythingIsAsked) {
 }
 
 TEST(ZoomEmpty, AnEmptyDrawnRectangleCopiesNothing) {
-    arranca(Modo::Texto);
+    arranca(en_grises(Modo::Texto));
     const auto src = patron();
     for (auto zoom : {escala_raro, escala_bilineal2}) {
         std::vector<uint8_t> dst(64000, 7);

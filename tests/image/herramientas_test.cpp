@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "image/leerform.h"
-#include "prueba_pc.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
+#include "tests/support/imagenes.h"
+#include "tests/support/pantalla.h"
 
 using namespace prueba;
 
@@ -22,10 +25,12 @@ struct Rgb {
 };
 
 // 16 colours in blocks that tell every row order apart.
+// clang-format off
 const Rgb kColores[16] = {{255, 0, 0},    {0, 255, 0},    {0, 0, 255},    {255, 255, 0},  {255, 0, 255},
                           {0, 255, 255},  {128, 64, 32},  {255, 255, 255}, {0, 0, 0},     {64, 128, 255},
                           {200, 100, 52}, {20, 200, 120}, {92, 92, 92},   {252, 180, 200}, {32, 60, 92},
                           {160, 0, 160}};
+// clang-format on
 // The picture has `n` of them (fewer colours, fewer planes).
 int color_en(int x, int y, int n) { return ((x / 20) + 3 * (y / 25)) % n; }
 
@@ -74,7 +79,7 @@ std::string sustituye(std::string s, const std::string& de, const std::string& a
 }  // namespace
 
 TEST(Herramientas, PicturesReadRightSideUpWithTheirColours) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     const Caso casos[] = {
         {"ppmtoilbm, ByteRun1", "ppmtoilbm", "ppmtoilbm {in} > {out}", leerLBM, 2, 16, false},
@@ -118,7 +123,7 @@ TEST(Herramientas, PicturesReadRightSideUpWithTheirColours) {
         EXPECT_EQ(tipo_imagen("f"), c.tipo) << c.que;
         std::vector<uint8_t> buffer(64000, 0xEE);
         std::vector<DACcolor> paleta(256, DACcolor{9, 9, 9});
-        ASSERT_EQ(c.leer("f", buffer.data(), paleta.data()), Lectura::leida) << c.que;
+        ASSERT_EQ(c.leer("f", buffer.data(), paleta.data()), Lectura::Leida) << c.que;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
                 const Rgb& e = kColores[color_en(x, y, c.colores)];
@@ -136,7 +141,7 @@ TEST(Herramientas, PicturesReadRightSideUpWithTheirColours) {
 
 // Runs cut short or reaching past the picture: refused, nothing changed.
 TEST(Herramientas, DamagedRunsAreRefusedUntouched) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     if (!hay("ppmtoilbm") || !hay("pamtotga")) GTEST_SKIP() << "netpbm not installed";
     escribe_ppm(dir.ruta("fuente.ppm"), 16, false);
@@ -166,16 +171,18 @@ TEST(Herramientas, DamagedRunsAreRefusedUntouched) {
         Lector leer;
     };
     const Danado casos[] = {
+    // clang-format off
         {"ByteRun1 cut short", std::vector<uint8_t>(lbm.begin(), lbm.end() - 200), leerLBM},
         {"ByteRun1 past the picture", lbm_desborda, leerLBM},
         {"RLE cut short", std::vector<uint8_t>(tga.begin(), tga.end() - 50), leerTGA},
         {"RLE past the picture", tga_desborda, leerTGA},
     };
+    // clang-format on
     for (const Danado& c : casos) {
         escribe(dir.ruta("d"), c.bytes);
         std::vector<uint8_t> buffer(64000, 0xEE);
         std::vector<DACcolor> paleta(256, DACcolor{9, 9, 9});
-        EXPECT_EQ(c.leer("d", buffer.data(), paleta.data()), Lectura::danada) << c.que;
+        EXPECT_EQ(c.leer("d", buffer.data(), paleta.data()), Lectura::Danada) << c.que;
         EXPECT_EQ(buffer, std::vector<uint8_t>(64000, 0xEE)) << c.que;
         for (const DACcolor& e : paleta) ASSERT_TRUE(e.R == 9 && e.G == 9 && e.B == 9) << c.que;
     }

@@ -7,7 +7,10 @@
 #include "image/imagen.h"
 #include "input/graton.h"
 #include "palette/colores.h"
-#include "prueba_pc.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
+#include "tests/support/imagenes.h"
+#include "tests/support/pantalla.h"
 
 using namespace prueba;
 
@@ -39,7 +42,7 @@ bool en_borde(const imagenes& r, int x, int y) {
 }  // namespace
 
 TEST(ImagenImagen, BuildsTheSlotRecord) {
-    arranca(Modo::Texto);
+    arranca();
     struct Caso {
         int n;
         int16_t y1, y2;
@@ -66,7 +69,7 @@ TEST(ImagenImagen, BuildsTheSlotRecord) {
 }
 
 TEST(ImagenNombre, ALongPathIsShownCutAndKeptWhole) {
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     const std::string cabe(99, 'a'), largo = std::string(95, 'b') + "\xc3\xb1" + std::string(30, 'c');
     EXPECT_TRUE(imagen_nombre_valido(cabe.c_str()));
     EXPECT_FALSE(imagen_nombre_valido(largo.c_str()));
@@ -88,7 +91,7 @@ TEST(ImagenNombre, ALongPathIsShownCutAndKeptWhole) {
 }
 
 TEST(ImagenCambia, RelabelsItsOwnSlotOnly) {
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     imagenes arriba, abajo;
     imagen_imagen(&arriba, 1, "A.VEV", 0);
     imagen_imagen(&abajo, 2, "B.VEV", 0);
@@ -113,7 +116,7 @@ TEST(ImagenCambia, RelabelsItsOwnSlotOnly) {
 }
 
 TEST(ImagenPon, LoadsThroughTheRecordsFormat) {
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     Carpeta dir;
     const auto pic = patron(3);
     escribe(dir.ruta("f.vev"), pic);
@@ -129,7 +132,7 @@ TEST(ImagenPon, LoadsThroughTheRecordsFormat) {
 }
 
 TEST(ImagenPon, UnknownFormatLoadsNothingButStillSwitchesPalette) {
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     guardarPaletas();
     Grises();
     for (auto& e : paletaimagen) e = DACcolor{10, 20, 30};
@@ -147,7 +150,7 @@ TEST(ImagenPon, UnknownFormatLoadsNothingButStillSwitchesPalette) {
 
 TEST(ImagenLibera, ReleasesOnceAndASecondReleaseIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    arranca(Modo::Texto);
+    arranca();
     imagenes r;
     imagen_imagen(&r, 1, "x", 0);
     r.activa = 1;
@@ -160,9 +163,7 @@ TEST(ImagenImagenDeath, NoMemoryForThePictureEndsWith255) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            pc::Config cfg = config();
-            cfg.heap_bytes = 30000;
-            arranca(Modo::C16, "key a", cfg);
+            arranca({.modo = Modo::C16, .guion = "key a", .heap = 30000});
             imagenes r;
             imagen_imagen(&r, 1, "x", 0);
         },
@@ -187,7 +188,7 @@ TEST(ImagenSelec, DragsARectangleRightAndDownOfTheAnchor) {
         {"anchor on the last column", 335, 100, "move 400 150\npress left", 335, 100, 335, 150},
     };
     for (const Caso& c : casos) {
-        arranca(Modo::C16, c.guion);
+        arranca({.modo = Modo::C16, .guion = c.guion});
         imagenes r = en_pantalla(patron(9));
         pc::machine().mouse().host_move(c.ax, c.ay);
         const int ocultaciones = pc::machine().mouse().hide_counter();
@@ -220,7 +221,7 @@ TEST(ImagenSelec, DragsARectangleRightAndDownOfTheAnchor) {
 }
 
 TEST(ImagenSelec, RightButtonRestoresTheWholePicture) {
-    arranca(Modo::C16, "move 200 150\nmove 150 130\npress right");
+    arranca({.modo = Modo::C16, .guion = "move 200 150\nmove 150 130\npress right"});
     imagenes r = en_pantalla(patron(4));
     pc::machine().mouse().host_move(100, 100);
     const int ocultaciones = pc::machine().mouse().hide_counter();

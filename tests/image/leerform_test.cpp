@@ -13,7 +13,11 @@
 #include "input/graton.h"
 #include "input/timer.h"
 #include "platform/dos.h"
-#include "prueba_pc.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
+#include "tests/support/imagenes.h"
+#include "tests/support/pantalla.h"
+#include "tests/support/vectores.h"
 
 using namespace prueba;
 namespace fs = std::filesystem;
@@ -86,7 +90,7 @@ DACcolor dac_de(unsigned j) {
 }  // namespace
 
 TEST(EsTGA, DescribesTheHeader) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     struct Caso {
         const char* que;
@@ -126,7 +130,7 @@ TEST(EsTGA, DescribesTheHeader) {
 }
 
 TEST(LeerTGA, ReadsWhatTheHeaderSays) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     struct Caso {
         const char* que;
@@ -155,7 +159,7 @@ TEST(LeerTGA, ReadsWhatTheHeaderSays) {
         auto paleta = paleta_centinela();
         reloj = 1;
         EXPECT_TRUE(tga_legible("f.tga")) << c.que;
-        EXPECT_EQ(leerTGA("f.tga", buffer.data(), paleta.data()), Lectura::leida) << c.que;
+        EXPECT_EQ(leerTGA("f.tga", buffer.data(), paleta.data()), Lectura::Leida) << c.que;
         EXPECT_EQ(reloj, 1) << c.que;
         EXPECT_EQ(siguiente_handle(dir.ruta("f.tga")), libre) << c.que << ": file left open";
 
@@ -175,7 +179,7 @@ TEST(LeerTGA, ReadsWhatTheHeaderSays) {
 }
 
 TEST(LeerTGA, ColourMapEntryBecomesSixBitRedGreenBlue) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     escribe(dir.ruta("f.tga"), Tga{}.bytes());
     auto paleta = paleta_centinela();
@@ -186,7 +190,7 @@ TEST(LeerTGA, ColourMapEntryBecomesSixBitRedGreenBlue) {
 }
 
 TEST(LeerTGA, RefusedFilesChangeNothing) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     struct Caso {
         const char* que;
@@ -209,17 +213,17 @@ TEST(LeerTGA, RefusedFilesChangeNothing) {
     corto.descriptor = 0;
     corto.pixeles = 320 * 2 + 100;   // two rows and a bit: never half a picture
     const Caso casos[] = {
-        {"type 9", comprimido, Lectura::danada},
-        {"640 x 480", grande, Lectura::tamano},
-        {"depth 16", profundo, Lectura::no_soportada},
-        {"8-bit map", mapa8, Lectura::no_soportada},
-        {"no colour map", sin_mapa, Lectura::no_reconocida},
-        {"map past entry 255", mapa_largo, Lectura::no_soportada},
-        {"short header", sin_cabecera, Lectura::no_reconocida},
-        {"short colour map", mapa_cortado, Lectura::danada},
-        {"width 321", ancho, Lectura::tamano},
-        {"no pixels", sin_puntos, Lectura::danada},
-        {"short pixel area", corto, Lectura::danada},
+        {"type 9", comprimido, Lectura::Danada},
+        {"640 x 480", grande, Lectura::Tamano},
+        {"depth 16", profundo, Lectura::NoSoportada},
+        {"8-bit map", mapa8, Lectura::NoSoportada},
+        {"no colour map", sin_mapa, Lectura::NoReconocida},
+        {"map past entry 255", mapa_largo, Lectura::NoSoportada},
+        {"short header", sin_cabecera, Lectura::NoReconocida},
+        {"short colour map", mapa_cortado, Lectura::Danada},
+        {"width 321", ancho, Lectura::Tamano},
+        {"no pixels", sin_puntos, Lectura::Danada},
+        {"short pixel area", corto, Lectura::Danada},
     };
     for (const Caso& c : casos) {
         escribe(dir.ruta("f.tga"), c.tga.bytes());
@@ -239,22 +243,22 @@ TEST(LeerTGA, RefusedFilesChangeNothing) {
     fs::create_directory(dir.ruta("carpeta.tga"));
     ASSERT_EQ(mkfifo(dir.ruta("tubo.tga").c_str(), 0644), 0);
     const std::pair<const char*, Lectura> sin_abrir[] = {
-        {"NOESTA.TGA", Lectura::no_existe}, {"carpeta.tga", Lectura::no_es_fichero}, {"tubo.tga", Lectura::no_es_fichero}};
+        {"NOESTA.TGA", Lectura::NoExiste}, {"carpeta.tga", Lectura::NoEsFichero}, {"tubo.tga", Lectura::NoEsFichero}};
     for (const auto& [nombre, motivo] : sin_abrir) {
         EXPECT_EQ(leerTGA(nombre, buffer.data(), paleta.data()), motivo) << nombre;
         EXPECT_EQ(leerVEV(nombre, buffer.data()), motivo) << nombre;
     }
     EXPECT_EQ(buffer, std::vector<uint8_t>(64000, 0xAB));
     EXPECT_TRUE(iguales(paleta, paleta_centinela()));
-    EXPECT_STREQ(lectura_texto(Lectura::no_existe), "no existe");
-    EXPECT_STREQ(lectura_texto(Lectura::danada), "está incompleto o dañado");
+    EXPECT_STREQ(lectura_texto(Lectura::NoExiste), "no existe");
+    EXPECT_STREQ(lectura_texto(Lectura::Danada), "está incompleto o dañado");
 }
 
 TEST(LeerTGA, AFileWithoutReadPermissionSaysSo) {
     // Read by a user the file does not let in (root reads anything), in a
     // child that forks from here.
     GTEST_FLAG_SET(death_test_style, "fast");
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     escribe(dir.ruta("f.tga"), Tga{}.bytes());
     ::chmod(dir.ruta("f.tga").c_str(), 0);
@@ -264,7 +268,7 @@ TEST(LeerTGA, AFileWithoutReadPermissionSaysSo) {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::exit(2);
             std::vector<uint8_t> buffer(64000, 0xAB);
             DACcolor paleta[256];
-            std::exit(leerTGA("f.tga", buffer.data(), paleta) == Lectura::sin_permiso ? 0 : 1);
+            std::exit(leerTGA("f.tga", buffer.data(), paleta) == Lectura::SinPermiso ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
@@ -272,7 +276,7 @@ TEST(LeerTGA, AFileWithoutReadPermissionSaysSo) {
 // [SECTION] VEV files
 
 TEST(LeerVEV, UsesTheFirst64000BytesAndKeepsTheRestOfAShortRead) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     const auto largo = patron(1);
     std::vector<uint8_t> fichero = largo;
@@ -295,7 +299,7 @@ TEST(LeerVEV, UsesTheFirst64000BytesAndKeepsTheRestOfAShortRead) {
 }
 
 TEST(WriteVEV, ReplacesTheFile) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     escribe(dir.ruta("f.vev"), std::vector<uint8_t>(70000, 1));
     const auto pic = patron(2);
@@ -364,7 +368,7 @@ std::vector<uint8_t> pixeles_lbm(int filas) {
 }  // namespace
 
 TEST(LeerLBM, ReadsTheLayouts) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     struct Caso {
         const char* que;
@@ -410,7 +414,7 @@ TEST(LeerLBM, ReadsTheLayouts) {
 }
 
 TEST(LeerLBM, RefusedFilesChangeNothing) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     Lbm nueve = Lbm::comun(), comprimido = Lbm::comun(), sin_cuerpo = Lbm::comun();
     nueve.planos = 9;
@@ -427,11 +431,13 @@ TEST(LeerLBM, RefusedFilesChangeNothing) {
         const char* que;
         std::vector<uint8_t> bytes;
     };
+    // clang-format off
     const Caso casos[] = {
         {"9 planes", nueve.bytes()},   {"plain body marked compressed", comprimido.bytes()}, {"no BODY", sin_cuerpo.bytes()},
         {"cut in CMAP", cortado},      {"width 319", estrecho},                 {"empty", {}},
         {"plain body cut short", sin_fin},
     };
+    // clang-format on
     for (const Caso& c : casos) {
         escribe(dir.ruta("f.lbm"), c.bytes);
         const int libre = siguiente_handle(dir.ruta("f.lbm"));
@@ -452,7 +458,7 @@ TEST(ShowTFEasm, EveryPixelLandsWithItsLowFourBits) {
     using Mostrar = void (*)(int, int, const uint8_t*);
     const std::pair<const char*, Mostrar> displays[] = {{"showTFEasm1", showTFEasm1}, {"showTFEasm", showTFEasm}};
     for (const auto& [nombre, mostrar] : displays) {
-        arranca(Modo::C16);
+        arranca({.modo = Modo::C16});
         const auto pic = patron(5);
         mostrar(16, 26, pic.data());
         for (int y = 0; y < 200; ++y)
@@ -468,7 +474,7 @@ TEST(ShowTFEasm, EveryPixelLandsWithItsLowFourBits) {
 }
 
 TEST(ShowVEV, SixteenColourPictureSnapsToAByteColumn) {
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     const std::vector<uint8_t> pic(64000, 0x1F);
     const bool visible = pc::machine().mouse().visible();
     reloj = 1;
@@ -483,12 +489,15 @@ TEST(ShowVEV, SixteenColourPictureSnapsToAByteColumn) {
 }
 
 TEST(TakeVEV, ReadsBackWhatWasShown) {
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     const auto pic = patron(8);
-    showVEV(16, 26, pic.data());
-    std::vector<uint8_t> leida(64000, 0xFF);
-    takeVEV(16, 26, leida.data());
-    for (int i = 0; i < 64000; ++i) ASSERT_EQ(leida[i], pic[i] & 15) << i;
+    prueba::con_y_sin_vectores([&] {
+        cleardevice();
+        showVEV(16, 26, pic.data());
+        std::vector<uint8_t> leida(64000, 0xFF);
+        takeVEV(16, 26, leida.data());
+        for (int i = 0; i < 64000; ++i) ASSERT_EQ(leida[i], pic[i] & 15) << i;
+    });
 }
 
 TEST(ShowTFEasmDeath, NoMemoryForThePlanesEndsWith255) {
@@ -496,9 +505,7 @@ TEST(ShowTFEasmDeath, NoMemoryForThePlanesEndsWith255) {
     const auto pic = patron();
     EXPECT_EXIT(
         {
-            pc::Config cfg = config();
-            cfg.heap_bytes = 20000;
-            arranca(Modo::C16, "", cfg);
+            arranca({.modo = Modo::C16, .heap = 20000});
             showTFEasm1(16, 26, pic.data());
         },
         testing::ExitedWithCode(255), "");
@@ -510,9 +517,7 @@ TEST(LeerLBMDeath, NoMemoryForTheRowEndsWith255) {
     escribe(dir.ruta("f.lbm"), Lbm::comun().bytes());
     EXPECT_EXIT(
         {
-            pc::Config cfg = config();
-            cfg.heap_bytes = 1;
-            arranca(Modo::Texto, "", cfg);
+            arranca({.heap = 1});
             std::vector<uint8_t> buffer(64000);
             DACcolor paleta[256];
             leerLBM("f.lbm", buffer.data(), paleta);
@@ -523,7 +528,7 @@ TEST(LeerLBMDeath, NoMemoryForTheRowEndsWith255) {
 // [SECTION] kinds beyond the plain colour-mapped TGA, PNG out, reduction
 
 TEST(LeerTGA, SixteenBitColourMapAndGreyLevels) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     // 16-bit map entries (A1 R5 G5 B5): entry j is red j, green 31 - j, blue 0.
     Tga t;
@@ -544,7 +549,7 @@ TEST(LeerTGA, SixteenBitColourMapAndGreyLevels) {
     char comentario[40];
     EXPECT_EQ(es_TGA("m16.tga", comentario), 1);
     EXPECT_STREQ(comentario, "Imagen TGA 320x200x256");
-    ASSERT_EQ(leerTGA("m16.tga", buffer.data(), paleta.data()), Lectura::leida);
+    ASSERT_EQ(leerTGA("m16.tga", buffer.data(), paleta.data()), Lectura::Leida);
     // 5 bits to 8 (the top bits repeated below), then to the DAC's 6.
     EXPECT_EQ(paleta[31].R, 63);
     EXPECT_EQ(paleta[31].G, 0);
@@ -558,7 +563,7 @@ TEST(LeerTGA, SixteenBitColourMapAndGreyLevels) {
     g.mapa_largo = 0;
     escribe(dir.ruta("g.tga"), g.bytes());
     paleta = paleta_centinela();
-    ASSERT_EQ(leerTGA("g.tga", buffer.data(), paleta.data()), Lectura::leida);
+    ASSERT_EQ(leerTGA("g.tga", buffer.data(), paleta.data()), Lectura::Leida);
     for (unsigned v : {0u, 1u, 128u, 255u})
         EXPECT_TRUE(paleta[v].R == v >> 2 && paleta[v].G == v >> 2 && paleta[v].B == v >> 2) << v;
     EXPECT_EQ(buffer[5 * 320 + 7], Tga::pixel(5, 7));
@@ -727,7 +732,7 @@ TEST(Cuantiza, GivesWhatTheMedianCutAsItReadsGives) {
 }
 
 TEST(EscribePng, IndexedPictureReadsBackAsItWasAndIsFoundByContent) {
-    arranca(Modo::Texto);
+    arranca();
     Carpeta dir;
     const auto pic = patron(3);
     DACcolor paleta[256];
@@ -737,7 +742,7 @@ TEST(EscribePng, IndexedPictureReadsBackAsItWasAndIsFoundByContent) {
     EXPECT_EQ(tipo_imagen("f.png"), 3);
     std::vector<uint8_t> buffer(64000, 0);
     DACcolor leida[256] = {};
-    ASSERT_EQ(leerPNG("f.png", buffer.data(), leida), Lectura::leida);
+    ASSERT_EQ(leerPNG("f.png", buffer.data(), leida), Lectura::Leida);
     EXPECT_EQ(buffer, pic);
     for (int e = 0; e < 256; ++e)
         ASSERT_TRUE(leida[e].R == paleta[e].R && leida[e].G == paleta[e].G && leida[e].B == paleta[e].B) << e;
@@ -745,7 +750,7 @@ TEST(EscribePng, IndexedPictureReadsBackAsItWasAndIsFoundByContent) {
     {
         // A write that cannot finish leaves the old picture as it was.
         const auto antes = lee(dir.ruta("F.PNG"));
-        maquina_test::Limite limite(1000);
+        Limite limite(1000);
         EXPECT_FALSE(escribe_png("f.png", patron(9).data(), paleta));
         EXPECT_EQ(lee(dir.ruta("F.PNG")), antes);
     }
@@ -766,6 +771,6 @@ TEST(EscribePng, IndexedPictureReadsBackAsItWasAndIsFoundByContent) {
     otro[19] = 0x41;   // width 321
     escribe(dir.ruta("ancho.png"), otro);
     std::vector<uint8_t> intacto(64000, 0xEE);
-    EXPECT_NE(leerPNG("ancho.png", intacto.data(), leida), Lectura::leida);
+    EXPECT_NE(leerPNG("ancho.png", intacto.data(), leida), Lectura::Leida);
     EXPECT_EQ(intacto, std::vector<uint8_t>(64000, 0xEE));
 }

@@ -8,17 +8,10 @@
 #include "platform/bgi.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
-#include "support/maquina.h"
+#include "screen/graficos.h"
+#include "tests/support/arranque.h"
 
 namespace {
-
-pc::Machine& headless(const std::string& script = "", bool mouse = true)
-{
-    pc::Config cfg = maquina_test::config(script);
-    cfg.mouse = mouse;
-    return pc::reset_machine(cfg);
-}
 
 // The static objects of the programs hold the class state; each test gets
 // a driver of its own and puts the class back as it found it.
@@ -42,7 +35,7 @@ protected:
     // A driver freshly reset by a first object, as at program start.
     void fresh(const std::string& script = "", bool mouse = true)
     {
-        headless(script, mouse);
+        prueba::arranca({.guion = script, .raton = mouse});
         GRaton::Activado = 0;
     }
 

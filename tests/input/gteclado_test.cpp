@@ -5,20 +5,20 @@
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "support/maquina.h"
+#include "tests/support/arranque.h"
 
 namespace {
 
-pc::Keyboard& teclas()
+pc::Keyboard& teclado_nuevo()
 {
-    return pc::reset_machine(maquina_test::config()).keyboard();
+    return prueba::arranca().keyboard();
 }
 
 }  // namespace
 
 TEST(Teclado, CodesOfOrdinaryAndExtendedKeys)
 {
-    pc::Keyboard& kb = teclas();
+    pc::Keyboard& kb = teclado_nuevo();
     kb.push_extended(59);   // F1
     kb.push_char('a');
     kb.push_extended(72);   // up
@@ -31,7 +31,7 @@ TEST(Teclado, CodesOfOrdinaryAndExtendedKeys)
 
 TEST(Teclado, ExploraDoesNotWaitAndLimpiaEmptiesTheBuffer)
 {
-    pc::Keyboard& kb = teclas();
+    pc::Keyboard& kb = teclado_nuevo();
     EXPECT_EQ(GTeclado::Explora(), 0);
     kb.push_char('x');
     kb.push_extended(60);

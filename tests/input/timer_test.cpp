@@ -12,10 +12,13 @@
 #include "platform/bgi.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
+#include "platform/frame_scale.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
-#include "support/maquina.h"
+#include "screen/primitivas.h"
+#include "tests/support/arranque.h"
+#include "tests/support/pantalla.h"
 
 namespace {
 
@@ -23,21 +26,7 @@ constexpr long k154530 = 15 * 3600 + 45 * 60 + 30;
 
 void dial_machine(long clock_s = k154530)
 {
-    pc::Config cfg = maquina_test::config();
-    cfg.clock_start_s = clock_s;
-    pc::reset_machine(cfg);
-    initVGA();
-    BLANCO = 15, NEGRO = 0, CLARO = 7, OSCURO = 8;
-    COLORES = 16;
-}
-
-std::vector<unsigned> area(int x1, int y1, int x2, int y2)
-{
-    std::vector<unsigned> v;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            v.push_back(getpixel(x, y));
-    return v;
+    prueba::arranca({.modo = prueba::Modo::C16, .hora_s = clock_s});
 }
 
 class Reloj : public ::testing::Test {
@@ -121,14 +110,14 @@ TEST_F(Reloj, TextFaceAndFaceChange)
     intercepta();
     analog = 0;
     ponhora();
-    std::vector<unsigned> cara = area(519, 5, 633, 17);
+    std::vector<unsigned> cara = prueba::captura(519, 5, 633, 17);
 
     dial_machine();
     setfillstyle(SOLID_FILL, CLARO);
     bar(519, 5, 633, 17);
     recuadro(565, 5, 633, 17);
     myouttextxy(519, 8, "Time: 15:45.30");
-    EXPECT_EQ(cara, area(519, 5, 633, 17));
+    EXPECT_EQ(cara, prueba::captura(519, 5, 633, 17));
 
     // Back to the dial: the text area is cleared first.
     intercepta();
@@ -136,7 +125,7 @@ TEST_F(Reloj, TextFaceAndFaceChange)
     oldtipo = 0;
     analog = 1;
     ponhora();
-    for (unsigned c : area(519, 5, 633, 17))
+    for (unsigned c : prueba::captura(519, 5, 633, 17))
         ASSERT_EQ(c, CLARO);
     EXPECT_EQ(getpixel(615, 382), BLANCO);
 }
@@ -154,7 +143,9 @@ TEST_F(Reloj, RedrawsFromTheTickOnlyWhileTheFlagIsSet)
     EXPECT_LE(contador, 17);
 }
 
-TEST_F(Reloj, InTwoHundredFiftySixColoursTheTickPaintsThePointer)
+// The pointer is the driver's in both modes: shown over the picture,
+// never painted into video memory, where nothing would erase it.
+TEST_F(Reloj, InTwoHundredFiftySixColoursTheTickLeavesThePointerToTheDriver)
 {
     dial_machine();
     initSVGA256();
@@ -162,8 +153,10 @@ TEST_F(Reloj, InTwoHundredFiftySixColoursTheTickPaintsThePointer)
     std::memset(buff_raton, 0, 1024);
     buff_raton[0] = 15;
     pc::machine().mouse().host_move(100, 120);
+    GRaton::MuestraCursor();
     intercepta();
     delay(200);
-    EXPECT_EQ(getpixel(100, 120), BLANCO);
+    EXPECT_EQ(getpixel(100, 120), 0u);
+    EXPECT_TRUE(pc::pointer_for(pc::machine().vga(), pc::machine().mouse()).shown);
     std::memset(buff_raton, 0, 1024);
 }

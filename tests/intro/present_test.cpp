@@ -18,11 +18,11 @@
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
-#include "support/golden.h"
-#include "support/maquina.h"
+#include "tests/support/golden.h"
+#include "tests/support/arranque.h"
 
 namespace fs = std::filesystem;
-using maquina_test::Carpeta;
+using prueba::Carpeta;
 
 namespace {
 
@@ -30,7 +30,7 @@ const fs::path kData = fs::path(PIC_SOURCE_DIR) / "data";
 const fs::path kGolden = fs::path(PIC_SOURCE_DIR) / "tests" / "intro" / "golden";
 
 // Input that lasts: a poll with nothing queued only lets time pass.
-pc::Machine& texto(const std::string& guion = "wait 86400000") { return maquina_test::arranca(maquina_test::Modo::Texto, maquina_test::config(guion)); }
+pc::Machine& texto(const std::string& guion = "wait 86400000") { return prueba::arranca({.guion = guion}); }
 
 void copia_dibujos(const Carpeta& dir) {
     for (const char* f : {"Call.tga", "fondo.tga"}) fs::copy_file(kData / f, dir.ruta(f));
@@ -227,19 +227,21 @@ TEST(Pres, KeyEndsWithFlashAndFade) {
     testing::internal::CaptureStdout();
     const bool repuesto = corre([&](int n) {
         pc::Vga& v = m.vga();
-        // Stars (234..243) and dots (248..255) stay below the picture and on black.
+        // Stars (234..243) and dots (248..255) stay below the picture and on
+        // black; the hint (244) has the rows below them.
         for (int y = 0; y < 200 && limpio; ++y)
             for (int x = 0; x < 320; ++x) {
                 const uint8_t p = v.get_pixel(x, y);
-                const bool estrella = p >= 234 && p <= 243, punto = p >= 248;
-                if ((y < 110 && p > 127) || (y >= 110 && p != 0 && !estrella && !punto)) {
+                const bool estrella = p >= 234 && p <= 243, punto = p >= 248, aviso = y >= 190 && p == 244;
+                if ((y < 110 && p > 127) || (y >= 110 && p != 0 && !estrella && !punto && !aviso) ||
+                    (y >= 190 && p != 0 && p != 244)) {
                     limpio = false;
                     fallos = "tick " + std::to_string(n) + ": " + std::to_string(p) + " at " + std::to_string(x) +
                              "," + std::to_string(y);
                     break;
                 }
             }
-        if (auto c = cuadros.find(n); c != cuadros.end()) golden_test::expect_matches(m.frame(), kGolden / c->second);
+        if (auto c = cuadros.find(n); c != cuadros.end()) prueba::expect_matches(m.frame(), kGolden / c->second);
         if (n == kTecla) m.keyboard().push_char(' ');
         if (n > kTecla) {
             ++tics_tras_tecla;
@@ -247,7 +249,7 @@ TEST(Pres, KeyEndsWithFlashAndFade) {
             for (int i : {1, 50, 127, 129, 200, 255}) al_final.push_back(dac(i));
             if (blanco_desde == 0 && dac(200) == Dac{61, 61, 61}) {
                 blanco_desde = n;
-                golden_test::expect_matches(m.frame(), kGolden / "flash.png");
+                prueba::expect_matches(m.frame(), kGolden / "flash.png");
             }
         }
     });

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "input/reloj.h"
 #include "levels/utiles.h"
+#include "screen/graficos.h"
+#include "screen/primitivas.h"
 #include "niveles.h"
-#include "screen/disco.h"
 
 using namespace niveles_test;
 
@@ -24,7 +26,7 @@ std::string clic(int x, int y) { return "click " + std::to_string(x) + " " + std
 
 // n clicks on the "<" (menos) or ">" button of the selector whose row is
 // `fila` below the dialog's origin.
-std::string pulsa(int fila, bool menos, int n = 1) {
+std::string flecha(int fila, bool menos, int n = 1) {
     std::string s;
     for (int i = 0; i < n; ++i) s += clic(X + (menos ? 140 : 270), Y + fila + 7);
     return s;
@@ -39,7 +41,7 @@ enum : int { F5S = 30, F5U = 60, B5 = 130 };
 enum : int { F6H = 30, F6L = 60, F6S = 90, F6U = 120, B6 = 170 };
 
 // A picture with every level, the selection (20, 10)-(300, 190).
-void prepara(Mesa& m) {
+void prepara(Ranuras& m) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) m.arriba[y * 320 + x] = static_cast<uint8_t>((x + 7 * y) % COLORES);
     m.selecciona(20, 10, 300, 190);
@@ -47,7 +49,7 @@ void prepara(Mesa& m) {
 }
 
 // The preview: the selection through `t`, light grey around it, shown.
-void comprueba_vista(const Mesa& m, const std::vector<int>& t, const std::string& caso) {
+void comprueba_vista(const Ranuras& m, const std::vector<int>& t, const std::string& caso) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const bool dentro = x >= 20 && x < 300 && y >= 10 && y < 190;
@@ -72,31 +74,31 @@ TEST(Curva, TableForTheClickedParameters) {
     const CasoCurva casos[] = {
         {"3 opens with H 15, L 0, T 7", Modo::C16, leeparam3, ok(B3), true,
          {0, 0, 0, 0, 0, 0, 0, 0, 15, 15, 15, 15, 15, 15, 15, 15}},
-        {"3 T 5, L 1, H 14", Modo::C16, leeparam3, pulsa(F3T, true, 2) + pulsa(F3L, false) + pulsa(F3H, true) + ok(B3),
+        {"3 T 5, L 1, H 14", Modo::C16, leeparam3, flecha(F3T, true, 2) + flecha(F3L, false) + flecha(F3H, true) + ok(B3),
          true, {1, 1, 1, 1, 1, 1, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14}},
         {"4 opens with H 12, L 4, S 4, T 8, U 12", Modo::C16, leeparam4, ok(B4), true,
          {0, 1, 2, 3, 4, 4, 4, 4, 4, 12, 12, 12, 12, 13, 14, 15}},
         // H lowered past L stops at L.
-        {"4 H down to L", Modo::C16, leeparam4, pulsa(F4H, true, 9) + ok(B4), true,
+        {"4 H down to L", Modo::C16, leeparam4, flecha(F4H, true, 9) + ok(B4), true,
          {0, 1, 2, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 7, 11, 15}},
         // S stops at 1 although its bound is 0; T then stops at S.
-        {"4 S and T down", Modo::C16, leeparam4, pulsa(F4S, true, 5) + pulsa(F4T, true, 10) + ok(B4), true,
+        {"4 S and T down", Modo::C16, leeparam4, flecha(F4S, true, 5) + flecha(F4T, true, 10) + ok(B4), true,
          {0, 4, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 13, 14, 15}},
         {"5 opens with S 3, U 13", Modo::C16, leeparam5, ok(B5), true,
          {0, 0, 0, 0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 15, 15}},
         // S raised past U stops at U: a step from 0 to Imax.
-        {"5 S up to U", Modo::C16, leeparam5, pulsa(F5S, false, 11) + ok(B5), true,
+        {"5 S up to U", Modo::C16, leeparam5, flecha(F5S, false, 11) + ok(B5), true,
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 15}},
         {"6 opens with H 13, L 2, S 3, U 7", Modo::C16, leeparam6, ok(B6), true,
          {0, 0, 1, 2, 4, 7, 10, 13, 13, 13, 13, 14, 14, 14, 14, 15}},
         {"3 with 256 levels", Modo::C256, leeparam3, ok(B3), true, {0, 0, 127, 0, 128, 255, 255, 255}},
-        {"5 with 256 levels, S 63, U 193", Modo::C256, leeparam5, pulsa(F5U, false) + ok(B5), true,
+        {"5 with 256 levels, S 63, U 193", Modo::C256, leeparam5, flecha(F5U, false) + ok(B5), true,
          {63, 0, 64, recta(63, 0, 194, 255, 64), 194, 255, 195, 255}},
     };
     for (const CasoCurva& c : casos) {
-        maquina_test::Carpeta carpeta;
-        arranca(c.modo, c.guion);
-        Mesa m;
+        Carpeta carpeta;
+        arranca_niveles(c.modo, c.guion);
+        Ranuras m;
         prepara(m);
         c.dialogo(X, Y, &m.i1, &m.i2);
         std::vector<int> t(256, 99);
@@ -112,9 +114,9 @@ TEST(Curva, TableForTheClickedParameters) {
 }
 
 TEST(Curva, CancelKeepsTheTableAndTheLastPreview) {
-    maquina_test::Carpeta carpeta;
-    arranca(Modo::C16, pulsa(F6L, true, 2) + cancel(B6));
-    Mesa m;
+    Carpeta carpeta;
+    arranca_niveles(Modo::C16, flecha(F6L, true, 2) + cancel(B6));
+    Ranuras m;
     prepara(m);
     leeparam6(X, Y, &m.i1, &m.i2);
     for (int v = 0; v < 256; ++v) EXPECT_EQ(tabla[v], 99) << v;
@@ -134,20 +136,20 @@ class Pantallas : public PorModo {};
 
 TEST_P(Pantallas, DialogWithItsPreview) {
     const Pantalla casos[] = {
-        {"param3", leeparam3, pulsa(F3T, true) + "snap g.png\n" + ok(B3)},
-        {"param4", leeparam4, pulsa(F4U, false) + "snap g.png\n" + ok(B4)},
-        {"param5", leeparam5, pulsa(F5S, false) + "snap g.png\n" + ok(B5)},
-        {"param6", leeparam6, pulsa(F6H, true) + "snap g.png\n" + ok(B6)},
+        {"param3", leeparam3, flecha(F3T, true) + "snap g.png\n" + ok(B3)},
+        {"param4", leeparam4, flecha(F4U, false) + "snap g.png\n" + ok(B4)},
+        {"param5", leeparam5, flecha(F5S, false) + "snap g.png\n" + ok(B5)},
+        {"param6", leeparam6, flecha(F6H, true) + "snap g.png\n" + ok(B6)},
     };
     for (const Pantalla& c : casos) {
-        arranca(GetParam(), c.guion);
+        arranca_niveles(GetParam(), c.guion);
         fondo_pon();
-        Mesa m;
+        Ranuras m;
         m.arriba = paisaje();
         m.i1.buffer = m.arriba.data();
         imagen_pon(m.i1, 1);
         c.dialogo(X, Y, &m.i1, &m.i2);
-        compara_golden_png(carpeta_.ruta("g.png"), std::string(c.nombre) + "_" + sufijo(GetParam()));
+        compara_golden(lee_snap(carpeta_.ruta("g.png")), std::string(c.nombre) + "_" + nombre(GetParam()) + ".png", __FILE__);
     }
 }
 
@@ -162,7 +164,7 @@ std::string columna(int i, bool sube, int n = 1) {
 TEST_P(Pantallas, FreeCurveEditsTheTableWhateverEndsIt) {
     const std::string clics = columna(0, true, 3) + columna(5, false) + columna(15, true, 2) + columna(15, false);
     for (const std::string& fin : {clic(505, 337), clic(565, 337)}) {
-        arranca(GetParam(), clics + "snap libre.png\n" + fin);
+        arranca_niveles(GetParam(), clics + "snap libre.png\n" + fin);
         for (int v = 0; v < 256; ++v) tabla[v] = 99;
         leeparam7(100, 100);
         // With 256 levels a column is a band of 16 levels and a step 17.
@@ -171,7 +173,7 @@ TEST_P(Pantallas, FreeCurveEditsTheTableWhateverEndsIt) {
             const int esperado = v < banda ? 3 * paso : v >= 15 * banda ? paso : 0;
             EXPECT_EQ(static_cast<uint8_t>(tabla[v]), esperado) << "level " << v;
         }
-        compara_golden_png(carpeta_.ruta("libre.png"), "libre_" + sufijo(GetParam()));
+        compara_golden(lee_snap(carpeta_.ruta("libre.png")), "libre_" + nombre(GetParam()) + ".png", __FILE__);
     }
 }
 
@@ -183,7 +185,7 @@ TEST_P(Pantallas, ChooserReturnsTheButtonClicked) {
                           {440, 257, 6}, {240, 387, 7}, {390, 387, 0}};
     for (const Caso& c : casos) {
         // A click on a picture first: not a button, the chooser waits on.
-        arranca(GetParam(), "snap elige.png\n" + clic(180, 200) + clic(c.x, c.y));
+        arranca_niveles(GetParam(), "snap elige.png\n" + clic(180, 200) + clic(c.x, c.y));
         reloj = 1;
         fondo_pon();
         EXPECT_EQ(elige_grafica(), c.eleccion) << c.x << "," << c.y;
@@ -191,7 +193,7 @@ TEST_P(Pantallas, ChooserReturnsTheButtonClicked) {
         pc::machine().mouse().host_move(639, 479);
         EXPECT_EQ(pc::machine().mouse().x(), 639) << "pointer free again";
     }
-    compara_golden_png(carpeta_.ruta("elige.png"), "elige_" + sufijo(GetParam()));
+    compara_golden(lee_snap(carpeta_.ruta("elige.png")), "elige_" + nombre(GetParam()) + ".png", __FILE__);
 }
 
 TEST_P(Pantallas, QuitQuestion) {
@@ -205,15 +207,15 @@ TEST_P(Pantallas, QuitQuestion) {
         {clic(300, 265) + clic(250, 237), 0},   // on the panel: no answer yet
     };
     for (const Caso& c : casos) {
-        arranca(GetParam(), c.guion);
+        arranca_niveles(GetParam(), c.guion);
         fondo_pon();
-        const auto antes = histo_test::captura(200, 200, 420, 300);
+        const auto antes = captura(200, 200, 420, 300);
         reloj = 1;
         EXPECT_EQ(salir(), c.respuesta) << c.guion;
         EXPECT_EQ(reloj, 1);
-        EXPECT_EQ(histo_test::captura(200, 200, 420, 300), antes) << "screen under the window restored";
+        EXPECT_EQ(captura(200, 200, 420, 300), antes) << "screen under the window restored";
     }
-    compara_golden_png(carpeta_.ruta("salir.png"), "salir_" + sufijo(GetParam()));
+    compara_golden(lee_snap(carpeta_.ruta("salir.png")), "salir_" + nombre(GetParam()) + ".png", __FILE__);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, Pantallas, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@
 #include "levels/normali.h"
 #include "niveles.h"
 #include "platform/input.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
+#include "screen/primitivas.h"
 
 using namespace niveles_test;
 
@@ -116,8 +118,8 @@ TEST(IgualaAcumulados, AgreesWithTheRuleOnRisingAndWrappedTargets) {
 class Ecualizar : public PorModo {};
 
 TEST_P(Ecualizar, EveryLevelEquallyUsedGivesTheIdentity) {
-    arranca(GetParam());
-    Mesa m;
+    arranca_niveles(GetParam());
+    Ranuras m;
     for (int k = 0; k < 64000; ++k) m.arriba[k] = static_cast<uint8_t>(k % COLORES);
     ecualizar1(&m.i1, &m.i2);
     for (int v = 0; v < COLORES; ++v) EXPECT_EQ(static_cast<uint8_t>(tabla[v]), v);
@@ -125,8 +127,8 @@ TEST_P(Ecualizar, EveryLevelEquallyUsedGivesTheIdentity) {
 }
 
 TEST_P(Ecualizar, RealPictureCumulativeWithinOneStepOfTheTarget) {
-    arranca(GetParam());
-    Mesa m;
+    arranca_niveles(GetParam());
+    Ranuras m;
     m.arriba = paisaje();
     m.i1.buffer = m.arriba.data();
     const auto fuente = cuenta(m.arriba);
@@ -160,8 +162,8 @@ TEST(Ecualizar, SmallSelectionsSpreadTheRemainderOverTheFirstLevels) {
         {{0, 1, 2, 3, 4, 5, 6, 7, 8, 15}, {{0, 1}, {1, 2}, {8, 9}, {15, 10}}},
     };
     for (const Caso& c : casos) {
-        arranca(Modo::C16);
-        Mesa m;
+        arranca_niveles(Modo::C16);
+        Ranuras m;
         for (size_t k = 0; k < c.pixeles.size(); ++k) m.arriba[50 * 320 + 100 + k] = c.pixeles[k];
         m.selecciona(100, 50, 110, 51);
         ecualizar1(&m.i1, &m.i2);
@@ -170,8 +172,8 @@ TEST(Ecualizar, SmallSelectionsSpreadTheRemainderOverTheFirstLevels) {
 }
 
 TEST(Ecualizar, WritesOnlyTheSelectionAndGivesTheDestinationTheSameOne) {
-    arranca(Modo::C16);
-    Mesa m;
+    arranca_niveles(Modo::C16);
+    Ranuras m;
     for (int k = 0; k < 64000; ++k) m.arriba[k] = static_cast<uint8_t>(k % 16);
     m.selecciona(20, 30, 30, 40);
     ecualizar1(&m.i1, &m.i2);
@@ -196,12 +198,13 @@ TEST(Ecualizar, WritesOnlyTheSelectionAndGivesTheDestinationTheSameOne) {
 // [SECTION] mean, deviation and entropy
 
 TEST(Media, MeanAndPopulationDeviation) {
-    arranca(Modo::C256);
+    arranca_niveles(Modo::C256);
     struct Caso {
         int tipo;   // 0 halves of 3 and 7, 1 the values 0 .. 99 in a 10 x 10 block
         int x1, y1, x2, y2;
         float media, desviacion;
     };
+    // clang-format off
     const Caso casos[] = {
         // 64000 equal terms of 4 / 64000 summed in single precision fall
         // short of 4.
@@ -212,8 +215,9 @@ TEST(Media, MeanAndPopulationDeviation) {
         {1, 40, 60, 50, 70, 49.5f, 28.866070f},   // sqrt((100^2 - 1) / 12)
         {0, 10, 10, 10, 20, 0.0f, 0.0f},          // empty: no division by zero
     };
+    // clang-format on
     for (const Caso& c : casos) {
-        Mesa m;
+        Ranuras m;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x)
                 m.arriba[y * 320 + x] = c.tipo == 0 ? (x < 160 ? 3 : 7)
@@ -240,8 +244,8 @@ TEST(Entropia, ShownOnTheMessageLine) {
         {Modo::C16, 6, "Entropia = 0.000135"},
     };
     for (const Caso& c : casos) {
-        arranca(c.modo, "key x\n");
-        Mesa m;
+        arranca_niveles(c.modo, "key x\n");
+        Ranuras m;
         for (int k = 0; k < 64000; ++k) m.arriba[k] = k < c.otros ? 9 : 2;
         entropia(&m.i1);
         EXPECT_TRUE(en_mensaje(c.texto)) << c.texto;
@@ -250,6 +254,28 @@ TEST(Entropia, ShownOnTheMessageLine) {
 }
 
 // [SECTION] linear tables
+
+// The level tables and the geometric ones share this truncation: a body
+// that trusted the double (3 less 2^-62 is 3.0 there) or left the 32 bits
+// to the processor (NaN, 1e30 and what rounds up to 2^31 come back as
+// INT32_MIN) fails here.
+TEST(Trunca, TowardZeroAcrossTheRangeSaturatedBeyondIt) {
+    const std::pair<long double, int32_t> casos[] = {
+        {2.5L, 2},
+        {-2.5L, -2},
+        {3.0L - 0x1p-62L, 2},
+        {-(3.0L - 0x1p-62L), -2},
+        {-(1.0L - 0x1p-64L), 0},
+        {2147483648.0L - 0x1p-32L, INT32_MAX},
+        {2147483646.0L + (1.0L - 0x1p-32L), 2147483646},
+        {-2147483647.75L, -2147483647},
+        {1e30L, INT32_MAX},
+        {-1e30L, INT32_MIN},
+        {std::numeric_limits<long double>::infinity(), INT32_MAX},
+        {std::numeric_limits<long double>::quiet_NaN(), 0},
+    };
+    for (auto [v, esperado] : casos) EXPECT_EQ(trunca(v), esperado) << v;
+}
 
 TEST(TablaLineal, TruncatedAndHeldInsideTheLevels) {
     struct Caso {
@@ -286,7 +312,7 @@ protected:
     }
     // Level of the destination's left and right halves.
     std::pair<int, int> mitades() const { return {m.abajo[100 * 320 + 10], m.abajo[100 * 320 + 300]}; }
-    Mesa m;
+    Ranuras m;
 };
 
 TEST_P(Lineal, GainAndOffsetFromTheStoredStatistics) {
@@ -302,8 +328,8 @@ TEST_P(Lineal, GainAndOffsetFromTheStoredStatistics) {
         {"varia2", [](imagenes* a, imagenes* b) { varia2(a, b, 6.0f, 4.0f); }, 2, 10},
     };
     for (const Caso& c : casos) {
-        arranca(GetParam());
-        histo_test::llena_pantalla(3);
+        arranca_niveles(GetParam());
+        llena_pantalla(3);
         c.op(&m.i1, &m.i2);
         EXPECT_EQ(mitades(), std::make_pair(c.izquierda, c.derecha)) << c.nombre;
         // The destination's histogram panel, except for varia2.
@@ -316,7 +342,7 @@ TEST_P(Lineal, GainAndOffsetFromTheStoredStatistics) {
 TEST_P(Lineal, AjusteFromTheMeasuredAndTheTypedStatistics) {
     // Mean 5 + 2, the same deviation: every level 2 up, outside the selection
     // light grey. 32 x 32 pixels measure a deviation of exactly 2.
-    arranca(GetParam(), "key 7\nkey enter\nkey 2\nkey enter\n");
+    arranca_niveles(GetParam(), "key 7\nkey enter\nkey 2\nkey enter\n");
     m.i1.media = m.i1.desvi = 0.0f;   // ajuste measures for itself
     m.selecciona(144, 0, 176, 32);
     ajuste(&m.i1, &m.i2);
@@ -360,8 +386,8 @@ TEST_P(Normalizar, ResultHasTheRequestedMeanAndDeviation) {
     const float tolerancia = c256 ? 3.0f : 0.6f;
     void (*const ops[])(imagenes*, imagenes*) = {normalizar, normalizar2, normalizar3};
     for (auto op : ops) {
-        arranca(GetParam(), guion);
-        Mesa m;
+        arranca_niveles(GetParam(), guion);
+        Ranuras m;
         m.arriba = paisaje();
         m.i1.buffer = m.arriba.data();
         op(&m.i1, &m.i2);
@@ -373,14 +399,14 @@ TEST_P(Normalizar, ResultHasTheRequestedMeanAndDeviation) {
 }
 
 TEST_P(Normalizar, TargetDialogGolden) {
-    arranca(GetParam(), "snap objetivo.png\nkey 3\nkey enter\nkey 1\nkey enter\n");
+    arranca_niveles(GetParam(), "snap objetivo.png\nkey 3\nkey enter\nkey 1\nkey enter\n");
     fondo_pon();
-    Mesa m;
+    Ranuras m;
     m.arriba = paisaje();
     m.i1.buffer = m.arriba.data();
     imagen_pon(m.i1, 1);
     normalizar(&m.i1, &m.i2);
-    compara_golden_png((carpeta_.ruta() / "objetivo.png").string(), "objetivo_" + sufijo(GetParam()));
+    compara_golden(lee_snap((carpeta_.ruta() / "objetivo.png").string()), "objetivo_" + nombre(GetParam()) + ".png", __FILE__);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, Normalizar, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
@@ -412,8 +438,8 @@ TEST(Rechazos, NothingUndefinedReachesTheDestination) {
          kDesviacionNula},
     };
     for (const Caso& c : casos) {
-        arranca(Modo::C16, c.guion);
-        Mesa m;
+        arranca_niveles(Modo::C16, c.guion);
+        Ranuras m;
         for (int k = 0; k < 64000; ++k) m.arriba[k] = c.uniforme ? 4 : static_cast<uint8_t>(k % 16);
         for (auto& v : m.abajo) v = 11;
         if (c.vacia) m.selecciona(30, 30, 30, 60);

@@ -10,28 +10,17 @@
 #include "image/leerform.h"
 #include "levels/histogr.h"
 #include "platform/display.h"
-#include "support/golden.h"
+#include "screen/primitivas.h"
+#include "tests/support/golden.h"
 
 using namespace histo_test;
-namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kAqui = fs::path(__FILE__).parent_path();
-
 void compara(const std::string& nombre) {
-    const pc::Frame actual = pc::machine().frame();
+    const pc::Frame actual = pantalla();
     ASSERT_EQ(actual.width, 640);
-    golden_test::expect_matches(actual, kAqui / "golden" / (nombre + ".png"));
-}
-
-// The bundled landscape reduced to the grey palette, as the converter does.
-std::vector<uint8_t> paisaje() {
-    std::vector<uint8_t> pic(64000, 0);
-    const fs::path tga = kAqui / ".." / ".." / "data" / "samples" / "paisaje.tga";
-    leerTGA(tga.string().c_str(), pic.data(), paletaimagen);
-    convertColores(pic.data());
-    return pic;
+    compara_golden(actual, nombre + ".png", __FILE__);
 }
 
 struct Caso {
@@ -43,7 +32,7 @@ class HistogrGolden : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(HistogrGolden, ChartBesideThePicture) {
     const Caso c = GetParam();
-    arranca(c.modo);
+    arranca(en_grises(c.modo));
     auto pic = paisaje();
     size_t niveles = 0;
     {
@@ -53,7 +42,7 @@ TEST_P(HistogrGolden, ChartBesideThePicture) {
     }
     ASSERT_GT(niveles, 4u) << "sample picture did not load";
     fondo_pon();
-    imagenes r = registro(pic);
+    imagenes r = ranura(pic, 1);
     imagen_pon(r, 1);
     histograma2(r, c.tipo);
     compara(std::string("kind") + std::to_string(c.tipo) + "_" + nombre(c.modo));

@@ -8,6 +8,7 @@
 #include "histogr_pantalla.h"
 #include "levels/histogr.h"
 #include "platform/devices.h"
+#include "screen/primitivas.h"
 
 using namespace histo_test;
 
@@ -20,7 +21,7 @@ protected:
     // Upper slot on the workbench with a picture whose levels vary across
     // it, the panel painted over, and the pointer at (100, 100).
     void Prepara(const std::string& guion) {
-        arranca(GetParam(), guion);
+        arranca(en_grises(GetParam(), guion));
         fondo_pon();
         imagen_imagen(&r, 1, "sel.vev", 0);
         const int niveles = GetParam() == Modo::C16 ? 16 : 256;
@@ -37,7 +38,7 @@ protected:
 
     // The panel as showHISTOGR draws it for a rectangle of the picture,
     // counted here independently of the module.
-    std::vector<uint8_t> PanelDe(int x1, int y1, int x2, int y2) {
+    std::vector<unsigned> PanelDe(int x1, int y1, int x2, int y2) {
         uint16_t h[257] = {};
         for (int y = y1; y < y2; ++y)
             for (int x = x1; x < x2; ++x) ++h[r.buffer[y * 320 + x]];

@@ -10,8 +10,10 @@
 
 #include "histogr_pantalla.h"
 #include "input/graton.h"
+#include "input/reloj.h"
 #include "levels/histogr.h"
 #include "screen/outtext.h"
+#include "screen/primitivas.h"
 
 using namespace histo_test;
 
@@ -122,12 +124,12 @@ TEST(HistogrAngulos, LastSliceClosesEvenWhenTheSharesFallShort) {
 
 class HistogrUniforme : public ::testing::Test {
 protected:
-    void SetUp() override { arranca(Modo::C16); }
+    void SetUp() override { arranca(en_grises(Modo::C16)); }
     std::vector<uint8_t> pic = uniforme(7);
 };
 
 TEST_F(HistogrUniforme, CaptionShowsMaximumAndTotal) {
-    histograma2(registro(pic), 0);
+    histograma2(ranura(pic, 1), 0);
     const auto dibujado = captura(PX1 + 5, PY1 + 5, PX1 + 5 + 16 * 8 + 2, PY1 + 12);
     recuadro2(PX1, PY1, PX2, PY2);
     myouttextxy(PX1 + 5, PY1 + 5, "Máx: 64000/64000");
@@ -135,7 +137,7 @@ TEST_F(HistogrUniforme, CaptionShowsMaximumAndTotal) {
 }
 
 TEST_F(HistogrUniforme, Kind0BarAtFullHeightOthersOnTheBaseline) {
-    histograma2(registro(pic), 0);
+    histograma2(ranura(pic, 1), 0);
     // y1 = 39, H = 187, b = 225, bars 11 wide every 13 pixels from 355.
     const int b = 225, top = b - 185;
     const int left7 = 355 + 7 * 13, right7 = left7 + 11;
@@ -155,7 +157,7 @@ TEST_F(HistogrUniforme, Kind0BarAtFullHeightOthersOnTheBaseline) {
 }
 
 TEST_F(HistogrUniforme, Kind2IsOneFullDisc) {
-    histograma2(registro(pic), 2);
+    histograma2(ranura(pic, 1), 2);
     const int cx = 464, cy = 131, r = 90;
     for (int grados = 15; grados < 360; grados += 30) {
         for (int d : {10, r / 2, r - 3}) {
@@ -175,14 +177,14 @@ TEST_F(HistogrUniforme, Kind2IsOneFullDisc) {
 // 360, depth 11, b = 220, H = 170.
 class Histogr3D : public ::testing::Test {
 protected:
-    void SetUp() override { arranca(Modo::C16); }
+    void SetUp() override { arranca(en_grises(Modo::C16)); }
     static int left(int i) { return 360 + 12 * i; }
     static constexpr int b = 220;
 };
 
 TEST_F(Histogr3D, Kind1EmptyLevelIsStillOnePixelHigh) {
     auto pic = uniforme(3);
-    histograma2(registro(pic), 1);
+    histograma2(ranura(pic, 1), 1);
     const int l = left(4), r = l + 8;
     for (int x = l; x <= r; ++x) EXPECT_EQ(getpixel(x, b - 1), NEGRO) << x;
     EXPECT_EQ(getpixel(r - 1, b - 2), 4u) << "top face filled in the level's colour";
@@ -214,12 +216,12 @@ TEST_F(Histogr3D, Kind5TinySegmentIsTwoPixelsAndDoesNotLiftTheStack) {
 // [SECTION] pies
 
 TEST(HistogrTarta, EmptyLevelsDrawNothing) {
-    arranca(Modo::C16);
+    arranca(en_grises(Modo::C16));
     std::vector<uint8_t> pic(64000);
     for (int k = 0; k < 64000; ++k) pic[k] = k < 32000 ? 2 : 12;
     for (int tipo : {2, 3}) {
         llena_pantalla(NEGRO);
-        histograma2(registro(pic), tipo);
+        histograma2(ranura(pic, 1), tipo);
         int otros = 0, dos = 0, doce = 0;
         for (int y = PY1; y <= PY2; ++y) {
             for (int x = PX1; x <= PX2; ++x) {
@@ -236,10 +238,10 @@ TEST(HistogrTarta, EmptyLevelsDrawNothing) {
 }
 
 TEST(HistogrTarta, HalvesLieWhereTheAnglesSay) {
-    arranca(Modo::C16);
+    arranca(en_grises(Modo::C16));
     std::vector<uint8_t> pic(64000);
     for (int k = 0; k < 64000; ++k) pic[k] = k < 32000 ? 2 : 12;
-    histograma2(registro(pic), 2);
+    histograma2(ranura(pic, 1), 2);
     // Level 2 from 0 to 180 degrees (above the centre), level 12 below.
     EXPECT_EQ(getpixel(464, 131 - 45), 2u);
     EXPECT_EQ(getpixel(464, 131 + 45), 12u);
@@ -248,10 +250,10 @@ TEST(HistogrTarta, HalvesLieWhereTheAnglesSay) {
 // [SECTION] 256 levels
 
 TEST(Histogr256, Kind0BecomesOneLineAPerLevelInItsColour) {
-    arranca(Modo::C256);
+    arranca(en_grises(Modo::C256));
     std::vector<uint8_t> pic(64000);
     for (int k = 0; k < 64000; ++k) pic[k] = static_cast<uint8_t>(k % 256);   // 250 each
-    histograma2(registro(pic), 0);
+    histograma2(ranura(pic, 1), 0);
     // x1 = 352 after the margin, w = 225 / 256; every line covers b = 225
     // and b - 1 (share 1/256 of H - 2 = 184); a later level overwrites an
     // earlier one in the same column.
@@ -292,13 +294,13 @@ TEST(HistogrPanel, NothingIsDrawnOutsideThePanel) {
     }
     const char* nombres[] = {"one level", "two levels", "sixteen levels", "256 levels"};
     for (Modo modo : {Modo::C16, Modo::C256}) {
-        arranca(modo);
+        arranca(en_grises(modo));
         for (size_t n = 0; n < pics.size(); ++n) {
             for (int tipo = 0; tipo <= 9; ++tipo) {
                 for (int centinela : {3, 12}) {
                     llena_pantalla(centinela);
                     reloj = 1;
-                    histograma2(registro(pics[n]), tipo);
+                    histograma2(ranura(pics[n], 1), tipo);
                     EXPECT_EQ(reloj, 1);
                     int fuera = 0;
                     for (int y = 0; y < 480; ++y)
@@ -317,7 +319,7 @@ TEST(HistogrPanel, NothingIsDrawnOutsideThePanel) {
 // [SECTION] degenerate input
 
 TEST(HistogrBorde, ZeroTotalDrawsFrameAndCaptionOnly) {
-    arranca(Modo::C16);
+    arranca(en_grises(Modo::C16));
     uint16_t h[257] = {};
     for (int tipo = 0; tipo <= 9; ++tipo) {
         llena_pantalla(3);
@@ -331,7 +333,7 @@ TEST(HistogrBorde, ZeroTotalDrawsFrameAndCaptionOnly) {
 }
 
 TEST(HistogrBorde, UnknownKindOrEmptyRectangleDrawsNothing) {
-    arranca(Modo::C16);
+    arranca(en_grises(Modo::C16));
     auto pic = uniforme(5);
     llena_pantalla(3);
     const auto antes = captura(0, 0, 639, 479);
@@ -339,10 +341,10 @@ TEST(HistogrBorde, UnknownKindOrEmptyRectangleDrawsNothing) {
     h[5] = h[256] = 100;
     showHISTOGR(PX1, PY1, PX2, PY2, h, 10);
     showHISTOGR(PX1, PY1, PX2, PY2, h, -1);
-    imagenes r = registro(pic);
+    imagenes r = ranura(pic, 1);
     r.x22 = r.x11;   // zero width
     histograma2(r, 0);
-    r = registro(pic);
+    r = ranura(pic, 1);
     r.x11 = 200;   // inverted
     r.x22 = 100;
     histograma2(r, 0);
@@ -350,9 +352,9 @@ TEST(HistogrBorde, UnknownKindOrEmptyRectangleDrawsNothing) {
 }
 
 TEST(HistogrBorde, SelectionReachingPastThePictureIsCut) {
-    arranca(Modo::C16);
+    arranca(en_grises(Modo::C16));
     auto pic = uniforme(5);
-    imagenes r = registro(pic);
+    imagenes r = ranura(pic, 1);
     r.x11 = 300;
     r.y11 = 200;
     r.x22 = 400;   // 64 columns past the right edge
@@ -368,11 +370,7 @@ TEST(HistogrBorde, SelectionReachingPastThePictureIsCut) {
 TEST(HistogrBorde, NoMemoryForTheCopyIsFatal) {
     EXPECT_EXIT(
         {
-            pc::Config cfg = maquina_test::config();
-            cfg.heap_bytes = 1000;
-            pc::reset_machine(cfg);
-            initVGA();
-            TIPOVGA = 0;
+            arranca({.modo = Modo::C16, .heap = 1000});
             dup2(2, 1);   // the message goes to the text screen
             std::vector<uint8_t> pic(64000, 1);
             histograma(pic.data(), 0, 0, 320, 200, 350, 26, 570, 226, 0);
@@ -383,7 +381,7 @@ TEST(HistogrBorde, NoMemoryForTheCopyIsFatal) {
 // [SECTION] level-by-level repaint
 
 TEST(HistogrVaciar, RepaintsThePictureAndMarksEachLevel) {
-    arranca(Modo::C16);
+    arranca(en_grises(Modo::C16));
     std::vector<uint8_t> pic(64000);
     for (int k = 0; k < 64000; ++k) pic[k] = static_cast<uint8_t>(k % 320 < 160 ? 0x13 : 9);
     llena_pantalla(NEGRO);
@@ -401,7 +399,7 @@ TEST(HistogrVaciar, RepaintsThePictureAndMarksEachLevel) {
 }
 
 TEST(HistogrVaciar, DoesNothingIn256Colours) {
-    arranca(Modo::C256);
+    arranca(en_grises(Modo::C256));
     std::vector<uint8_t> pic(64000, 7);
     llena_pantalla(3);
     const auto antes = captura(0, 0, 639, 479);

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "input/reloj.h"
 #include "levels/histogr.h"
 #include "levels/histogr1.h"
 #include "levels/process.h"
 #include "niveles.h"
 #include "platform/input.h"
-#include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
 
 using namespace niveles_test;
@@ -97,6 +98,7 @@ TEST(Muestreo, CellsOfTwoFourAndEightInGreyAndColour) {
         int k, paleta;
         int primera, par, impar;   // the first cell, the other cells of even and of odd row
     };
+    // clang-format off
     const Caso casos[] = {
         // 9, 12, 12, 12: mean 11.25, truncated with grey; with colour 12 is
         // within 1 of it, an exact match.
@@ -108,6 +110,7 @@ TEST(Muestreo, CellsOfTwoFourAndEightInGreyAndColour) {
         {8, 0, 15, 15, 15},
         {8, 2, 10, 10, 20},
     };
+    // clang-format on
     for (const Caso& c : casos) {
         TIPOPALETA = static_cast<int8_t>(c.paleta);
         const auto fuente = ajedrez(c.k);
@@ -274,8 +277,8 @@ TEST_P(EcualizarExacto, EndsWithNoLevelOverTheShare) {
         {"two levels", [](int x, int) -> uint8_t { return x < 160 ? 0 : 15; }},
     };
     for (const Caso& c : casos) {
-        arranca(GetParam());
-        Mesa m;
+        arranca_niveles(GetParam());
+        Ranuras m;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) m.arriba[y * 320 + x] = c.nivel(x, y);
         ecualizar(&m.i1, &m.i2);
@@ -339,15 +342,15 @@ std::string movimientos(int n) {
 class Animacion : public ::testing::TestWithParam<Modo> {
 protected:
     void Prepara(const std::string& guion) {
-        arranca(GetParam(), guion);
+        arranca_niveles(GetParam(), guion);
         pon_leyenda();
         for (auto& v : m.arriba) v = 12;
         imagen_pon(m.i1, 1);
     }
     int Fotograma(const std::string& png) { return fotograma_en((carpeta_.ruta() / png).string()); }
     size_t Lineas() { return pc::machine().input().line_number(); }
-    maquina_test::Carpeta carpeta_;
-    Mesa m;
+    Carpeta carpeta_;
+    Ranuras m;
 };
 
 // Each reading asks for the left and then the right button, and an empty
@@ -362,9 +365,9 @@ TEST_P(Animacion, CyclicStopsAfterTheFrameOfARightPress) {
     EXPECT_EQ(Fotograma("b.png"), 1);
     EXPECT_EQ(Lineas(), 5u) << "stopped during the third frame";
     EXPECT_EQ(getpixel(100, 100), 12u);
-    const auto panel = histo_test::captura(350, 26, 579, 226);
+    const auto panel = captura(350, 26, 579, 226);
     histograma2(m.i1, 0);
-    EXPECT_EQ(histo_test::captura(350, 26, 579, 226), panel) << "histogram of the picture";
+    EXPECT_EQ(captura(350, 26, 579, 226), panel) << "histogram of the picture";
 }
 
 TEST_P(Animacion, CyclicStartsAgainAfterTheEighthFrame) {
@@ -399,7 +402,7 @@ TEST_P(Animacion, MissingOrShortFramesPlayNothing) {
     for (int n : {0, 7}) {
         if (n > 0) graba_fotogramas(n);
         Prepara("key x\n");
-        histo_test::llena_pantalla(3);
+        llena_pantalla(3);
         Anima_Regs(m.i1, 1);
         EXPECT_TRUE(en_mensaje("No hay ocho imágenes en el fichero __temp__.E__")) << n << " frames";
         EXPECT_EQ(getpixel(100, 100), 3u) << n << " frames";
@@ -409,7 +412,7 @@ TEST_P(Animacion, MissingOrShortFramesPlayNothing) {
 // The bundled frames: the landscape of 16 levels panned 40 columns a
 // frame, each level v stored as 17 v so that both modes show it alike.
 TEST(Fotogramas, BundledFramesPanTheLandscape) {
-    std::ifstream f(aqui() / ".." / ".." / "data" / kFotogramas, std::ios::binary);
+    std::ifstream f(datos() / kFotogramas, std::ios::binary);
     const std::vector<uint8_t> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     ASSERT_EQ(d.size(), 8u * 64000);
     for (int k = 1; k < 8; ++k)
@@ -436,7 +439,7 @@ TEST(BotonRaton, LeftIsBitZeroRightBitOne) {
     // The right poll comes second: a press it takes is seen at once.
     const Caso casos[] = {{"press left\n", 1}, {"move 1 1\npress right\n", 2}, {"move 1 1\nmove 2 2\n", 0}};
     for (const Caso& c : casos) {
-        arranca(Modo::C16, c.guion);
+        arranca_niveles(Modo::C16, c.guion);
         EXPECT_EQ(boton_raton(), c.lectura) << c.guion;
     }
 }
@@ -454,8 +457,8 @@ TEST(LeeBotonRaton, StoresTheThreeReadings) {
         {"wait 50\npress left\n", 1, 0, 0},
     };
     for (const Caso& c : casos) {
-        arranca(Modo::C16, c.guion);
-        Mesa m;
+        arranca_niveles(Modo::C16, c.guion);
+        Ranuras m;
         reloj = 1;
         int bi = -1, bc = -1, bd = -1;
         lee_boton_raton(m.i1, m.i2, &bi, &bc, &bd);
@@ -469,9 +472,9 @@ TEST(LeeBotonRaton, StoresTheThreeReadings) {
 // The dashes of the two selections move two pixels a redraw, in opposite
 // directions.
 TEST(LeeBotonRaton, SelectionDashesRunInOppositeDirections) {
-    arranca(Modo::C16, "wait 7000\nsnap rayas.png\npress left\n");
-    maquina_test::Carpeta carpeta;
-    Mesa m;
+    arranca_niveles(Modo::C16, "wait 7000\nsnap rayas.png\npress left\n");
+    Carpeta carpeta;
+    Ranuras m;
     m.selecciona(10, 10, 110, 60);
     m.i2.x11 = 26;
     m.i2.y11 = 263;
@@ -510,19 +513,21 @@ TEST(LeeBotonRaton, SelectionDashesRunInOppositeDirections) {
 // [SECTION] icons
 
 TEST(Iconos, BrightnessRaysAndHalfFilledContrast) {
-    arranca(Modo::C16);
-    histo_test::llena_pantalla(CLARO);
+    arranca_niveles(Modo::C16);
+    llena_pantalla(CLARO);
     dib_brillo(100, 100);
     dib_contraste(200, 100);
     struct Caso {
         int x, y;
         bool negro;
     };
+    // clang-format off
     const Caso casos[] = {
         {100, 100, true}, {107, 100, true}, {100, 93, true}, {105, 105, true}, {95, 105, true},
         {108, 100, false}, {103, 98, false}, {106, 102, false},
         {197, 100, true}, {200, 96, true}, {207, 100, true}, {203, 100, false}, {200, 108, false},
     };
+    // clang-format on
     for (const Caso& c : casos)
         EXPECT_EQ(getpixel(c.x, c.y) == NEGRO, c.negro) << c.x << "," << c.y;
 }

@@ -5,10 +5,14 @@
 #include <cstring>
 #include <random>
 
-#include "image/prueba_pc.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
+#include "tests/support/imagenes.h"
+#include "tests/support/pantalla.h"
 #include "input/reloj.h"
 #include "input/timer.h"
 #include "palette/colores.h"
+#include "tests/support/vectores.h"
 
 using namespace prueba;
 
@@ -50,12 +54,12 @@ int entrada(int k) { return TIPOVGA == 1 ? k : getregistro(static_cast<uint8_t>(
 
 TEST(GuardarPaletas, GreyRampOfEachMode) {
     Carpeta dir;
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     guardarPaletas();
     const uint8_t niveles[16] = {0, 4, 8, 12, 16, 20, 25, 29, 33, 37, 41, 46, 50, 54, 58, 62};
     for (int k = 0; k < 16; ++k) EXPECT_EQ(gris(paletagris[getregistro(static_cast<uint8_t>(k))]), niveles[k]) << k;
 
-    arranca(Modo::C256);
+    arranca({.modo = Modo::C256});
     guardarPaletas();
     EXPECT_EQ(gris(paletagris[0]), 0);
     EXPECT_EQ(gris(paletagris[85]), 21);
@@ -72,13 +76,13 @@ TEST(GuardarPaletas, ColourImageAndGradationPalettes) {
     escribe_gradac(dir);
     const int muestras[16] = {0, 8, 16, 23, 31, 39, 47, 56, 63, 71, 79, 88, 95, 103, 247, 244};
 
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     guardarPaletas();
     for (int k = 0; k < 16; ++k)
         EXPECT_TRUE(mismo(paletagradac[getregistro(static_cast<uint8_t>(k))], gradac(muestras[k]))) << k;
     EXPECT_TRUE(mismo(paletagradac[100], gradac(100)));
 
-    arranca(Modo::C256);
+    arranca({.modo = Modo::C256});
     setcolorRGB(77, 1, 2, 3);
     guardarPaletas();
     for (int j = 0; j < 256; ++j) ASSERT_TRUE(mismo(paletagradac[j], gradac(j))) << j;
@@ -107,7 +111,7 @@ TEST(Activar, EachPaletteSetsItsKindAndInterfaceColours) {
         {Modo::Texto, Grises, 0, paletagris, 1, 2, 3, 4},   // no mode: unchanged
     };
     for (const Caso& c : casos) {
-        arranca(c.modo);
+        arranca({.modo = c.modo});
         guardarPaletas();
         NEGRO = 1; OSCURO = 2; CLARO = 3; BLANCO = 4;
         TIPOPALETA = -1;
@@ -119,7 +123,7 @@ TEST(Activar, EachPaletteSetsItsKindAndInterfaceColours) {
         EXPECT_EQ(CLARO, c.claro);
         EXPECT_EQ(BLANCO, c.blanco);
     }
-    arranca(Modo::C256);
+    arranca({.modo = Modo::C256});
     guardarPaletas();
     Grises();
     EXPECT_EQ(gris(paletaactiva[OSCURO]), 21);
@@ -139,7 +143,7 @@ TEST(Activar, EachPaletteSetsItsKindAndInterfaceColours) {
 
 TEST(EligeColores, PicksTheNearestGreysAmongTheModesCandidates) {
     Carpeta dir;
-    arranca(Modo::C256);
+    arranca({.modo = Modo::C256});
     for (auto& e : paletaactiva) e = DACcolor{63, 63, 63};
     reloj = 1;
     eligecolores();
@@ -147,7 +151,7 @@ TEST(EligeColores, PicksTheNearestGreysAmongTheModesCandidates) {
     EXPECT_TRUE(NEGRO == OSCURO && OSCURO == CLARO && CLARO == BLANCO);
 
     // In 16 colours the answer is an attribute number, not a DAC entry.
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     for (auto& e : paletaactiva) e = DACcolor{63, 0, 63};
     paletaactiva[20] = DACcolor{21, 21, 21};   // attribute 6
     paletaactiva[61] = DACcolor{44, 40, 42};   // attribute 13
@@ -169,7 +173,7 @@ TEST(ConvertColores, MapsEveryColourToTheNearestCandidate) {
         uint8_t nivel;   // grey of the chosen candidate
     };
     for (const Caso& c : {Caso{Modo::C256, {63, 0, 0}, 21}, Caso{Modo::C16, {30, 30, 30}, 29}}) {
-        arranca(c.modo);
+        arranca({.modo = c.modo});
         guardarPaletas();
         Grises();
         paletaimagen[3] = c.color;
@@ -188,7 +192,7 @@ TEST(ConvertColores, AgreesWithTheDefiningDistanceOnRandomPalettes) {
     std::mt19937 azar(1234);
     std::uniform_int_distribution<int> v(0, 63), ancho(0, 255);
     for (Modo modo : {Modo::C16, Modo::C256}) {
-        arranca(modo);
+        arranca({.modo = modo});
         for (int vuelta = 0; vuelta < 3; ++vuelta) {
             // Few distinct colours in the active palette, so that ties occur;
             // the gradation file's 8-bit values reach beyond 63.
@@ -245,23 +249,26 @@ TEST(CambioNiveles, MapsTheRectangleBetweenExclusiveUnsignedBounds) {
     const Caso casos[] = {
         {10, 20, 30, 25, 10, 20, 30, 25},
         {0, 0, 320, 200, 0, 0, 320, 200},
+        {1, 3, 200, 7, 1, 3, 200, 7},        // rows of 199: three blocks of 64 and a few
         {50, 50, 50, 60, 0, 0, 0, 0},        // x1 = x2
         {50, 60, 70, 60, 0, 0, 0, 0},        // y1 = y2
         {-5, 0, 10, 10, 0, 0, 0, 0},         // -5 is 65531 unsigned
         {300, 190, 400, 260, 300, 190, 320, 200},   // kept inside the picture
     };
     const auto pic = patron(11);
-    for (const Caso& c : casos) {
-        std::vector<uint8_t> destino(64000, 0x33);
-        cambioNiveles(tabla_prueba, pic.data(), c.x1, c.y1, c.x2, c.y2, destino.data());
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) {
-                const bool dentro = x >= c.cx1 && x < c.cx2 && y >= c.cy1 && y < c.cy2;
-                ASSERT_EQ(destino[y * 320 + x], dentro ? 255 - pic[y * 320 + x] : 0x33)
-                    << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2 << " at " << x << "," << y;
-            }
-    }
-    auto mismo_buffer = pic;
-    cambioNiveles(tabla_prueba, mismo_buffer.data(), 0, 0, 320, 200, mismo_buffer.data());
-    for (int i = 0; i < 64000; ++i) ASSERT_EQ(mismo_buffer[i], 255 - pic[i]);
+    prueba::con_y_sin_vectores([&] {
+        for (const Caso& c : casos) {
+            std::vector<uint8_t> destino(64000, 0x33);
+            cambioNiveles(tabla_prueba, pic.data(), c.x1, c.y1, c.x2, c.y2, destino.data());
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x) {
+                    const bool dentro = x >= c.cx1 && x < c.cx2 && y >= c.cy1 && y < c.cy2;
+                    ASSERT_EQ(destino[y * 320 + x], dentro ? 255 - pic[y * 320 + x] : 0x33)
+                        << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2 << " at " << x << "," << y;
+                }
+        }
+        auto mismo_buffer = pic;
+        cambioNiveles(tabla_prueba, mismo_buffer.data(), 0, 0, 320, 200, mismo_buffer.data());
+        for (int i = 0; i < 64000; ++i) ASSERT_EQ(mismo_buffer[i], 255 - pic[i]);
+    });
 }

@@ -1,7 +1,10 @@
 // DAC entries through the ports, the attribute registers and the fades.
 #include <gtest/gtest.h>
 
-#include "image/prueba_pc.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
+#include "tests/support/imagenes.h"
+#include "tests/support/pantalla.h"
 #include "palette/fadeing.h"
 #include "platform/devices.h"
 
@@ -24,7 +27,7 @@ std::vector<DACcolor> rampa() {
 }  // namespace
 
 TEST(Dac, EntriesRoundTripThroughThePorts) {
-    arranca(Modo::C256);
+    arranca({.modo = Modo::C256});
     const auto p = rampa();
     putpaleta(p.data());
     std::vector<DACcolor> leida(256);
@@ -50,13 +53,13 @@ TEST(Dac, EntriesRoundTripThroughThePorts) {
 }
 
 TEST(Dac, AttributeRegistersOf16Colours) {
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     const uint8_t esperado[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
     for (uint8_t k = 0; k < 16; ++k) EXPECT_EQ(getregistro(k), esperado[k]) << int(k);
 }
 
 TEST(Fades, StopShortOfTheirTarget) {
-    arranca(Modo::C256);
+    arranca({.modo = Modo::C256});
     std::vector<DACcolor> p(256, DACcolor{0, 0, 0});
     p[0] = {63, 32, 1};
     p[1] = {63, 31, 32};
@@ -75,7 +78,7 @@ TEST(Fades, StopShortOfTheirTarget) {
 }
 
 TEST(Fades, PauseAfterEachOfThe32Steps) {
-    arranca(Modo::C16);
+    arranca({.modo = Modo::C16});
     std::vector<DACcolor> p(256, DACcolor{63, 63, 63});
     for (auto fade : {fadein, fadeout}) {
         const uint64_t antes = pc::machine().clock().now_ms();

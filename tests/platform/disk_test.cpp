@@ -22,27 +22,19 @@
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "headless.h"
+#include "tests/support/ficheros.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Found = std::vector<std::pair<std::string, int>>;
 
-long local_seconds(int y, int mo, int d, int h, int mi, int s) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return static_cast<long>(std::mktime(&tm));
-}
+using prueba::hora_universal;
 
 // [SECTION] names, masks, packed time
 
 TEST(DosNames, Valid83) {
+    // clang-format off
     const std::pair<const char*, bool> cases[] = {
         {"FOTO.VEV", true},     {"A", true},          {"ABCDEFGH.IJK", true},
         {"{}~!#$%&.'()", true}, {"ABCDEFGHI", false}, {"A.BCDE", false},
@@ -50,6 +42,7 @@ TEST(DosNames, Valid83) {
         {"A B", false},         {"A+B", false},       {"", false},
         {"foto.vev", false},
     };
+    // clang-format on
     for (auto& [name, ok] : cases) EXPECT_EQ(pc::valid_83(name), ok) << name;
 }
 
@@ -113,16 +106,34 @@ TEST(DosNames, WildcardMasks) {
     for (const Case& c : cases) EXPECT_EQ(pc::dos_match(c.mask, c.name), c.match) << c.mask << " " << c.name;
 }
 
+// In universal time, and in the host's zone, here 14 hours ahead.
 TEST(DosTime, PackedTimeAndDate) {
-    long t = local_seconds(1999, 12, 31, 23, 59, 58);
-    EXPECT_EQ(pc::dos_packed_time(t), (23 << 11) | (59 << 5) | 29);
-    EXPECT_EQ(pc::dos_packed_date(t), (19 << 9) | (12 << 5) | 31);
-    t = local_seconds(2024, 2, 29, 9, 5, 31);   // odd seconds round down
-    EXPECT_EQ(pc::dos_packed_time(t), (9 << 11) | (5 << 5) | 15);
-    EXPECT_EQ(pc::dos_packed_date(t), (44 << 9) | (2 << 5) | 29);
-    t = local_seconds(1975, 6, 1, 12, 0, 0);
-    EXPECT_EQ(pc::dos_packed_time(t), 0);
-    EXPECT_EQ(pc::dos_packed_date(t), (1 << 5) | 1);
+    const char* old_tz = std::getenv("TZ");
+    const std::string saved = old_tz ? old_tz : "";
+    setenv("TZ", "<+14>-14", 1);
+    tzset();
+    auto hms = [](int h, int m, int s) { return static_cast<uint16_t>((h << 11) | (m << 5) | (s / 2)); };
+    auto ymd = [](int y, int m, int d) { return static_cast<uint16_t>(((y - 1980) << 9) | (m << 5) | d); };
+    struct Case {
+        long t;
+        bool local;
+        uint16_t time, date;
+    };
+    const long fin_de_siglo = hora_universal(1999, 12, 31, 23, 59, 58);
+    const long bisiesto = hora_universal(2024, 2, 29, 9, 5, 31);   // odd seconds round down
+    const long antes = hora_universal(1975, 6, 1, 12, 0, 0);       // before 1980
+    const Case cases[] = {
+        {fin_de_siglo, false, hms(23, 59, 58), ymd(1999, 12, 31)}, {fin_de_siglo, true, hms(13, 59, 58), ymd(2000, 1, 1)},
+        {bisiesto, false, hms(9, 5, 30), ymd(2024, 2, 29)},        {bisiesto, true, hms(23, 5, 30), ymd(2024, 2, 29)},
+        {antes, false, 0, ymd(1980, 1, 1)},                        {antes, true, 0, ymd(1980, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pc::dos_packed_time(c.t, c.local), c.time) << c.t << " local " << c.local;
+        EXPECT_EQ(pc::dos_packed_date(c.t, c.local), c.date) << c.t << " local " << c.local;
+    }
+    if (old_tz) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 TEST(DriveSpec, Validation) {
@@ -161,7 +172,7 @@ protected:
         put(root_ + "/c/DATOS/ro.txt", "read only");
         ::chmod((root_ + "/c/DATOS/ro.txt").c_str(), 0444);
         put(root_ + "/d/X.TXT", "x");
-        long t = local_seconds(1999, 12, 31, 23, 59, 58);
+        long t = hora_universal(1999, 12, 31, 23, 59, 58);
         utimbuf times{static_cast<time_t>(t), static_cast<time_t>(t)};
         ::utime((root_ + "/c/DATOS/Foto.vev").c_str(), &times);
         cd(root_ + "/c/DATOS");

@@ -7,16 +7,12 @@
 
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "support/maquina.h"
+#include "tests/support/maquina.h"
 
 namespace testing_pc {
 
 // The shared headless set-up with the clock at midnight.
-inline pc::Config headless_config(const std::string& script = "") {
-    pc::Config cfg = maquina_test::config(script);
-    cfg.clock_start_s = 0;
-    return cfg;
-}
+inline pc::Config headless_config(const std::string& script = "") { return prueba::config({.guion = script, .hora_s = 0}); }
 
 inline pc::Machine& headless(const std::string& script = "") { return pc::reset_machine(headless_config(script)); }
 

@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "headless.h"
+#include "platform/bgi.h"
 #include "platform/devices.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/screen_text.h"
 #include "platform/vga.h"
 
 using testing_pc::headless;
@@ -140,9 +142,127 @@ TEST(ScriptDeathTest, BadLinesEndWithStatusTwoNamingTheLine) {
         {"wait soon", "line 1: expected wait"},
         {"snap", "line 1: expected snap"},
         {"text \xe2\x82\xac", "line 1: text has a character"},
+        {"click \"Abrir", "line 1: expected click \"TEXT\""},
+        {"click \"  \" left", "line 1: expected click \"TEXT\""},
+        {"click \"Abrir\" top", "line 1: expected click \"TEXT\""},
     };
     for (const Case& c : cases)
         EXPECT_EXIT(headless(c.script), ::testing::ExitedWithCode(2), c.message) << c.script;
+}
+
+// [SECTION] clicks on captions
+
+namespace {
+
+// 16 colours, a grey screen with captions as the dialogs draw them:
+// "Media" and "Mediana" plain, "Leer de Fichero" embossed (a black copy
+// two pixels to the left of the white one), "Tamaño", "Ok" twice.
+void rotulos() {
+    int gd = VGA, gm = VGAHI;
+    registerfarbgidriver(EGAVGA_driver_far);
+    initgraph(&gd, &gm, "");
+    setfillstyle(SOLID_FILL, 7);
+    bar(0, 0, 639, 479);
+    setcolor(0);
+    outtextxy(100, 100, "Media");
+    outtextxy(100, 120, "Mediana");
+    outtextxy(100, 140, "Leer de Fichero ");
+    setcolor(15);
+    outtextxy(102, 140, "Leer de Fichero ");
+    outtextxy(300, 100, "Tama\xc3\xb1o");
+    setcolor(1);
+    outtextxy(300, 120, "Ok");
+    outtextxy(300, 200, "Ok");
+}
+
+// Polls the left (or right) button until a press comes; where it was.
+std::pair<int, int> pulsacion(int boton = 0) {
+    for (;;) {
+        const REGS r = mouse(5, static_cast<uint16_t>(boton));
+        if (r.x.bx != 0) return {r.x.cx, r.x.dx};
+    }
+}
+
+}  // namespace
+
+TEST(ScreenText, FindsWholeWordsInOneColour) {
+    headless();
+    rotulos();
+    struct Case {
+        const char* text;
+        std::vector<pc::TextBox> at;
+    };
+    const Case cases[] = {
+        {"Media", {{100, 100, 40}}},   // not the start of "Mediana"
+        {"Mediana", {{100, 120, 56}}},
+        {"edia", {}},                  // inside a word
+        {" Leer de Fichero ", {{102, 140, 120}}},
+        {"Tama\xc3\xb1o", {{300, 100, 48}}},
+        {"Ok", {{300, 120, 16}, {300, 200, 16}}},
+        {"Nada", {}},
+    };
+    for (const Case& c : cases) {
+        const auto at = pc::find_text(pc::machine().vga(), c.text);
+        ASSERT_EQ(at.size(), c.at.size()) << c.text;
+        for (size_t i = 0; i < at.size(); ++i) {
+            EXPECT_EQ(at[i].x, c.at[i].x) << c.text;
+            EXPECT_EQ(at[i].y, c.at[i].y) << c.text;
+            EXPECT_EQ(at[i].width, c.at[i].width) << c.text;
+        }
+    }
+}
+
+TEST(Script, AClickOnACaptionLandsInItsMiddle) {
+    headless("click \"Mediana\" right\nclick \"Leer de Fichero\"\n");
+    rotulos();
+    EXPECT_EQ(pulsacion(1), std::make_pair(128, 124));
+    EXPECT_EQ(pulsacion(), std::make_pair(162, 144));
+}
+
+TEST(Script, ACaptionDrawnLaterIsWaitedFor) {
+    pc::Machine& m = headless("click \"Tarde\"\n");
+    rotulos();
+    const uint64_t t0 = m.clock().now_ms();
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(mouse(5, 0).x.bx, 0) << "pressed before the caption showed";
+    outtextxy(200, 300, "Tarde");
+    EXPECT_EQ(pulsacion(), std::make_pair(220, 304));
+    EXPECT_GE(m.clock().now_ms() - t0, 300u);
+}
+
+TEST(Script, ACaptionMissingOrShownTwiceEndsTheRunNamingIt) {
+    struct Case {
+        const char* script;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"key a\nclick \"Nada\"\n", "line 2: \"Nada\" is not on the screen"},
+        {"click \"Ok\"\n", "line 1: \"Ok\" is on the screen 2 times"},
+    };
+    for (const Case& c : cases) {
+        pc::Machine& m = headless(c.script);
+        rotulos();
+        const uint64_t t0 = m.clock().now_ms();
+        try {
+            for (;;)
+                if (kbhit()) getch();
+            ADD_FAILURE() << "no end";
+        } catch (const pc::ScriptFailed& e) {
+            EXPECT_EQ(std::string(e.what()), c.why);
+        }
+        EXPECT_GE(m.clock().now_ms() - t0, 2000u) << "it was waited for";
+    }
+}
+
+TEST(ScriptDeathTest, AMissingCaptionEndsTheProgramWithStatusTwo) {
+    pc::Config cfg = headless_config("click \"Nada\"\n");
+    cfg.throw_on_exhausted = false;
+    EXPECT_EXIT(
+        {
+            pc::reset_machine(cfg);
+            rotulos();
+            pulsacion();
+        },
+        ::testing::ExitedWithCode(pc::kExitBadScript), "line 1: \"Nada\" is not on the screen");
 }
 
 TEST(Exhaustion, BlockingReadEndsAtOnce) {

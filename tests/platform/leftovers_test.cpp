@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "support/maquina.h"
+#include "tests/support/maquina.h"
 
 // After dos.h, whose names the host's open flags would hide.
 #include <fcntl.h>
@@ -118,7 +118,7 @@ TEST(Leftovers, TinyProgram) {
 
 TEST(Leftovers, ASignalRemovesTheNewFileAndTheScratchFolder) {
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-        maquina_test::Carpeta dir("leftovers_signal", false);
+        prueba::Carpeta dir("leftovers_signal", false);
         const fs::path tmp = dir.ruta("tmp");
         fs::create_directory(tmp);
         std::ofstream(dir.ruta("out.vev")) << "vieja";
@@ -135,7 +135,7 @@ TEST(Leftovers, ASignalRemovesTheNewFileAndTheScratchFolder) {
 }
 
 TEST(Leftovers, WhatAKilledRunLeavesTheNextOneRemovesAndNothingElse) {
-    maquina_test::Carpeta dir("leftovers_kill", false);
+    prueba::Carpeta dir("leftovers_kill", false);
     const fs::path tmp = dir.ruta("tmp");
     fs::create_directory(tmp);
     std::ofstream(dir.ruta("out.vev")) << "vieja";

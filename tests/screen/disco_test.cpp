@@ -23,39 +23,24 @@
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "screen/disco.h"
+#include "screen/graficos.h"
 #include "screen/outtext.h"
-#include "support/maquina.h"
+#include "screen/primitivas.h"
+#include "screen/puntero.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-pc::Machine& headless(const std::string& script = "", bool vesa = true)
-{
-    pc::Config cfg = maquina_test::config(script);
-    cfg.vesa = vesa;
-    return pc::reset_machine(cfg);
-}
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void spit(const fs::path& p, const std::string& data)
-{
-    std::ofstream f(p, std::ios::binary | std::ios::trunc);
-    f << data;
-}
+using namespace prueba;
 
 class Records : public ::testing::Test {
 protected:
-    void SetUp() override { headless(); }
+    void SetUp() override { arranca(); }
     std::string path(const char* name) const { return dir_.ruta(name); }
-    maquina_test::Carpeta dir_;
+    Carpeta dir_;
 };
 
 }  // namespace
@@ -66,14 +51,14 @@ TEST_F(Records, WritingExtendsANewFileAndNeverTruncates)
 {
     std::vector<uint8_t> datos(100, 0x5A);
     EXPECT_EQ(escribe_en_disco(path("nuevo.dat").c_str(), datos.data(), 100, 2), 0);
-    std::string f = slurp(path("nuevo.dat"));
+    std::string f = lee_texto(path("nuevo.dat"));
     ASSERT_EQ(f.size(), 300u);
     EXPECT_EQ(f.substr(200), std::string(100, '\x5A'));
 
-    spit(path("largo.vev"), std::string(70000, '\x11'));
+    escribe_texto(path("largo.vev"), std::string(70000, '\x11'));
     std::vector<uint8_t> imagen(64000, 0x22);
     escribe_en_disco(path("largo.vev").c_str(), imagen.data(), 64000, 0);
-    f = slurp(path("largo.vev"));
+    f = lee_texto(path("largo.vev"));
     ASSERT_EQ(f.size(), 70000u);
     EXPECT_EQ(f.substr(0, 64000), std::string(64000, '\x22'));
     EXPECT_EQ(f.substr(64000), std::string(6000, '\x11'));
@@ -96,15 +81,15 @@ TEST_F(Records, OnlyTheLow16BitsOfTheSizeMove)
 {
     std::vector<uint8_t> datos(65536 + 10, 0x33);
     escribe_en_disco(path("grande.dat").c_str(), datos.data(), 65536 + 10, 0);
-    EXPECT_EQ(slurp(path("grande.dat")).size(), 10u);
+    EXPECT_EQ(lee_texto(path("grande.dat")).size(), 10u);
 }
 
 TEST_F(Records, NegativeRecordWritesNothingOverRecordZero)
 {
-    spit(path("neg.dat"), "cabecera");
+    escribe_texto(path("neg.dat"), "cabecera");
     std::string d = "XXXX";
     escribe_en_disco(path("neg.dat").c_str(), d.data(), 4, -1);
-    EXPECT_EQ(slurp(path("neg.dat")), "cabecera");
+    EXPECT_EQ(lee_texto(path("neg.dat")), "cabecera");
     char got[4] = {'?', '?', '?', '?'};
     EXPECT_EQ(lee_de_disco(path("neg.dat").c_str(), got, 4, -1), 0);
     EXPECT_EQ(std::string(got, 4), "????");
@@ -112,7 +97,7 @@ TEST_F(Records, NegativeRecordWritesNothingOverRecordZero)
 
 TEST_F(Records, ShortFileGivesAShortRead)
 {
-    spit(path("GRADAC.COL"), std::string(500, '\x07'));
+    escribe_texto(path("GRADAC.COL"), std::string(500, '\x07'));
     std::vector<uint8_t> paleta(768, 0xEE);
     EXPECT_EQ(lee_de_disco(path("GRADAC.COL").c_str(), paleta.data(), 768, 0), 0);
     EXPECT_EQ(paleta[0], 0x07);
@@ -133,11 +118,11 @@ TEST_F(Records, MissingFileIsMinusOneAndTouchesNothing)
 
 TEST_F(Records, ReadOnlyFileIsLeftAloneBothWays)
 {
-    spit(path("fijo.dat"), "original");
+    escribe_texto(path("fijo.dat"), "original");
     chmod(path("fijo.dat").c_str(), 0444);
     std::string d = "cambiado";
     EXPECT_EQ(escribe_en_disco(path("fijo.dat").c_str(), d.data(), 8, 0), -1);
-    EXPECT_EQ(slurp(path("fijo.dat")), "original");
+    EXPECT_EQ(lee_texto(path("fijo.dat")), "original");
     char got[8] = {};
     EXPECT_EQ(lee_de_disco(path("fijo.dat").c_str(), got, 8, 0), 0);
     EXPECT_EQ(std::string(got, 8), std::string(8, '\0'));
@@ -145,15 +130,15 @@ TEST_F(Records, ReadOnlyFileIsLeftAloneBothWays)
 
 TEST_F(Records, AShortWriteIsReportedAndKeepsWhatWasWritten)
 {
-    spit(path("tiras.dat"), std::string(300, 'v'));
+    escribe_texto(path("tiras.dat"), std::string(300, 'v'));
     std::string d(300, 'n');
     {
-        maquina_test::Limite limite(450);
+        Limite limite(450);
         EXPECT_EQ(escribe_en_disco(path("tiras.dat").c_str(), d.data(), 300, 1), -1);
         EXPECT_EQ(motivo_disco(), Motivo::DiscoLleno);
         EXPECT_EQ(escribe_en_disco(path("tiras.dat").c_str(), d.data(), 100, 0), 0);
     }
-    EXPECT_EQ(slurp(path("tiras.dat")), std::string(100, 'n') + std::string(200, 'v') + std::string(150, 'n'));
+    EXPECT_EQ(lee_texto(path("tiras.dat")), std::string(100, 'n') + std::string(200, 'v') + std::string(150, 'n'));
 }
 
 TEST_F(Records, RecordsInOneGoAreTheRecordsOneByOne)
@@ -164,13 +149,13 @@ TEST_F(Records, RecordsInOneGoAreTheRecordsOneByOne)
     for (const std::string& antes : {std::string(), std::string(2000, 'v')}) {
         SCOPED_TRACE(antes.size());
         if (!antes.empty()) {
-            spit(path("uno.dat"), antes);
-            spit(path("todos.dat"), antes);
+            escribe_texto(path("uno.dat"), antes);
+            escribe_texto(path("todos.dat"), antes);
         }
         for (int16_t k = 0; k < 5; ++k)
             escribe_en_disco(path("uno.dat").c_str(), cinco.data() + 300 * k, 300, k);
         EXPECT_EQ(escribe_registros(path("todos.dat").c_str(), cinco.data(), 300, 5), 0);
-        EXPECT_EQ(slurp(path("todos.dat")), slurp(path("uno.dat")));
+        EXPECT_EQ(lee_texto(path("todos.dat")), lee_texto(path("uno.dat")));
         fs::remove(path("uno.dat"));
     }
     std::string leido(1500, '?');
@@ -186,7 +171,7 @@ TEST_F(Records, RecordsInOneGoAreTheRecordsOneByOne)
     chmod(path("todos.dat").c_str(), 0444);
     EXPECT_EQ(lee_registros(path("todos.dat").c_str(), leido.data(), 300, 5), 0);
     EXPECT_EQ(escribe_registros(path("todos.dat").c_str(), cinco.data(), 300, 5), -1);
-    EXPECT_EQ(slurp(path("todos.dat")), cinco.substr(0, 700));
+    EXPECT_EQ(lee_texto(path("todos.dat")), cinco.substr(0, 700));
     EXPECT_EQ(lee_registros(path("todos.dat").c_str(), leido.data(), 0, 5), -1);
     EXPECT_EQ(escribe_registros(path("nuevo.dat").c_str(), cinco.data(), 70000, 1), -1);
     EXPECT_FALSE(fs::exists(path("nuevo.dat")));
@@ -204,10 +189,10 @@ TEST_F(Records, DataFilesAreReadAgainOnceChanged)
         d[0] = d[1] = '?';
         return lee_datos(nombre.c_str(), d, 2, numero);
     };
-    spit(aqui, "A1A2");
+    escribe_texto(aqui, "A1A2");
     EXPECT_EQ(lee(1), 0);
     EXPECT_EQ(std::string(d, 2), "A2");
-    spit(aqui, "B1B2");   // same size, at once
+    escribe_texto(aqui, "B1B2");   // same size, at once
     EXPECT_EQ(lee(1), 0);
     EXPECT_EQ(std::string(d, 2), "B2");
     EXPECT_EQ(lee(0), 0);
@@ -227,12 +212,12 @@ TEST_F(Records, AWholeWriteReplacesTheFileAndKeepsALongerTail)
 {
     const std::string imagen(64000, '\x22');
     EXPECT_EQ(graba_en_disco(path("nueva.vev").c_str(), imagen.data(), 64000), Motivo::Ninguno);
-    EXPECT_EQ(slurp(path("nueva.vev")), imagen);
+    EXPECT_EQ(lee_texto(path("nueva.vev")), imagen);
 
-    spit(path("largo.vev"), std::string(70000, '\x11'));
+    escribe_texto(path("largo.vev"), std::string(70000, '\x11'));
     chmod(path("largo.vev").c_str(), 0600);
     EXPECT_EQ(graba_en_disco(path("largo.vev").c_str(), imagen.data(), 64000), Motivo::Ninguno);
-    EXPECT_EQ(slurp(path("largo.vev")), imagen + std::string(6000, '\x11'));
+    EXPECT_EQ(lee_texto(path("largo.vev")), imagen + std::string(6000, '\x11'));
     EXPECT_EQ(fs::status(path("largo.vev")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     // Nothing but the two pictures is left in the folder.
@@ -241,29 +226,31 @@ TEST_F(Records, AWholeWriteReplacesTheFileAndKeepsALongerTail)
 
 TEST_F(Records, AWholeWriteThatFailsLeavesTheOldFileAsItWas)
 {
-    spit(path("vieja.vev"), std::string(64000, '\x33'));
+    escribe_texto(path("vieja.vev"), std::string(64000, '\x33'));
     const std::string imagen(64000, '\x44');
     {
         // Room for the old picture but not for a second one beside it.
-        maquina_test::Limite limite(40000);
+        Limite limite(40000);
         EXPECT_EQ(graba_en_disco(path("vieja.vev").c_str(), imagen.data(), 64000), Motivo::DiscoLleno);
         EXPECT_EQ(graba_en_disco(path("otra.vev").c_str(), imagen.data(), 64000), Motivo::DiscoLleno);
     }
-    EXPECT_EQ(slurp(path("vieja.vev")), std::string(64000, '\x33'));
+    EXPECT_EQ(lee_texto(path("vieja.vev")), std::string(64000, '\x33'));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.ruta()), fs::directory_iterator()), 1);
 
     fs::create_directory(path("carpeta"));
-    spit(path("fija.vev"), "fija");
+    escribe_texto(path("fija.vev"), "fija");
     chmod(path("fija.vev").c_str(), 0444);
+    // clang-format off
     const std::pair<std::string, Motivo> casos[] = {
         {path("carpeta"), Motivo::NoEsFichero}, {"/dev/full", Motivo::NoEsFichero},
         {"", Motivo::NoEsFichero},              {path("no_hay/x.vev"), Motivo::NoExiste},
         {path("fija.vev"), Motivo::SinPermiso},
     };
+    // clang-format on
     for (const auto& [nombre, motivo] : casos) {
         EXPECT_EQ(graba_en_disco(nombre.c_str(), imagen.data(), 64000), motivo) << nombre;
     }
-    EXPECT_EQ(slurp(path("fija.vev")), "fija");
+    EXPECT_EQ(lee_texto(path("fija.vev")), "fija");
     EXPECT_EQ(std::string(motivo_texto(Motivo::DiscoLleno)), "el disco está lleno");
 }
 
@@ -278,8 +265,8 @@ TEST_F(Records, DataFilesAreReadFromHereOrBesideTheProgram)
     const fs::path share = fs::path(carpeta) / ".." / "share" / "pictool" / (propio + ".b");
     const bool habia_share = fs::exists(share.parent_path());
     fs::create_directories(share.parent_path());
-    spit(junto, "A1A2");
-    spit(share, "B1B2");
+    escribe_texto(junto, "A1A2");
+    escribe_texto(share, "B1B2");
     // Installed copies are read-only; they are read all the same.
     chmod(share.c_str(), 0444);
     const struct {
@@ -287,18 +274,20 @@ TEST_F(Records, DataFilesAreReadFromHereOrBesideTheProgram)
         int16_t numero;
         int devuelve;
         std::string leido;
+    // clang-format off
     } casos[] = {
         {propio + ".a", 1, 0, "A2"},
         {propio + ".b", 0, 0, "B1"},
         {propio + ".d", 0, -1, "??"},   // nowhere
     };
+    // clang-format on
     for (const auto& c : casos) {
         char d[2] = {'?', '?'};
         EXPECT_EQ(lee_datos(c.nombre.c_str(), d, 2, c.numero), c.devuelve) << c.nombre;
         EXPECT_EQ(std::string(d, 2), c.leido) << c.nombre;
     }
     // The current folder comes first, read as lee_de_disco reads.
-    spit(path((propio + ".a").c_str()), "C1C2");
+    escribe_texto(path((propio + ".a").c_str()), "C1C2");
     char d[2] = {'?', '?'};
     EXPECT_EQ(lee_datos((propio + ".a").c_str(), d, 2, 0), 0);
     EXPECT_EQ(std::string(d, 2), "C1");
@@ -329,6 +318,7 @@ TEST(Recta, OrdinateOfTheLineThroughTwoPoints)
     struct Case {
         int x1, y1, x2, y2, val, want;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 255, 255, 100, 100},
         {10, 20, 10, 40, 5, 10},      // vertical: b = 0, a = 2
@@ -337,6 +327,7 @@ TEST(Recta, OrdinateOfTheLineThroughTwoPoints)
         {50, 0, 200, 255, 125, 127},  // 127.5 truncated
         {0, 10, 100, 0, 150, -5},     // beyond the segment, toward zero
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(recta(c.x1, c.y1, c.x2, c.y2, c.val), c.want)
             << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " at " << c.val;
@@ -346,11 +337,10 @@ TEST(Recta, OrdinateOfTheLineThroughTwoPoints)
 
 namespace {
 
-std::string start_with(const std::string& script, bool vesa)
+std::string start_with(const std::string& script, bool vesa, int16_t pedidos)
 {
-    headless(script, vesa);
-    TIPOVGA = 0;
-    COLORES = 0;
+    arranca({.guion = script, .vesa = vesa});
+    colores_pedidos = pedidos;
     testing::internal::CaptureStdout();
     inicializa_graficos();
     return testing::internal::GetCapturedStdout();
@@ -377,18 +367,19 @@ TEST(Arranque, PromptAndModes)
     };
     const std::string m256 = std::string(kPrompt) + "\n\nInicializando tarjeta VGA 640x480x256\n";
     const std::string m16 = std::string(kPrompt) + "\n\nInicializando tarjeta VGA 640x480x16\n";
+    // The second key is asked for; an answer given beforehand waits for none.
+    const std::string tecla = "Pulse una tecla\n";
     const Case cases[] = {
         {"key 1\n", true, kPrompt, 0, 16, pc::VideoMode::Planar640x480},
-        {"key 2\nkey space\n", true, m256, 1, 256, pc::VideoMode::Vesa640x480},
-        {"key 2\nkey space\n", false, m16, 0, 16, pc::VideoMode::Planar640x480},
+        {"key 2\nkey space\n", true, m256 + tecla, 1, 256, pc::VideoMode::Vesa640x480},
+        {"key 2\nkey space\n", false, m16 + tecla, 0, 16, pc::VideoMode::Planar640x480},
         {"key 3\n", true, kPrompt, 0, 0, pc::VideoMode::Text80x25},
         {"", true, kPrompt, 0, 16, pc::VideoMode::Planar640x480, 16},
         {"", true, m256, 1, 256, pc::VideoMode::Vesa640x480, 256},
         {"", false, m16, 0, 16, pc::VideoMode::Planar640x480, 256},
     };
     for (const auto& c : cases) {
-        colores_pedidos = c.pedidos;
-        std::string out = start_with(c.script, c.vesa);
+        std::string out = start_with(c.script, c.vesa, c.pedidos);
         colores_pedidos = 0;
         EXPECT_EQ(out, c.out) << c.script;
         EXPECT_EQ(TIPOVGA, c.tipo) << c.script;
@@ -405,14 +396,14 @@ TEST(Arranque, PromptAndModes)
 
 TEST(Arranque, DetectionRejectsNothingButCga)
 {
-    headless();
+    arranca();
     EXPECT_EQ(detectSVGA256(), 2);
     EXPECT_EQ(detectSVGA320(), 0);
 }
 
 TEST(Arranque, CheckerrorsHaltsOnAGraphicsError)
 {
-    headless("key a\n");
+    arranca({.guion = "key a\n"});
     checkerrors();   // nothing pending: returns
     int gd = 42, gm = 0;
     initgraph(&gd, &gm, "");
@@ -425,9 +416,7 @@ class Pantalla : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        headless();
-        initVGA();
-        BLANCO = 15, NEGRO = 0, CLARO = 7, OSCURO = 8;
+        arranca({.modo = Modo::C16});
     }
 };
 
@@ -480,11 +469,13 @@ TEST_F(Pantalla, FondoPonDrawsTheSevenBoxes)
         int x1, y1, x2, y2;
         bool hundida;
     };
+    // clang-format off
     const Caja cajas[] = {
         {12, 22, 340, 230, false}, {14, 24, 338, 228, true}, {12, 249, 340, 457, false},
         {14, 251, 338, 455, true}, {342, 22, 589, 230, false}, {342, 249, 589, 457, false},
         {10, 460, 630, 475, false},
     };
+    // clang-format on
     for (const auto& c : cajas) {
         EXPECT_EQ(getpixel(c.x1, c.y1), NEGRO) << c.x1 << "," << c.y1;
         EXPECT_EQ(getpixel(c.x2, c.y2), NEGRO) << c.x2 << "," << c.y2;
@@ -502,7 +493,7 @@ TEST_F(Pantalla, FondoPonDrawsTheSevenBoxes)
 
 TEST_F(Pantalla, FijaRatonLoadsARecordOrLeavesTheBitmap)
 {
-    maquina_test::Carpeta carpeta;
+    Carpeta carpeta;
     const fs::path& dir = carpeta.ruta();
 
     std::memset(buff_raton, 0x42, 1024);
@@ -513,7 +504,7 @@ TEST_F(Pantalla, FijaRatonLoadsARecordOrLeavesTheBitmap)
     std::string iconos;
     for (int r = 0; r < 4; ++r)
         iconos += std::string(1024, static_cast<char>(r + 1));
-    spit(dir / "icons.zph", iconos);
+    escribe_texto(dir / "icons.zph", iconos);
     fija_raton(3);
     EXPECT_EQ(buff_raton[0], 4);
     EXPECT_EQ(buff_raton[1023], 4);

@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "image/leerform.h"
-#include "image/prueba_pc.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
+#include "tests/support/imagenes.h"
+#include "tests/support/pantalla.h"
 #include "palette/colores.h"
 #include "screen/vga256.h"
 
@@ -13,13 +16,13 @@ using namespace prueba;
 
 namespace {
 
-uint8_t pantalla(long x, long y) { return vga().linear()[y * 640 + x]; }
+uint8_t punto(long x, long y) { return vga().linear()[y * 640 + x]; }
 
 }  // namespace
 
 TEST(ShowVEV256, CopiesEveryRowAcrossTheBankBoundaries) {
     for (int posy : {26, 253}) {
-        arranca(Modo::C256);
+        arranca({.modo = Modo::C256});
         const auto pic = patron(posy);
         setbank1(3);
         showVEV256(16, posy, pic.data());
@@ -27,16 +30,16 @@ TEST(ShowVEV256, CopiesEveryRowAcrossTheBankBoundaries) {
         EXPECT_EQ(vga().window(1), 3);
         for (int r = 0; r < 200; ++r)
             for (int x = 0; x < 320; ++x)
-                ASSERT_EQ(pantalla(16 + x, posy + r), pic[r * 320 + x]) << "row " << posy + r << " x " << 16 + x;
-        EXPECT_EQ(pantalla(15, posy), 0);
-        EXPECT_EQ(pantalla(336, posy + 199), 0);
+                ASSERT_EQ(punto(16 + x, posy + r), pic[r * 320 + x]) << "row " << posy + r << " x " << 16 + x;
+        EXPECT_EQ(punto(15, posy), 0);
+        EXPECT_EQ(punto(336, posy + 199), 0);
     }
 }
 
 TEST(ShowVEV256, SplitRowsLandInBothBanks) {
     // Row 102 from x = 16 is 240 bytes at bank 0 offset 65296 and 80 at bank 1
     // offset 0; row 307 is 112 bytes in bank 2 and 208 in bank 3.
-    arranca(Modo::C256);
+    arranca({.modo = Modo::C256});
     const auto pic = patron(1);
     TIPOVGA = 1;
     showVEV(16, 26, pic.data());
@@ -53,7 +56,7 @@ TEST(ShowVEV256, SplitRowsLandInBothBanks) {
 }
 
 TEST(SetBank1, MovesBothWindows) {
-    arranca(Modo::C256);
+    arranca({.modo = Modo::C256});
     setbank1(4);
     EXPECT_EQ(vga().window(0), 4);
     EXPECT_EQ(vga().window(1), 4);
@@ -102,7 +105,7 @@ TEST(Scroll, ShiftsAndFillsTheUncoveredStrip) {
 }
 
 TEST(Pixel256, StaysOnThe320x200Screen) {
-    arranca(Modo::Texto);
+    arranca();
     video(0x13);
     struct Caso {
         int x, y;
@@ -121,7 +124,7 @@ TEST(Pixel256, StaysOnThe320x200Screen) {
 }
 
 TEST(Image256, BlocksRoundTripWithTransparencyAndClipping) {
-    arranca(Modo::Texto);
+    arranca();
     video(0x13);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) putpixel256(x, y, static_cast<uint8_t>((x * 3 + y) % 5));
@@ -149,7 +152,7 @@ TEST(Image256, BlocksRoundTripWithTransparencyAndClipping) {
 }
 
 TEST(Image256, CountsAreSignedLowBytes) {
-    arranca(Modo::Texto);
+    arranca();
     video(0x13);
     std::vector<uint8_t> bloque(4 + 200 * 10, 1);
     bloque[0] = 10;

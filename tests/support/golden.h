@@ -19,7 +19,7 @@
 
 #include "platform/display.h"
 
-namespace golden_test {
+namespace prueba {
 
 // Taken before main: tests move into scratch folders before comparing.
 inline const std::filesystem::path& start_folder() {
@@ -87,4 +87,16 @@ inline void expect_matches(const pc::Frame& actual, const std::filesystem::path&
     if (!why.empty()) ADD_FAILURE() << why;
 }
 
-}  // namespace golden_test
+// With golden/<nombre_png> beside the test file `fuente` (its __FILE__).
+inline void compara_golden(const pc::Frame& actual, const std::string& nombre_png, const char* fuente) {
+    expect_matches(actual, std::filesystem::path(fuente).parent_path() / "golden" / nombre_png);
+}
+
+// The frame a script's "snap" line wrote.
+inline pc::Frame lee_snap(const std::string& ruta) {
+    pc::Frame f;
+    EXPECT_TRUE(pc::read_png(ruta, &f)) << ruta;
+    return f;
+}
+
+}  // namespace prueba

@@ -1,6 +1,7 @@
-// A fresh headless machine for in-process tests, optionally in one of the
-// two 640 x 480 graphics modes, started as the programs start them; a
-// scratch folder; a disk that fills up.
+// The headless machine of the in-process tests and what a run asks of it
+// (the options of the one start, see arranque.h), a scratch folder, a disk
+// that fills up. The emulated PC only: the platform's own tests use it
+// without the system.
 #pragma once
 
 #include <sys/resource.h>
@@ -14,18 +15,16 @@
 #include <utility>
 #include <vector>
 
-#include "input/reloj.h"
-#include "palette/colores.h"
-#include "palette/fadeing.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
 
-namespace maquina_test {
+struct Mesa;
+
+namespace prueba {
 
 // Texto: the machine stays in text mode.
 enum class Modo { C16, C256, Texto };
 
-inline const char* nombre(Modo m) {
+inline std::string nombre(Modo m) {
     switch (m) {
         case Modo::C16: return "16";
         case Modo::C256: return "256";
@@ -33,45 +32,62 @@ inline const char* nombre(Modo m) {
     }
 }
 
-// Headless, driven by `guion` only (never by the terminal running the
-// tests), failing loudly when the script runs out, the clock at noon so
-// that time-stamped output does not depend on the host.
-inline pc::Config config(const std::string& guion = "") {
+// What a test starts: the machine, then what the programs set up on it.
+// Designated initialisers name only what differs:
+//   arranca({.modo = Modo::C16, .guion = "key x\n", .grises = true});
+struct Arranque {
+    Modo modo = Modo::Texto;
+    // The only input (never the terminal running the tests); running out
+    // of it throws pc::InputExhausted, a caption it cannot click on
+    // pc::ScriptFailed.
+    std::string guion;
+    std::string unidades;     // "C:=/dir;D:=..."; empty: the machine's default
+    unsigned long heap = 0;   // far-heap bytes; 0: the machine's default
+    bool vesa = true;
+    bool raton = true;         // a mouse driver
+    long hora_s = 12 * 3600;   // time of day at start: output never depends on the host's
+    // The stock palettes kept and the grey one shown, as the programs
+    // start graphics.
+    bool grises = false;
+    // In 256 colours, interface colours above 15 and slightly tinted, so
+    // that a colour cut to four bits anywhere shows.
+    bool colores_marcados = false;
+    bool puntero = false;   // the mouse driver reset and its pointer shown
+    // The workbench started on it (the pointer shown, the grey palette
+    // faded in, the background and two empty slots), then the files named
+    // loaded into its slots as from the command line. Its data files must
+    // be in the current folder (copia_datos).
+    Mesa* mesa = nullptr;
+    const char* superior = nullptr;
+    const char* inferior = nullptr;
+};
+
+// Graphics as the programs start them, the grey palette shown.
+inline Arranque en_grises(Modo modo, const std::string& guion = "") {
+    return {.modo = modo, .guion = guion, .grises = true};
+}
+// The screen as the dialogs' tests want it: the pointer shown, the
+// interface colours marked.
+inline Arranque en_dialogo(Modo modo, const std::string& guion = "") {
+    return {.modo = modo, .guion = guion, .colores_marcados = true, .puntero = true};
+}
+
+inline pc::Config config(const Arranque& a = {}) {
     pc::Config cfg;
     cfg.display = pc::DisplayKind::Headless;
-    cfg.input_text = guion;
+    cfg.input_text = a.guion;
     cfg.stdin_keys = false;
     cfg.throw_on_exhausted = true;
-    cfg.clock_start_s = 12 * 3600;
+    cfg.clock_start_s = a.hora_s;
+    if (!a.unidades.empty()) cfg.drives = a.unidades;
+    if (a.heap != 0) cfg.heap_bytes = a.heap;
+    cfg.vesa = a.vesa;
+    cfg.mouse = a.raton;
     return cfg;
 }
 
-// Resets the machine with `cfg` and, unless Texto, starts the mode and sets
-// TIPOVGA and COLORES to match.
-inline pc::Machine& arranca(Modo modo, const pc::Config& cfg) {
-    pc::Machine& m = pc::reset_machine(cfg);
-    TIPOVGA = 0;
-    COLORES = 0;
-    if (modo == Modo::C16) {
-        initVGA();
-        COLORES = 16;
-    } else if (modo == Modo::C256) {
-        initSVGA256();
-        TIPOVGA = 1;
-        COLORES = 256;
-    }
-    return m;
-}
-
-// Starts graphics as the programs do (mode, stock palettes, the grey
-// palette shown, the clock flag down), driven by `guion`.
-inline void arranca_en_grises(Modo modo, const std::string& guion = "") {
-    arranca(modo, config(guion));
-    reloj = 0;
-    guardarPaletas();
-    Grises();
-    putpaleta(paletaactiva);
-}
+// The machine alone, as `a` asks (the mode and the rest are arranca's).
+inline pc::Machine& maquina(const Arranque& a = {}) { return pc::reset_machine(config(a)); }
 
 // A scratch folder that is the current directory while the object lives,
 // removed with everything in it afterwards, also when the process ends
@@ -106,6 +122,9 @@ public:
 
     const std::filesystem::path& ruta() const { return dir_; }
     std::string ruta(const std::string& nombre) const { return (dir_ / nombre).string(); }
+    // The folder as the whole C: drive, for Arranque::unidades: DOS names
+    // stay short and never change with what other runs leave beside it.
+    std::string unidad() const { return "C:=" + dir_.string(); }
 
 private:
     // Folders a test made read-only are opened up first.
@@ -156,4 +175,4 @@ private:
     rlimit antes_{};
 };
 
-}  // namespace maquina_test
+}  // namespace prueba

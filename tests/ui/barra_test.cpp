@@ -1,3 +1,4 @@
+#include "screen/primitivas.h"
 #include "ui/barra.h"
 
 #include <gtest/gtest.h>
@@ -6,12 +7,17 @@
 #include <cstring>
 #include <string>
 
-#include "dialogos.h"
+#include "palette/colores.h"
 #include "platform/bgi_internal.h"
 #include "platform/dos.h"
+#include "tests/support/arranque.h"
+#include "tests/support/golden.h"
+#include "tests/support/guion.h"
+#include "tests/support/modos.h"
+#include "tests/support/pantalla.h"
 #include "ui/ventana.h"
 
-using namespace dialogos_test;
+using namespace prueba;
 
 namespace {
 
@@ -33,7 +39,7 @@ std::vector<int> bordes_del_bloque() {
 }
 
 TEST_P(Barra, BlockTravelsFromThePreviousFractionToTheNew) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     pon_barra("Procesando");
     fija_barra(0.5f);
     EXPECT_EQ(bordes_del_bloque(), (std::vector<int>{115, 300}));
@@ -52,7 +58,7 @@ TEST_P(Barra, BlockTravelsFromThePreviousFractionToTheNew) {
 }
 
 TEST_P(Barra, RemovingItRestoresTheScreenAndReportsTheTime) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     fondo_variado();
     const pc::Frame antes = pantalla();
     pon_barra("Filtro de la media");
@@ -110,7 +116,7 @@ TEST_P(Barra, EveryStepLeavesWhatDrawingItLeaves) {
     };
     std::vector<std::vector<uint32_t>> pasos;
     std::vector<std::vector<int>> estados;
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     fondo_variado();
     pon_barra("Rapida");
     for (float f : fracciones) {
@@ -118,7 +124,7 @@ TEST_P(Barra, EveryStepLeavesWhatDrawingItLeaves) {
         pasos.push_back(pantalla().pixels);
         estados.push_back(estado());
     }
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     fondo_variado();
     pon_barra("Rapida");
     float antes = 0, ultima = 0;
@@ -137,7 +143,7 @@ TEST_P(Barra, EveryStepLeavesWhatDrawingItLeaves) {
 }
 
 TEST_P(Barra, Golden) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     setfillstyle(SOLID_FILL, NEGRO);
     bar(0, 0, 639, 479);
     pon_barra("Filtro de la mediana");

@@ -1,3 +1,4 @@
+#include "screen/primitivas.h"
 #include "ui/boton.h"
 
 #include <gtest/gtest.h>
@@ -6,18 +7,23 @@
 
 #include <string>
 
-#include "dialogos.h"
+#include "palette/colores.h"
 #include "platform/devices.h"
 #include "screen/outtext.h"
+#include "tests/support/arranque.h"
+#include "tests/support/golden.h"
+#include "tests/support/guion.h"
+#include "tests/support/modos.h"
+#include "tests/support/pantalla.h"
 
-using namespace dialogos_test;
+using namespace prueba;
 
 namespace {
 
 class Boton : public PorModo {};
 
 TEST_P(Boton, SizeFollowsCaptionAndFont) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     struct Caso {
         const char* texto;
         int16_t desfase;
@@ -40,7 +46,7 @@ TEST_P(Boton, SizeFollowsCaptionAndFont) {
 }
 
 TEST_P(Boton, HitOnlyStrictlyInsideAndPressRestoresIt) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     botones b;
     boton_fija(&b, 100, 200, "Caption");   // (100, 200)-(180, 215)
     const auto reposo = captura(100, 200, 180, 215);
@@ -69,7 +75,7 @@ pc::Frame visto_por_el_reloj;
 void tick_captura() { visto_por_el_reloj = pc::machine().frame(); }
 
 TEST_P(Boton, PressShowsSwappedColoursWhileItWaits) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     botones b;
     boton_fija(&b, 100, 200, "Caption");
     const pc::Frame reposo = pantalla();
@@ -94,7 +100,7 @@ TEST_P(Boton, PressShowsSwappedColoursWhileItWaits) {
 }
 
 TEST_P(Boton, LimpiaFillsTheBoxEdgesIncluded) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     botones b;
     boton_fija(&b, 10, 10, "X");
     boton_limpia(b);
@@ -102,7 +108,7 @@ TEST_P(Boton, LimpiaFillsTheBoxEdgesIncluded) {
 }
 
 TEST_P(Boton, Golden) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     setfillstyle(SOLID_FILL, CLARO);
     bar(0, 0, 639, 479);
     botones b[6];
@@ -129,10 +135,10 @@ TEST_P(Boton, Golden) {
 INSTANTIATE_TEST_SUITE_P(Modos, Boton, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
 
 TEST(BotonDeath, CaptionOfFiftyCharactersIsRefused) {
-    CarpetaTemporal carpeta;
+    Carpeta carpeta;
     EXPECT_EXIT(
         {
-            arranca(Modo::C16, "key x\n");
+            arranca(en_dialogo(Modo::C16, "key x\n"));
             dup2(2, 1);
             botones b;
             boton_fija(&b, 0, 0, std::string(50, 'a').c_str());

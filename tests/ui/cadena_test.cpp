@@ -1,13 +1,18 @@
 #include "ui/cadena.h"
 
+#include "tests/support/arranque.h"
+#include "tests/support/golden.h"
+#include "tests/support/guion.h"
+#include "tests/support/modos.h"
+#include "tests/support/pantalla.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "dialogos.h"
 
-using namespace dialogos_test;
+using namespace prueba;
 
 namespace {
 
@@ -17,6 +22,7 @@ TEST(SysAtoi, StopsAtTheFirstNonDigitAndKeepsSixteenBits) {
         int32_t largo;
         int corto;
     };
+    // clang-format off
     const Caso casos[] = {
         {"12.5", 12, 12},       {"", 0, 0},           {"007", 7, 7},
         {"3.", 3, 3},           {"  -42x", -42, -42}, {"+8", 8, 8},
@@ -24,6 +30,7 @@ TEST(SysAtoi, StopsAtTheFirstNonDigitAndKeepsSixteenBits) {
         {"4294967297", 1, 1},   // 2^32 + 1: the 32-bit long wraps
         {".5", 0, 0},           {"- 3", 0, 0},
     };
+    // clang-format on
     for (const Caso& c : casos) {
         EXPECT_EQ(sys::atol(c.texto), c.largo) << '"' << c.texto << '"';
         EXPECT_EQ(sys::atoi(c.texto), c.corto) << '"' << c.texto << '"';
@@ -46,7 +53,7 @@ TEST_P(Cadena, TypedTextConverts) {
         {"key 1\nkey 2\nkey .\nkey 5\nkey enter\n", 1, 12, 12.5f, "12.5"},
     };
     for (const Caso& c : casos) {
-        arranca(GetParam(), c.guion);
+        arranca(en_dialogo(GetParam(), c.guion));
         cadenas f;
         cadena_cadena(&f, 200, 150, 20, "Valor");
         EXPECT_EQ(f.largo, 20);
@@ -63,7 +70,7 @@ TEST_P(Cadena, TypedTextConverts) {
 }
 
 TEST_P(Cadena, SecondReadStartsEmpty) {
-    arranca(GetParam(), "key 4\nkey enter\nkey esc\n");
+    arranca(en_dialogo(GetParam(), "key 4\nkey enter\nkey esc\n"));
     cadenas f;
     cadena_cadena(&f, 200, 150, 20, "Valor");
     EXPECT_EQ(cadena_lee(&f), 1);
@@ -74,7 +81,7 @@ TEST_P(Cadena, SecondReadStartsEmpty) {
 }
 
 TEST_P(Cadena, NarrowFieldStillHoldsTheKeypadText) {
-    arranca(GetParam(), teclas("123456789012") + "key enter\n");
+    arranca(en_dialogo(GetParam(), teclas("123456789012") + "key enter\n"));
     cadenas f;
     cadena_cadena(&f, 200, 150, 4, "N");
     EXPECT_EQ(cadena_lee(&f), 1);
@@ -85,10 +92,10 @@ TEST_P(Cadena, NarrowFieldStillHoldsTheKeypadText) {
 INSTANTIATE_TEST_SUITE_P(Modos, Cadena, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
 
 TEST(CadenaDeath, SecondReleaseIsTheFatalPathNotADoubleFree) {
-    CarpetaTemporal carpeta;
+    Carpeta carpeta;
     EXPECT_EXIT(
         {
-            arranca(Modo::C16);
+            arranca(en_dialogo(Modo::C16));
             dup2(2, 1);
             cadenas f;
             cadena_cadena(&f, 0, 0, 20, "x");
@@ -99,10 +106,10 @@ TEST(CadenaDeath, SecondReleaseIsTheFatalPathNotADoubleFree) {
 }
 
 TEST(CadenaDeath, TitleLongerThanTheFieldIsRefused) {
-    CarpetaTemporal carpeta;
+    Carpeta carpeta;
     EXPECT_EXIT(
         {
-            arranca(Modo::C16, "key x\n");
+            arranca(en_dialogo(Modo::C16, "key x\n"));
             dup2(2, 1);
             cadenas f;
             cadena_cadena(&f, 0, 0, 3, "Cuatro");
@@ -111,12 +118,10 @@ TEST(CadenaDeath, TitleLongerThanTheFieldIsRefused) {
 }
 
 TEST(CadenaDeath, OutOfMemoryEndsTheProgram) {
-    CarpetaTemporal carpeta;
+    Carpeta carpeta;
     EXPECT_EXIT(
         {
-            pc::Config cfg = maquina_test::config("key x\n");
-            cfg.heap_bytes = 64;
-            pc::reset_machine(cfg);
+            arranca({.guion = "key x\n", .heap = 64});
             dup2(2, 1);
             cadenas f;
             cadena_cadena(&f, 0, 0, 200, "x");

@@ -4,23 +4,29 @@
 
 #include <string>
 
-#include "dialogos.h"
+#include "palette/colores.h"
 #include "platform/devices.h"
 #include "screen/outtext.h"
+#include "tests/support/arranque.h"
+#include "tests/support/golden.h"
+#include "tests/support/guion.h"
+#include "tests/support/modos.h"
+#include "tests/support/pantalla.h"
 
-using namespace dialogos_test;
+using namespace prueba;
 
 namespace {
 
 class Selector : public PorModo {};
 
 TEST_P(Selector, StepLimitedByToleThenByRange) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     struct Caso {
         int valor, min, max, inc;
         bool sube;
         int tope, esperado;
     };
+    // clang-format off
     const Caso casos[] = {
         {0, 0, 255, 1, false, 0, 0},       // already at the bottom
         {0, 0, 255, 1, true, 255, 1},
@@ -30,6 +36,7 @@ TEST_P(Selector, StepLimitedByToleThenByRange) {
         {100, 0, 255, 10, true, 105, 105},
         {100, 50, 255, 10, false, 95, 95},
     };
+    // clang-format on
     for (const Caso& c : casos) {
         valores v;
         leevalor_leevalor(&v, 100, 100, c.max, c.min, c.inc, c.valor, "V");
@@ -42,7 +49,7 @@ TEST_P(Selector, StepLimitedByToleThenByRange) {
 }
 
 TEST_P(Selector, StartingValueIsNotClamped) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     valores v;
     leevalor_leevalor(&v, 100, 100, 10, 0, 1, 50, "V");
     EXPECT_EQ(v.valor, 50);
@@ -51,7 +58,7 @@ TEST_P(Selector, StartingValueIsNotClamped) {
 }
 
 TEST_P(Selector, BarLengthIsValueOverMaxOfHundredPixels) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     struct Caso {
         int valor, max, ancho;
     };
@@ -69,14 +76,14 @@ TEST_P(Selector, BarLengthIsValueOverMaxOfHundredPixels) {
 }
 
 TEST_P(Selector, ZeroRangeDrawsWithoutDividing) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     valores v;
     leevalor_leevalor(&v, 100, 100, 0, 0, 1, 5, "Z");
     EXPECT_EQ(getpixel(126, 107), NEGRO);   // the empty bar's outline
 }
 
 TEST_P(Selector, ReadTestsLessThenMore) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     botones menor, mayor;
     boton_fija(&menor, 100, 100, "<");
     boton_fija(&mayor, 230, 100, ">");
@@ -93,7 +100,7 @@ TEST_P(Selector, ReadTestsLessThenMore) {
 }
 
 TEST_P(Selector, CaptionShowsNameAndValue) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     valores v;
     leevalor_leevalor(&v, 100, 100, 255, 0, 1, 255, "H");
     const auto leyenda = captura(100, 88, 220, 99);
@@ -104,7 +111,7 @@ TEST_P(Selector, CaptionShowsNameAndValue) {
 }
 
 TEST_P(Selector, Golden) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     setfillstyle(SOLID_FILL, CLARO);
     bar(0, 0, 639, 479);
     const int filas[] = {60, 110, 160};

@@ -6,10 +6,17 @@
 #include <algorithm>
 #include <string>
 
-#include "dialogos.h"
+#include "input/graton.h"
+#include "input/reloj.h"
+#include "palette/colores.h"
 #include "platform/devices.h"
+#include "tests/support/arranque.h"
+#include "tests/support/golden.h"
+#include "tests/support/guion.h"
+#include "tests/support/modos.h"
+#include "tests/support/pantalla.h"
 
-using namespace dialogos_test;
+using namespace prueba;
 
 namespace {
 
@@ -41,7 +48,7 @@ TEST_P(Menu, ReturnsTheOptionClicked) {
         {"click 150 138\nwait 100\nclick 150 110\nwait 100\nclick 150 165\n", 3},
     };
     for (const Caso& c : casos) {
-        arranca(GetParam(), c.guion);
+        arranca(en_dialogo(GetParam(), c.guion));
         menus m = siete();
         EXPECT_EQ(menu_pon(&m), c.resultado) << c.guion;
     }
@@ -56,7 +63,7 @@ TEST_P(Menu, ButtonsAndPointerLimitsOfSevenOptions) {
     // the menu leaves the pointer there and lifts the limits.
     const Caso casos[] = {{"move 0 0\npress right\n", 110, 120}, {"move 639 479\npress right\n", 260, 250}};
     for (const Caso& c : casos) {
-        arranca(GetParam(), c.guion);
+        arranca(en_dialogo(GetParam(), c.guion));
         menus m = siete();
         EXPECT_EQ(menu_pon(&m), 0);
         EXPECT_EQ(pc::machine().mouse().x(), c.x) << c.guion;
@@ -76,7 +83,7 @@ TEST_P(Menu, ButtonsAndPointerLimitsOfSevenOptions) {
 }
 
 TEST_P(Menu, OccupiesItsWindowAndLeavesTheScreenAsItWas) {
-    arranca(GetParam(), "snap abierto.png\npress right\n");
+    arranca(en_dialogo(GetParam(), "snap abierto.png\npress right\n"));
     fondo_variado();
     const pc::Frame antes = pantalla();
     menus m = siete();
@@ -89,7 +96,7 @@ TEST_P(Menu, OccupiesItsWindowAndLeavesTheScreenAsItWas) {
 }
 
 TEST_P(Menu, AccentedFirstOptionSizesTheWindowByItsCharacters) {
-    arranca(GetParam(), "snap abierto.png\npress right\n");
+    arranca(en_dialogo(GetParam(), "snap abierto.png\npress right\n"));
     fondo_variado();
     const pc::Frame antes = pantalla();
     menus m;
@@ -99,7 +106,7 @@ TEST_P(Menu, AccentedFirstOptionSizesTheWindowByItsCharacters) {
 }
 
 TEST_P(Menu, MovesToFitTheScreen) {
-    arranca(GetParam(), "press right\npress right\n");
+    arranca(en_dialogo(GetParam(), "press right\npress right\n"));
     menus m = siete(600, 100);
     menu_pon(&m);
     EXPECT_EQ(m.posx, 449);   // 600 - (780 - 639) - 10
@@ -110,7 +117,7 @@ TEST_P(Menu, MovesToFitTheScreen) {
 }
 
 TEST_P(Menu, KeepsTheClockFlagOfTheCaller) {
-    arranca(GetParam(), "press right\n");
+    arranca(en_dialogo(GetParam(), "press right\n"));
     reloj = 1;
     menus m = siete();
     menu_pon(&m);
@@ -119,7 +126,7 @@ TEST_P(Menu, KeepsTheClockFlagOfTheCaller) {
 }
 
 TEST_P(Menu, Golden) {
-    arranca(GetParam(), "snap menu.png\npress right\n");
+    arranca(en_dialogo(GetParam(), "snap menu.png\npress right\n"));
     setfillstyle(SOLID_FILL, NEGRO);
     bar(0, 0, 639, 479);
     menus m = siete();
@@ -141,12 +148,12 @@ TEST(MenuCambia, CopiesTheOptionsAndTitle) {
 }
 
 TEST(MenuDeath, WhatDoesNotFitTheRecordIsRefused) {
-    CarpetaTemporal carpeta;
+    Carpeta carpeta;
     const std::string larga(50, 'o');
     auto prueba = [](auto&& llamada) {
         EXPECT_EXIT(
             {
-                arranca(Modo::C16, "key x\n");
+                arranca(en_dialogo(Modo::C16, "key x\n"));
                 dup2(2, 1);
                 llamada();
             },

@@ -1,3 +1,4 @@
+#include "screen/disco.h"
 #include "ui/ventana.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "dialogos.h"
+#include "input/graton.h"
+#include "palette/colores.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
+#include "platform/input.h"
+#include "tests/support/arranque.h"
+#include "tests/support/golden.h"
+#include "tests/support/guion.h"
+#include "tests/support/modos.h"
+#include "tests/support/pantalla.h"
 
-using namespace dialogos_test;
+using namespace prueba;
 
 namespace {
 
@@ -53,7 +61,7 @@ std::string guardado(const char* nombre) {
 }
 
 TEST_P(Ventana, PutAndRemoveLeavesTheScreenAsItWas) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     fondo_variado();
     // A file of the user's by that name in the current folder is not touched.
     std::ofstream("prueba.dat") << "del usuario";
@@ -84,7 +92,7 @@ TEST_P(Ventana, SaveFileHoldsTheStripsRecordByRecord) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::to_string(c.x1) + ".." + std::to_string(c.x2));
-        arranca(GetParam());
+        arranca(en_dialogo(GetParam()));
         fondo_variado();
         ventana_tira t[5];
         ventana_tiras(c.x1, c.x2, t);
@@ -112,7 +120,7 @@ TEST_P(Ventana, SaveFileHoldsTheStripsRecordByRecord) {
 }
 
 TEST_P(Ventana, NestedWindowsRestoreInReverseOrder) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     fondo_variado();
     const pc::Frame fondo = pantalla();
     ventanas exterior, interior;
@@ -128,7 +136,7 @@ TEST_P(Ventana, NestedWindowsRestoreInReverseOrder) {
 }
 
 TEST_P(Ventana, MissingSaveFileRestoresNothing) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     fondo_variado();
     ventanas v;
     ventana_ventana(&v, 100, 100, 300, 200, "Sin fichero", "borrado.dat");
@@ -165,7 +173,7 @@ TEST_P(Ventana, DamagedSaveFileRestoresOnlyItsSoundRecords) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
-        arranca(GetParam());
+        arranca(en_dialogo(GetParam()));
         fondo_variado();
         const pc::Frame fondo = pantalla();
         ventanas v;
@@ -185,7 +193,7 @@ TEST_P(Ventana, DamagedSaveFileRestoresOnlyItsSoundRecords) {
 }
 
 TEST_P(Ventana, WindowPartlyOffScreenRestoresItsVisiblePart) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     fondo_variado();
     const pc::Frame antes = pantalla();
     ventanas v;
@@ -196,7 +204,7 @@ TEST_P(Ventana, WindowPartlyOffScreenRestoresItsVisiblePart) {
 }
 
 TEST_P(Ventana, MensajeWithoutWaitLeavesTheCursorHidden) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     ASSERT_TRUE(pc::machine().mouse().visible());
     mensaje("Sin esperar", 1);
     EXPECT_FALSE(pc::machine().mouse().visible());
@@ -204,15 +212,31 @@ TEST_P(Ventana, MensajeWithoutWaitLeavesTheCursorHidden) {
 }
 
 TEST_P(Ventana, MensajeWaitsForOneNewKey) {
-    arranca(GetParam(), "key b\nkey c\n");
-    pc::machine().keyboard().push_char('a');   // typed before the message
-    mensaje("Pulse una tecla", 0);
-    EXPECT_EQ(pc::machine().input().line_number(), 1u);
-    EXPECT_EQ(getch(), 'c');
+    // A plain key and an extended one: each is one key, the next stays.
+    for (const char* tecla : {"b", "up"}) {
+        arranca(en_dialogo(GetParam(), std::string("key ") + tecla + "\nkey c\n"));
+        pc::machine().keyboard().push_char('a');   // typed before the message
+        mensaje("Pulse una tecla", 0);
+        EXPECT_EQ(pc::machine().input().line_number(), 1u) << tecla;
+        EXPECT_EQ(getch(), 'c') << tecla;
+    }
+}
+
+TEST_P(Ventana, AvisoWritesTheLineWithoutAWaitAndLeavesThePointerShown) {
+    arranca(en_dialogo(GetParam()));
+    mensaje("Dibuje", 1);
+    const auto linea = captura(15, 464, 566, 471);
+    GRaton::MuestraCursor();
+    mensaje("Otra cosa", 1);
+    GRaton::MuestraCursor();
+    aviso("Dibuje");
+    EXPECT_EQ(captura(15, 464, 566, 471), linea);
+    EXPECT_TRUE(pc::machine().mouse().visible());
+    EXPECT_EQ(pc::machine().input().line_number(), 0u);
 }
 
 TEST_P(Ventana, MensajeReplacesThePreviousText) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     mensaje("Un texto bastante largo en la linea", 1);
     mensaje("Corto", 1);
     const auto con_dos = captura(15, 464, 566, 471);
@@ -223,7 +247,7 @@ TEST_P(Ventana, MensajeReplacesThePreviousText) {
 }
 
 TEST_P(Ventana, ErrorWithNonZeroParaDoesNothing) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     fondo_variado();
     const pc::Frame antes = pantalla();
     error("No pasa nada", 1);
@@ -232,7 +256,7 @@ TEST_P(Ventana, ErrorWithNonZeroParaDoesNothing) {
 }
 
 TEST_P(Ventana, Golden) {
-    arranca(GetParam());
+    arranca(en_dialogo(GetParam()));
     setfillstyle(SOLID_FILL, NEGRO);
     bar(0, 0, 639, 479);
     ventanas v;
@@ -245,10 +269,10 @@ TEST_P(Ventana, Golden) {
 INSTANTIATE_TEST_SUITE_P(Modos, Ventana, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
 
 TEST(VentanaDeath, ErrorClosesGraphicsPrintsAndEndsWith255) {
-    CarpetaTemporal carpeta;
+    Carpeta carpeta;
     EXPECT_EXIT(
         {
-            arranca(Modo::C16, "key x\n");
+            arranca(en_dialogo(Modo::C16, "key x\n"));
             dup2(2, 1);
             error("Algo fue mal", 0);
         },
@@ -256,10 +280,10 @@ TEST(VentanaDeath, ErrorClosesGraphicsPrintsAndEndsWith255) {
 }
 
 TEST(VentanaDeath, TitleThatDoesNotFitIsRefused) {
-    CarpetaTemporal carpeta;
+    Carpeta carpeta;
     EXPECT_EXIT(
         {
-            arranca(Modo::C16, "key x\n");
+            arranca(en_dialogo(Modo::C16, "key x\n"));
             dup2(2, 1);
             ventanas v;
             ventana_ventana(&v, 0, 0, 10, 10, std::string(100, 't').c_str(), "v.dat");
@@ -267,7 +291,7 @@ TEST(VentanaDeath, TitleThatDoesNotFitIsRefused) {
         ::testing::ExitedWithCode(255), "Error: .*demasiado largo");
     EXPECT_EXIT(
         {
-            arranca(Modo::C16, "key x\n");
+            arranca(en_dialogo(Modo::C16, "key x\n"));
             dup2(2, 1);
             ventanas v;
             ventana_ventana(&v, 0, 0, 10, 10, "t", "un_nombre_muy_largo.dat");
@@ -276,13 +300,10 @@ TEST(VentanaDeath, TitleThatDoesNotFitIsRefused) {
 }
 
 TEST(VentanaDeath, NoMemoryForTheStripEndsTheProgram) {
-    CarpetaTemporal carpeta;
+    Carpeta carpeta;
     EXPECT_EXIT(
         {
-            pc::Config cfg = maquina_test::config("key x\n");
-            cfg.heap_bytes = 256;
-            pc::reset_machine(cfg);
-            initVGA();
+            arranca({.modo = Modo::C16, .guion = "key x\n", .heap = 256});
             dup2(2, 1);
             ventanas v;
             ventana_ventana(&v, 100, 100, 300, 200, "T", "v.dat");

@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "../ui/dialogos.h"
 #include "filters/filtrop.h"
 #include "mesa_pc.h"
 #include "workbench/imagen_menu.h"
 
 using namespace mesa_test;
-using dialogos_test::Caja;
-using dialogos_test::cambios;
 
 namespace {
-
-std::string camino(std::initializer_list<int> opciones) { return mesa_test::camino(100, 100, opciones); }
 
 class FiltrosMenu : public MesaPorModo {
 protected:
@@ -32,7 +27,7 @@ protected:
 };
 
 TEST_P(FiltrosMenu, TheMedianOfAnOddSizeIsStoredInTheOtherSlot) {
-    corre(camino({3, 1, 2}) + numero("3"));
+    corre(elige({"Transformar", "Filtros", "Mediana"}) + numero("3"));
     EXPECT_EQ(pixeles(sup()), fuente_);
     EXPECT_EQ(pixeles(inf()), esperado(filtro_mediana, 3));
     EXPECT_STREQ(inf()->file, "FOTO.VEV");
@@ -41,16 +36,17 @@ TEST_P(FiltrosMenu, TheMedianOfAnOddSizeIsStoredInTheOtherSlot) {
 }
 
 TEST_P(FiltrosMenu, KNearestRunsWhenTheCountFitsTheWindow) {
-    corre(camino({3, 1, 4}) + numero("3") + numero("9"));
+    corre(elige({"Transformar", "Filtros", "k-vecinos"}) + numero("3") + numero("9"));
     EXPECT_NE(pixeles(inf()), destino_);
     EXPECT_EQ(inf()->buffer[0], CLARO) << "the border the window does not reach";
     EXPECT_STREQ(inf()->file, "FOTO.VEV");
 }
 
 TEST_P(FiltrosMenu, NoiseChangesTheSourceAndNeverTheDestination) {
-    for (int tipo = 1; tipo <= 6; ++tipo) {
-        std::string g = camino({3, 2, tipo}) + numero("3") + numero("50");
-        if (tipo >= 5) g += numero("1.5");
+    for (const char* tipo : {"Uniforme [0,n] Sustivo", "Uniforme [0,n] Aditivo", "Uniforme [-n,n] Sustitutivo",
+                             "Uniforme [-n,n] Aditivo", "Gaussiano [-n,n] Sustitutivo", "Gaussiano [-n,n] Aditivo"}) {
+        std::string g = elige({"Transformar", "Ruido", tipo}) + numero("3") + numero("50");
+        if (tipo[0] == 'G') g += numero("1.5");   // the deviation
         corre(g);
         EXPECT_EQ(pixeles(inf()), destino_) << tipo;
         EXPECT_STREQ(inf()->file, "OTRA.VEV");
@@ -60,9 +56,9 @@ TEST_P(FiltrosMenu, NoiseChangesTheSourceAndNeverTheDestination) {
 }
 
 TEST_P(FiltrosMenu, ACancelledSizeGoesToTheKernelDialogAsZero) {
-    // "Normal             ", "Personalizado ", the size cancelled: the
-    // dialog is asked for a 0 x 0 kernel, refuses it, and nothing is filtered.
-    corre(camino({3, 1, 1, 1, 1}) + "press right\nkey x\n");
+    // The size cancelled: the dialog is asked for a 0 x 0 kernel, refuses
+    // it, and nothing is filtered.
+    corre(elige({"Transformar", "Filtros", "Media", "Normal", "Personalizado"}) + "press right\nkey x\n");
     EXPECT_EQ(pixeles(inf()), destino_);
     const std::vector<unsigned> visto = linea_mensaje();
     EXPECT_EQ(visto, linea_con("El tamaño del kernel ha de estar entre 3 y 11"));
@@ -70,7 +66,7 @@ TEST_P(FiltrosMenu, ACancelledSizeGoesToTheKernelDialogAsZero) {
 
 TEST_P(FiltrosMenu, AKernelTypedInTheKernelDialog) {
     // Size 3; the dialog's OK with its nine weights of 1/9.
-    corre(camino({3, 1, 1, 1, 1}) + numero("3") + "wait 50\nclick 330 307\n");
+    corre(elige({"Transformar", "Filtros", "Media", "Normal", "Personalizado"}) + numero("3") + pulsa("Ok"));
     EXPECT_NE(pixeles(inf()), destino_);
     EXPECT_EQ(inf()->buffer[0], CLARO) << "the border the kernel does not reach";
     EXPECT_STREQ(inf()->file, "FOTO.VEV");
@@ -78,7 +74,7 @@ TEST_P(FiltrosMenu, AKernelTypedInTheKernelDialog) {
 
 TEST_P(FiltrosMenu, AGaussianKernelOfAnyDeviationFits) {
     // Deviation 5: a 21 x 21 kernel, more than the 300 coefficients of old.
-    corre(camino({3, 1, 6}) + numero("5"));
+    corre(elige({"Transformar", "Filtros", "Gaussiana 2d"}) + numero("5"));
     EXPECT_NE(pixeles(inf()), destino_);
     EXPECT_STREQ(inf()->file, "FOTO.VEV");
 }

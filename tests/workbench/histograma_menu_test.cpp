@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../ui/dialogos.h"
 #include "levels/histogr.h"
 #include "mesa_pc.h"
 #include "workbench/imagen_menu.h"
 
 using namespace mesa_test;
-using dialogos_test::Caja;
-using dialogos_test::cambios;
 
 namespace {
 
@@ -33,14 +30,26 @@ protected:
     }
 };
 
+// On an empty selection the level operations refuse and write nothing:
+// the destination keeps its picture, its name and its label.
+TEST_P(HistogramaMenu, ARefusedLevelOperationLeavesTheDestinationItsName) {
+    for (const std::string& c : {pulsa("Ecualizar"), elige({"Normalizar", "Aprox. Barras"}), pulsa("Ajuste Lineal")}) {
+        en_panel(c + "key x\n", [&] { sup()->x22 = sup()->x11; });
+        EXPECT_EQ(pixeles(inf()), destino_) << c;
+        EXPECT_STREQ(inf()->file, "OTRA.VEV") << c;
+        EXPECT_STREQ(nombre2.texto, "OTRA.VEV") << c;
+    }
+}
+
 TEST_P(HistogramaMenu, ChartChoicesRedrawOnlyTheClickedPanel) {
     struct Caso {
-        int menu, opcion, tipo;
+        const char *menu, *opcion;
+        int tipo;
     };
-    // "Normal         " and "Acumulado      ", each of their kinds.
-    const Caso casos[] = {{1, 1, 0}, {1, 2, 1}, {1, 3, 2}, {1, 4, 3}, {2, 1, 4}, {2, 2, 5}};
+    const Caso casos[] = {{"Normal", "Barras 2D", 0},    {"Normal", "Barras 3D", 1},    {"Normal", "Sectores 2D", 2},
+                          {"Normal", "Sectores 3D", 3},  {"Acumulado", "Barras 2D", 4}, {"Acumulado", "Barras 3D", 5}};
     for (const Caso& c : casos) {
-        en_panel(opcion(400, 100, c.menu) + opcion(400, 100, c.opcion));
+        en_panel(elige({c.menu, c.opcion}));
         const pc::Frame visto = pantalla();
         EXPECT_EQ(pixeles(sup()), fuente_);
         EXPECT_EQ(pixeles(inf()), destino_);
@@ -75,8 +84,7 @@ TEST_P(HistogramaMenu, TheTableMapsOnlyTheSelectionIntoLightGrey) {
 }
 
 TEST_P(HistogramaMenu, TheNegativeCurveMapsATenByTenSelection) {
-    // "Niveles de gris", then "Graf. Two" in the chooser.
-    en_panel(opcion(400, 100, 3) + "wait 50\nclick 260 127\n", [this] { diez_por_diez(sup()); });
+    en_panel(elige({"Niveles de gris", "Graf. Two"}), [this] { diez_por_diez(sup()); });
     EXPECT_EQ(inf()->buffer[30 * 320 + 40], COLORES - 1 - sup()->buffer[30 * 320 + 40]);
     EXPECT_EQ(inf()->buffer[39 * 320 + 49], COLORES - 1 - sup()->buffer[39 * 320 + 49]);
     EXPECT_EQ(inf()->buffer[40 * 320 + 49], CLARO);
@@ -86,7 +94,7 @@ TEST_P(HistogramaMenu, TheNegativeCurveMapsATenByTenSelection) {
 }
 
 TEST_P(HistogramaMenu, TheExponentialFitIsRefusedIn256Colours) {
-    en_panel(opcion(400, 100, 8));
+    en_panel(pulsa("Ajuste Exp"));
     if (COLORES != 256) GTEST_SKIP() << "runs in 16 colours";
     EXPECT_EQ(pixeles(inf()), destino_);
     EXPECT_STREQ(inf()->file, "OTRA.VEV");
@@ -95,7 +103,7 @@ TEST_P(HistogramaMenu, TheExponentialFitIsRefusedIn256Colours) {
 }
 
 TEST_P(HistogramaMenu, CancelledNormalisationShowsTheCursorAgain) {
-    en_panel(opcion(400, 100, 5) + "wait 50\npress right\n");
+    en_panel(pulsa("Normalizar") + "wait 50\npress right\n");
     EXPECT_EQ(pixeles(inf()), destino_);
     EXPECT_STREQ(inf()->file, "OTRA.VEV");
     EXPECT_TRUE(pc::machine().mouse().visible());

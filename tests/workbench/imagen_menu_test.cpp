@@ -1,3 +1,4 @@
+#include "screen/disco.h"
 #include "workbench/imagen_menu.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "../ui/dialogos.h"
 #include "image/leerform.h"
 #include "levels/histogr.h"
 #include "mesa_pc.h"
 
 using namespace mesa_test;
-using dialogos_test::Caja;
-using dialogos_test::cambios;
-using dialogos_test::lee_snap;
 
 namespace {
 
@@ -59,8 +56,8 @@ TEST_P(ImagenMenu, TheClickDecidesWhatOpens) {
 }
 
 TEST_P(ImagenMenu, ATgaLoadedIntoTheLowerSlot) {
-    // The list holds "." and the file: its row is clicked twice.
-    const std::string guion = opcion(100, 300, 1) + opcion(100, 300, 2) + "click 200 172\nclick 200 172\n";
+    // The list holds "." and the file: its name is clicked twice.
+    const std::string guion = elige({"Leer de Fichero", "Leer *.TGA", "CARTA.TGA"}) + "press left\n";
     arranca(guion);
     std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta("CARTA.TGA"));
     con_imagen(sup());
@@ -98,9 +95,27 @@ TEST_P(ImagenMenu, ATgaLoadedIntoTheLowerSlot) {
     EXPECT_GT(caja.x2, 342) << "the panel got the histogram";
 }
 
+TEST_P(ImagenMenu, APngLoadedThroughTheLastKindOfFile) {
+    // "Leer *.PNG      ", the last kind: the list holds "." and the PNG alone.
+    arranca(elige({"Leer de Fichero", "Leer *.PNG", "CARTA.PNG"}) + "press left\n");
+    std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta("CARTA.TGA"));
+    std::filesystem::copy_file(datos() / "samples" / "carta.png", carpeta_.ruta("CARTA.PNG"));
+    raton_boton = 1;
+    raton_posx = 100;
+    raton_posy = 100;
+    imagen_menu(sup(), inf());
+    std::vector<uint8_t> esperado(64000);
+    DACcolor paleta[256];
+    ASSERT_EQ(leerPNG("CARTA.PNG", esperado.data(), paleta), Lectura::Leida);
+    convertColores(esperado.data());
+    EXPECT_EQ(pixeles(sup()), esperado);
+    EXPECT_EQ(sup()->tipo, 3);
+    EXPECT_STREQ(sup()->file, "C:\\CARTA.PNG");
+}
+
 TEST_P(ImagenMenu, GivingUpTheLoadRedrawsOnlyTheHistogram) {
-    // "Leer de Fichero ", "Leer *.VEV      ", then Cancel in the file manager.
-    arranca(opcion(100, 100, 1) + opcion(100, 100, 1) + "press right\n");
+    // Cancelled in the file manager.
+    arranca(elige({"Leer de Fichero", "Leer *.VEV"}) + "press right\n");
     con_imagen(sup());
     const pc::Frame antes = pantalla();
     const imagenes registro = *sup();
@@ -120,16 +135,15 @@ TEST_P(ImagenMenu, GivingUpTheLoadRedrawsOnlyTheHistogram) {
 TEST_P(ImagenMenu, AFileTheReaderRefusesLeavesTheSlotAndSaysWhy) {
     struct Caso {
         const char* fichero;
-        int mascara;   // 2 "Leer *.TGA", 3 "Leer *.LBM"
+        const char* mascara;
         std::string contenido;
     };
     const Caso casos[] = {
-        {"MALA.TGA", 2, "hola\n"},
-        {"CORTA.LBM", 3, "FORM"},   // cut after its first identifier
+        {"MALA.TGA", "Leer *.TGA", "hola\n"},
+        {"CORTA.LBM", "Leer *.LBM", "FORM"},   // cut after its first identifier
     };
     for (const Caso& c : casos) {
-        arranca(opcion(100, 100, 1) + opcion(100, 100, c.mascara) +
-                "click 200 172\nclick 200 172\nsnap mensaje.png\nkey space\n");
+        arranca(elige({"Leer de Fichero", c.mascara, c.fichero}) + "press left\nsnap mensaje.png\nkey space\n");
         std::ofstream(carpeta_.ruta(c.fichero), std::ios::binary) << c.contenido;
         con_imagen(sup());
         const pc::Frame antes = pantalla();
@@ -151,16 +165,48 @@ TEST_P(ImagenMenu, AFileTheReaderRefusesLeavesTheSlotAndSaysWhy) {
     }
 }
 
+// With the palette of pictures a read draws the background again: what
+// it covered comes back, the other slot always, the clicked one when the
+// file is refused.
+TEST_P(ImagenMenu, ALoadWithThePaletteOfPicturesRedrawsWhatTheBackgroundCovered) {
+    struct Caso {
+        const char* fichero;
+        bool leible;
+    };
+    for (const Caso& c : {Caso{"CARTA.TGA", true}, Caso{"MALA.TGA", false}}) {
+        // The file's name clicked twice; a key for the refusal.
+        arranca(elige({"Leer de Fichero", "Leer *.TGA", c.fichero}) + "press left\n" + (c.leible ? "" : "key space\n"));
+        if (c.leible) std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta(c.fichero));
+        else std::ofstream(carpeta_.ruta(c.fichero), std::ios::binary) << "hola\n";
+        con_imagen(sup());
+        con_imagen(inf(), 5, "OTRA.VEV");
+        activa_paleta_imagen = 1;
+        raton_boton = 1;
+        raton_posx = 100;
+        raton_posy = 100;
+        imagen_menu(sup(), inf());
+        ASSERT_EQ(sup()->activa, 1);
+        // Drawn again by hand, each slot must look as the menu left it.
+        for (imagenes* i : {sup(), inf()}) {
+            const pc::Frame dejada = pantalla();
+            muestra_con_histograma(i);
+            EXPECT_EQ(cambios(dejada, pantalla()), Caja{}) << c.fichero << (i == sup() ? ": upper" : ": lower");
+        }
+    }
+}
+
 TEST_P(ImagenMenu, EachPaletteAndTheFlagForLoads) {
     struct Caso {
-        int opcion;
+        const char* opcion;
         const DACcolor* paleta;
         int tipo, flag;
     };
-    const Caso casos[] = {{1, paletagris, 0, 0}, {2, paletacolor, 1, 0}, {3, paletaimagen, 2, 1}, {4, paletagradac, 3, 0}};
+    const Caso casos[] = {{"Paleta grises", paletagris, 0, 0},
+                          {"Paleta color", paletacolor, 1, 0},
+                          {"Paleta imagen", paletaimagen, 2, 1},
+                          {"Paleta gradac", paletagradac, 3, 0}};
     for (const Caso& c : casos) {
-        // "Paleta          " of the picture menu, then the palette.
-        arranca(opcion(100, 100, 4) + opcion(100, 100, c.opcion));
+        arranca(elige({"Paleta", c.opcion}));
         con_imagen(sup());
         con_imagen(inf(), 3);
         activa_paleta_imagen = static_cast<int8_t>(1 - c.flag);
@@ -182,10 +228,9 @@ TEST_P(ImagenMenu, EachPaletteAndTheFlagForLoads) {
 }
 
 TEST_P(ImagenMenu, CancellingTheSubmenusChangesNothing) {
-    // "Paleta", "Animar Registros", "Efectos" and "Leer de Fichero " each
-    // leave when their menu is cancelled.
-    for (int op : {1, 4, 5, 6}) {
-        arranca(opcion(100, 100, op) + "press right\n");
+    // Each leaves when its menu is cancelled.
+    for (const char* op : {"Leer de Fichero", "Paleta", "Animar Registros", "Efectos"}) {
+        arranca(pulsa(op) + "press right\n");
         con_imagen(sup());
         con_imagen(inf(), 5, "OTRA.VEV");
         const pc::Frame antes = pantalla();

@@ -8,23 +8,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "image/imagen.h"
 #include "input/graton.h"
-#include "input/reloj.h"
 #include "palette/colores.h"
-#include "palette/fadeing.h"
 #include "platform/bgi.h"
-#include "platform/devices.h"
 #include "platform/machine.h"
-#include "screen/disco.h"
-#include "support/golden.h"
-#include "support/maquina.h"
-#include "arranque.h"
-#include "ui/boton.h"
+#include "screen/graficos.h"
+#include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
+#include "tests/support/golden.h"
+#include "tests/support/guion.h"
+#include "tests/support/imagenes.h"
+#include "tests/support/modos.h"
+#include "tests/support/pantalla.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
 #include "workbench/imagen_menu.h"
@@ -32,61 +31,30 @@
 
 namespace mesa_test {
 
-using maquina_test::Modo;
-
-inline const std::filesystem::path& datos() {
-    static const std::filesystem::path d = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data";
-    return d;
-}
-
-// Screen positions of a menu opened by a click at (x, y): option i (from 1)
-// of a menu that did not have to move.
-inline std::string opcion(int x, int y, int i) {
-    return "click " + std::to_string(x + 20) + " " + std::to_string(y + 5 + 20 * i) + "\n";
-}
-
-// The options of a chain of menus that all open where the first did.
-inline std::string camino(int x, int y, std::initializer_list<int> opciones) {
-    std::string g;
-    for (int o : opciones) g += opcion(x, y, o);
-    return g;
-}
-
-// A number typed on the keypad, then Enter.
-inline std::string numero(const std::string& texto) {
-    std::string g;
-    for (char c : texto) g += std::string("key ") + c + "\n";
-    return g + "key enter\n";
-}
+using namespace prueba;
 
 // A picture that uses every level of the mode, in bands and diagonals.
-inline void patron(imagenes* i, int semilla = 0) {
+inline void bandas(imagenes* i, int semilla = 0) {
     for (int p = 0; p < 64000; ++p)
         i->buffer[p] = static_cast<uint8_t>(((p / 320) / 3 + (p % 320) / 5 + semilla) % COLORES);
 }
 
-class MesaPorModo : public ::testing::TestWithParam<Modo> {
+class MesaPorModo : public PorModo {
 protected:
     ~MesaPorModo() override { libera(); }
 
-    // A fresh machine driven by `guion`, the workbench on it.
+    // A fresh machine driven by `guion`, the workbench on it; the folder
+    // holds the data files and is the whole C: drive.
     void arranca(const std::string& guion = "") {
         libera();
-        std::filesystem::copy_file(datos() / "icons.zph", carpeta_.ruta("icons.zph"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(datos() / "GRADAC.COL", carpeta_.ruta("GRADAC.COL"),
-                                   std::filesystem::copy_options::overwrite_existing);
-        // The folder is the whole C: drive: DOS names stay short and never
-        // change with what other runs leave beside it.
-        pc::Config cfg = maquina_test::config(guion);
-        cfg.drives = "C:=" + carpeta_.ruta().string();
-        arranca_mesa(GetParam(), cfg, &mesa_);
+        copia_datos(carpeta_.ruta());
+        prueba::arranca({.modo = GetParam(), .guion = guion, .unidades = carpeta_.unidad(), .mesa = &mesa_});
         arrancada_ = true;
     }
 
-    // The pattern in a slot, shown with its histogram as a load leaves it.
+    // The bands in a slot, shown with their histogram as a load leaves them.
     void con_imagen(imagenes* i, int semilla = 0, const char* nombre = "FOTO.VEV") {
-        patron(i, semilla);
+        bandas(i, semilla);
         imagen_cambia(i, nombre, 0);
         i->activa = 1;
         muestra_con_histograma(i);
@@ -112,21 +80,14 @@ protected:
     imagenes* sup() { return &mesa_.superior; }
     imagenes* inf() { return &mesa_.inferior; }
 
-    static pc::Frame pantalla() { return pc::machine().frame(); }
     // The message line as it is now, and as `texto` would leave it.
-    static std::vector<unsigned> linea_mensaje() {
-        std::vector<unsigned> v;
-        for (int y = 464; y <= 471; ++y)
-            for (int x = 15; x <= 566; ++x) v.push_back(getpixel(x, y));
-        return v;
-    }
+    static std::vector<unsigned> linea_mensaje() { return captura(15, 464, 566, 471); }
     static std::vector<unsigned> linea_con(const char* texto) {
         mensaje(texto, 1);
         return linea_mensaje();
     }
     static std::vector<uint8_t> pixeles(const imagenes* i) { return {i->buffer, i->buffer + 64000}; }
 
-    maquina_test::Carpeta carpeta_;
     Mesa mesa_;
     pc::Frame antes_;
     std::vector<uint8_t> fuente_, destino_;
@@ -140,9 +101,5 @@ private:
     }
     bool arrancada_ = false;
 };
-
-inline std::string nombre_modo(const ::testing::TestParamInfo<Modo>& info) {
-    return info.param == Modo::C16 ? "colores16" : "colores256";
-}
 
 }  // namespace mesa_test

@@ -1,6 +1,7 @@
 // The workbench under random clicks, drags, keys and moves: it must not
-// crash or hang, write nothing outside its folder, and every window it
-// closes must leave the screen it covered as it was.
+// crash or hang, write nothing outside its folder, every window it closes
+// must leave the screen it covered as it was, and after every operation the
+// pointer must reach the whole screen and the pictures show their slots.
 //
 // PIC_MONKEY_EVENTS (default 3000) and PIC_MONKEY_SEED (default 1) set the
 // run; scripts/monkey.sh runs 100 000 events under the sanitizers.
@@ -128,6 +129,37 @@ void vigia(const ventanas& v, bool abre) {
     }
 }
 
+// Before each wait of the loop: the pointer reaches every corner of the
+// screen, and each picture on the screen is what its slot holds (no
+// pointer painted into it), but for the selection's frame drawn over it.
+long esperas = 0;
+void vigia_mesa(const Mesa& m) {
+    ++esperas;
+    if (quejas.size() >= 10) return;
+    const int x0 = GRaton::PosicionHorizontal(), y0 = GRaton::PosicionVertical();
+    for (const auto& [x, y] : {std::pair{0, 0}, {getmaxx(), 0}, {0, getmaxy()}, {getmaxx(), getmaxy()}}) {
+        GRaton::Raton(GRaton::FijarPosicion, 0, static_cast<unsigned>(x), static_cast<unsigned>(y));
+        if (GRaton::PosicionHorizontal() != x || GRaton::PosicionVertical() != y)
+            quejas.push_back("the pointer cannot reach (" + std::to_string(x) + ", " + std::to_string(y) + ") at script line " +
+                             std::to_string(pc::machine().input().line_number()));
+    }
+    GRaton::Raton(GRaton::FijarPosicion, 0, static_cast<unsigned>(x0), static_cast<unsigned>(y0));
+    for (const imagenes* i : {&m.superior, &m.inferior}) {
+        if (i->activa != 1) continue;
+        for (int p = 0; p < 64000; ++p) {
+            const int x = i->x1 + p % 320, y = i->y1 + p / 320;
+            const bool marco = ((x == i->x11 || x == i->x22) && y >= i->y11 && y <= i->y22) ||
+                               ((y == i->y11 || y == i->y22) && x >= i->x11 && x <= i->x22);
+            if (!marco && getpixel(x, y) != (i->buffer[p] & (COLORES - 1))) {
+                quejas.push_back(std::string(i == &m.superior ? "upper" : "lower") + " picture differs from its slot at (" +
+                                 std::to_string(x) + ", " + std::to_string(y) + ") at script line " +
+                                 std::to_string(pc::machine().input().line_number()));
+                break;
+            }
+        }
+    }
+}
+
 class Mono : public MesaPorModo {};
 
 TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
@@ -138,7 +170,7 @@ TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
     // beside it was written outside.
     const fs::path raiz = carpeta_.ruta() / "raiz";
     fs::create_directory(raiz);
-    for (const char* f : {"icons.zph", "GRADAC.COL"}) fs::copy_file(datos() / f, raiz / f);
+    copia_datos(raiz);
     fs::copy_file(datos() / "samples" / "paisaje.tga", raiz / "PAISAJE.TGA");
     fs::copy_file(datos() / "samples" / "carta.tga", raiz / "CARTA.TGA");
     fs::current_path(raiz);
@@ -154,21 +186,21 @@ TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
             std::fclose(f);
         }
     }
-    pc::Config cfg = maquina_test::config(guion);
-    cfg.drives = "C:=" + raiz.string();
     Mesa mesa;
-    arranca_mesa(GetParam(), cfg, &mesa);
-    mesa_carga(&mesa.superior, "PAISAJE.TGA");
-    mesa_carga(&mesa.inferior, "CARTA.TGA");
+    prueba::arranca({.modo = GetParam(),
+                     .guion = guion,
+                     .unidades = "C:=" + raiz.string(),
+                     .mesa = &mesa,
+                     .superior = "PAISAJE.TGA",
+                     .inferior = "CARTA.TGA"});
     intercepta();
-    // In 256 colours the dial's tick paints the pointer wherever it is,
-    // windows or not; the text face leaves the screen to the windows.
-    if (COLORES == 256) analog = 0;
 
     abiertas.clear();
     quejas.clear();
     ventanas_cerradas = 0;
     ventana_vigia = vigia;
+    esperas = 0;
+    mesa_vigia = vigia_mesa;
     std::atomic<bool> hecho{false};
     const long limite_s = 60 + eventos / 50;
     std::thread guardia([&] {
@@ -191,6 +223,7 @@ TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
     hecho = true;
     guardia.join();
     ventana_vigia = nullptr;
+    mesa_vigia = nullptr;
     restaura();
     imagen_libera(&mesa.superior);
     imagen_libera(&mesa.inferior);
@@ -204,7 +237,9 @@ TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
         if (e.path().filename() != "raiz" && e.path().filename().string().rfind("pictool-", 0) != 0)
             fuera.push_back(e.path().filename().string());
     EXPECT_TRUE(fuera.empty()) << "written outside the drive: " << fuera.front();
-    std::printf("monkey seed %ld: %ld events, %ld windows closed, %d quits\n", semilla, eventos, ventanas_cerradas, salidas);
+    EXPECT_GT(esperas, eventos / 200) << "the loop waited too seldom to have been watched";
+    std::printf("monkey seed %ld: %ld events, %ld windows closed, %ld waits watched, %d quits\n", semilla, eventos,
+                ventanas_cerradas, esperas, salidas);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, Mono, ::testing::Values(Modo::C16, Modo::C256), nombre_modo);
