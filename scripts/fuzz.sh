@@ -10,15 +10,9 @@
 #   scripts/fuzz.sh [-j N] [minutes]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=${JOBS:-$(nproc)}
-minutes=10
-while (($#)); do
-    case $1 in
-        -j) jobs=$2; shift 2 ;;
-        -j*) jobs=${1#-j}; shift ;;
-        *) minutes=$1; shift ;;
-    esac
-done
+. "$root/scripts/jobs.sh"
+minutes=${1:-10}
+[[ $minutes =~ ^[0-9]+$ ]] || { echo "usage: $0 [-j N] [minutes]" >&2; exit 2; }
 "$root/scripts/deps.sh" clang
 dir=$root/build-fuzz
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIC_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null

@@ -776,23 +776,40 @@ TEST(PicconvFiles, UnwritableOutputIsAFailureAndKeepsTheOldFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.ruta()), {}), 3);
 }
 
+namespace {
+
+// Runs the shell `script` (its arguments `args`) in `dir` in a private
+// mount namespace, with a 100 KB file system of its own mounted on
+// `dir`/disco first; false when none can be mounted here (the test skips).
+bool on_a_small_disk(const e2e::Carpeta& dir, const std::string& script, const std::vector<std::string>& args,
+                     const std::string& input, e2e::Result* r)
+{
+    std::filesystem::create_directory(dir.ruta("disco"));
+    std::vector<std::string> all = {"-rm", "sh", "-c",
+                                    "mount -t tmpfs -o size=100k tmpfs disco 2>/dev/null || exit 99\n" + script, "sh"};
+    all.insert(all.end(), args.begin(), args.end());
+    *r = e2e::run("/usr/bin/unshare", all, dir.ruta().string(), input);
+    return !(r->status == 99 || r->status == 126 || r->status == 127 || r->err.find("unshare") != std::string::npos);
+}
+
+const char kNoSmallDisk[] = "no small file system can be mounted here (unshare -rm, mount -t tmpfs): ";
+
+}  // namespace
+
 TEST(PicconvFiles, AFullDiskKeepsTheOldPicture)
 {
     // A 100 KB file system of its own holding a 64000-byte picture: the new
     // one cannot fit beside it.
     e2e::Carpeta dir("conv_full");
-    std::filesystem::create_directory(dir.ruta("disco"));
     const std::string script =
-        "mount -t tmpfs -o size=100k tmpfs disco 2>/dev/null || exit 99\n"
         "head -c 64000 /dev/zero | tr '\\000' '\\253' > disco/vieja.vev\n"
         "\"$1\" \"$2\" disco/vieja.vev\n"
         "st=$?\n"
         "cp disco/vieja.vev despues.vev; ls -A disco > listado.txt\n"
         "exit $st\n";
-    auto r = e2e::run("/usr/bin/unshare", {"-rm", "sh", "-c", script, "sh", kConv, kSamples + "carta.tga"},
-                      dir.ruta().string(), k16);
-    if (r.status == 99 || r.status == 126 || r.status == 127 || r.err.find("unshare") != std::string::npos)
-        GTEST_SKIP() << "no small file system can be mounted here (unshare -rm, mount -t tmpfs): " << r.err;
+    e2e::Result r;
+    if (!on_a_small_disk(dir, script, {kConv, kSamples + "carta.tga"}, k16, &r))
+        GTEST_SKIP() << kNoSmallDisk << r.err;
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, kPrompt + "No se puede escribir el fichero disco/vieja.vev: el disco está lleno\n");
     EXPECT_EQ(e2e::read_file(dir.ruta("despues.vev")), std::string(64000, '\xAB'));
@@ -850,9 +867,7 @@ TEST(Snapshot, ALinkIsFollowedAndAFullDiskKeepsTheOldOne)
     for (char& c : ruido)
         c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
     e2e::write_file(dir.ruta("p.vev"), ruido);
-    std::filesystem::create_directory(dir.ruta("disco"));
     const std::string script =
-        "mount -t tmpfs -o size=100k tmpfs disco 2>/dev/null || exit 99\n"
         "head -c 1000 /dev/zero | tr '\\000' '\\253' > disco/vieja.png\n"
         ": > disco/lleno && mount --bind /dev/full disco/lleno || exit 99\n"
         "head -c 200000 /dev/zero > disco/relleno 2>/dev/null\n"
@@ -861,9 +876,9 @@ TEST(Snapshot, ALinkIsFollowedAndAFullDiskKeepsTheOldOne)
         "  printf '1 ' | PIC_SNAPSHOT=$f \"$1\" p.vev > /dev/null 2>> err.txt; echo $? >> status.txt\n"
         "done\n"
         "cp disco/vieja.png despues.png; ls -A disco > listado.txt; umount disco/lleno\n";
-    auto r = e2e::run("/usr/bin/unshare", {"-rm", "sh", "-c", script, "sh", kView}, dir.ruta().string(), "");
-    if (r.status == 99 || r.status == 126 || r.status == 127 || r.err.find("unshare") != std::string::npos)
-        GTEST_SKIP() << "no small file system can be mounted here (unshare -rm, mount -t tmpfs): " << r.err;
+    e2e::Result r;
+    if (!on_a_small_disk(dir, script, {kView}, "", &r))
+        GTEST_SKIP() << kNoSmallDisk << r.err;
     EXPECT_EQ(e2e::read_file(dir.ruta("status.txt")), "4\n4\n4\n");
     EXPECT_EQ(e2e::read_file(dir.ruta("err.txt")),
               "picview: cannot write the snapshot disco/vieja.png: No space left on device\n"
