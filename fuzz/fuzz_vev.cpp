@@ -1,7 +1,8 @@
 // A VEV picture on arbitrary bytes (fuzz_vev, or fuzz_vev_replay): any
-// file is one, its first 64000 bytes are the picture and a short one
-// leaves the rest of the buffer as it was; shown in either mode (the
-// input's length says which), the screen holds what was read.
+// file reads as one, its first 64000 bytes the picture, a short one leaving
+// the rest of the buffer as it was (only an empty file or a short text is
+// not shown as one); shown in either mode (the input's length says which),
+// the screen holds what was read.
 #include <algorithm>
 
 #include "comun.h"
@@ -20,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (buffer != esperado) fuzz::falla("the buffer is not the file's first bytes");
     const int8_t tipo = tipo_imagen(f.c_str());
     if (tipo < -1 || tipo > 3 || (size == 64000 && tipo == 1)) fuzz::falla("tipo_imagen out of its range");
+    // What no reader claims is shown as a VEV picture unless it is empty
+    // or a short text.
+    const Lectura mira = mira_VEV(f.c_str());
+    if ((mira == Lectura::Vacia) != (size == 0) || (mira == Lectura::Texto && size >= 64000))
+        fuzz::falla("mira_VEV says otherwise");
     showVEV(16, 26, buffer.data());
     const pc::Vga& vga = pc::machine().vga();
     for (int y = 0; y < 200; y += 23)
