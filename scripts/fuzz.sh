@@ -15,7 +15,7 @@ minutes=${1:-10}
 [[ $minutes =~ ^[0-9]+$ ]] || { echo "usage: $0 [-j N] [minutes]" >&2; exit 2; }
 "$root/scripts/deps.sh" clang
 dir=$root/build-fuzz
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIC_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIC_FUZZ=ON -DPIC_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 targets=()
 for f in "$root"/fuzz/fuzz_*.cpp; do
     n=$(basename "$f" .cpp)
