@@ -7,6 +7,7 @@
 #include "input/reloj.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
 #include "ui/boton.h"
@@ -32,7 +33,7 @@ struct Tecla {
 constexpr Tecla kTeclas[14] = {
     {35, 110, "0 "}, {20, 90, "1 "},  {50, 90, "2 "},   {80, 90, "3 "},      {20, 70, "4 "},
     {50, 70, "5 "},  {80, 70, "6 "},  {20, 50, "7 "},   {50, 50, "8 "},      {80, 50, "9 "},
-    {65, 110, ". "}, {125, 55, " Del  "}, {125, 75, "  Ok  "}, {125, 95, "Cancel"},
+    {65, 110, ". "}, {125, 55, N_(" Del  ")}, {125, 75, N_("  Ok  ")}, {125, 95, N_("Cancel")},
 };
 
 void estilo_pequeno() {
@@ -151,7 +152,7 @@ int8_t calculadora(int x, int y, char* nombre, const char* titulo_cal) {
     recuadro2(x + 17, y + 22, x + 178, y + 43);
     recuadro(x + 19, y + 24, x + 176, y + 41);
     botones b[14];
-    for (int i = 0; i < 14; ++i) boton_fija(&b[i], x + kTeclas[i].dx, y + kTeclas[i].dy, kTeclas[i].texto);
+    for (int i = 0; i < 14; ++i) boton_fija(&b[i], x + kTeclas[i].dx, y + kTeclas[i].dy, _(kTeclas[i].texto));
     nombre[0] = '\0';
     GRaton::FijaLimites(x + 15, y + 50, x + 200, y + 135);
 

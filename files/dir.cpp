@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "screen/buffer.h"
 #include "screen/disco.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
 #include "screen/sin_memoria.h"
@@ -79,21 +80,21 @@ void convertattrib(char* text, char attrib) {
 void getcomment(const char* name, char* comment, long tam) {
     const char* punto = std::strchr(name, '.');
     if (punto == nullptr) {
-        std::strcpy(comment, "No Information");
+        std::snprintf(comment, 40, "%s", _("No Information"));
         return;
     }
     const char* ext = punto + 1;
     if (std::strcmp(ext, "VEV") == 0) {
         if (tam == kTamImagen)
-            std::strcpy(comment, "VEV Image 320x200x16");
+            std::snprintf(comment, 40, "%s", _("VEV Image 320x200x16"));
         else if (tam > kTamImagen)
-            std::strcpy(comment, "K&Z VEV Image 320x200x16");
+            std::snprintf(comment, 40, "%s", _("K&Z VEV Image 320x200x16"));
         else
             comment[0] = '\0';
     } else if (std::strcmp(ext, "TGA") == 0) {
         es_TGA(name, comment);
     } else {
-        std::strcpy(comment, "No Information");
+        std::snprintf(comment, 40, "%s", _("No Information"));
     }
 }
 
@@ -105,7 +106,7 @@ dirinfo* nodo(const ffblk& f) {
     if (nuevo == nullptr) {
         rechaza_sin_memoria("Error reservando memoria en función insertarnodo.");
         closegraph();
-        std::printf("Error reservando memoria en función insertarnodo.\n");
+        std::printf("%s", _("Error reservando memoria en función insertarnodo.\n"));
         std::fflush(stdout);
         std::exit(255);
     }
@@ -120,11 +121,11 @@ dirinfo* nodo(const ffblk& f) {
     nuevo->tam = f.ff_fsize;
     if (f.ff_attrib == DIR_MARCA) {
         if (std::strcmp(nuevo->nombre, ".") == 0)
-            std::strcpy(nuevo->comment, "Directorio Actual.");
+            std::snprintf(nuevo->comment, 40, "%s", _("Directorio Actual."));
         else if (std::strcmp(nuevo->nombre, "..") == 0)
-            std::strcpy(nuevo->comment, "Directorio Padre.");
+            std::snprintf(nuevo->comment, 40, "%s", _("Directorio Padre."));
         else
-            std::strcpy(nuevo->comment, "Subdirectorio Hijo.");
+            std::snprintf(nuevo->comment, 40, "%s", _("Subdirectorio Hijo."));
     } else {
         getcomment(nuevo->nombre, nuevo->comment, nuevo->tam);
     }
@@ -344,7 +345,7 @@ void graba_o_avisa(const char* nombre, const unsigned char* buffer, bool* escrit
     *escrito = m == Motivo::Ninguno;
     if (!*escrito) {
         char texto[80];
-        std::snprintf(texto, sizeof texto, "No se puede escribir el fichero: %s", motivo_texto(m));
+        std::snprintf(texto, sizeof texto, _("No se puede escribir el fichero: %s"), motivo_texto(m));
         mensaje(texto, 0);
     }
 }
@@ -410,11 +411,11 @@ void teclas_nombre(TeclaNombre t[kTeclasNombre]) {
     const struct {
         int x, y;
         const char* texto;
-    } ordenes[] = {{470, 195, " Del  "}, {470, 235, "  Ok  "}, {470, 255, "Cancel"}};
+    } ordenes[] = {{470, 195, N_(" Del  ")}, {470, 235, N_("  Ok  ")}, {470, 255, N_("Cancel")}};
     for (const auto& o : ordenes) {
         t[n].x = o.x;
         t[n].y = o.y;
-        copia(t[n].texto, o.texto, sizeof t[n].texto);
+        copia(t[n].texto, _(o.texto), sizeof t[n].texto);
         ++n;
     }
 }
@@ -434,7 +435,7 @@ int8_t readname(char* nombre) {
     reloj = 0;
     GRaton::OcultaCursor();
     ventanas v;
-    ventana_ventana(&v, 80, 65, 560, 300, "                Input Window", "input.dat");
+    ventana_ventana(&v, 80, 65, 560, 300, _("                Input Window"), "input.dat");
     // The captions are measured for the default font.
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     ventana_pon(v);
@@ -471,20 +472,20 @@ int8_t Confirmar_escribir(const unsigned char* buffer, char* nombre) {
     reloj = 0;
     GRaton::OcultaCursor();
     ventanas v;
-    ventana_ventana(&v, 190, 145, 460, 250, "         Confirm Window", "confirm.dat");
+    ventana_ventana(&v, 190, 145, 460, 250, _("         Confirm Window"), "confirm.dat");
     ventana_pon(v);
     recuadro(197, 167, 453, 213);
     recuadro2(200, 170, 450, 210);
-    myouttextxy(210, 176, "Overwrite File ?");
+    myouttextxy(210, 176, _("Overwrite File ?"));
     char corto[100];
     const int unidad = std::toupper(static_cast<unsigned char>(nombre[0])) - 'A';
     getpath(unidad, std::strlen(nombre) > 3 ? nombre + 3 : "", corto, 27);
     corto[std::strlen(corto) - 1] = '\0';
     myouttextxy(220, 192, corto);
     botones si, no, cancelar;
-    boton_fija(&si, 205, 225, " Yes ");
-    boton_fija(&no, 295, 225, " No ");
-    boton_fija(&cancelar, 375, 225, "Cancel");
+    boton_fija(&si, 205, 225, _(" Yes "));
+    boton_fija(&no, 295, 225, _(" No "));
+    boton_fija(&cancelar, 375, 225, _("Cancel"));
     GRaton::FijaLimites(200, 150, 450, 240);
 
     int8_t respuesta = -1;
@@ -577,7 +578,7 @@ void Gestor::abre() {
     reloj = 0;
     GRaton::OcultaCursor();
     ventana_ventana(&v_, 100, 50, 540, 430,
-                    guardar_ ? "                  Save File Manager" : "                     Load File Manager",
+                    guardar_ ? _("                  Save File Manager") : _("                     Load File Manager"),
                     "pantdir.dat");
     ventana_pon(v_);
 
@@ -598,22 +599,23 @@ void Gestor::abre() {
         boton_fija(&b_[k], 120 + 40 * (k % 10), 75 + 20 * (k / 10), texto);
     }
     const int x_pg = guardar_ ? 330 : 310, y_pg = guardar_ ? 194 : 184;
-    boton_fija(&b_[u_], x_pg, y_pg, " PG UP ");
-    boton_fija(&b_[u_ + 1], x_pg, y_pg + 20, "PG DOWN");
-    boton_fija(&b_[u_ + 2], guardar_ ? 450 : 430, guardar_ ? 194 : 170, "  Ok  ");
-    boton_fija(&b_[u_ + 3], guardar_ ? 450 : 430, guardar_ ? 214 : 220, "Cancel");
+    boton_fija(&b_[u_], x_pg, y_pg, _(" PG UP "));
+    boton_fija(&b_[u_ + 1], x_pg, y_pg + 20, _("PG DOWN"));
+    boton_fija(&b_[u_ + 2], guardar_ ? 450 : 430, guardar_ ? 194 : 170, _("  Ok  "));
+    boton_fija(&b_[u_ + 3], guardar_ ? 450 : 430, guardar_ ? 214 : 220, _("Cancel"));
     boton_fija(&b_[u_ + 4], 273, 150, "\x1E ");
     boton_fija(&b_[u_ + 5], 273, 395, "\x1F ");
-    if (guardar_) boton_fija(&b_[u_ + 6], 370, 160, "  New File ");
+    if (guardar_) boton_fija(&b_[u_ + 6], 370, 160, _("  New File "));
 
     recuadro(310, 250, 530, 410);
     recuadro2(315, 255, 525, 405);
     const struct {
         int y;
         const char* texto;
-    } etiquetas[] = {{260, "Path"},        {295, "File Name :"}, {310, "File Time :"}, {325, "File Date :"},
-                     {340, "Attribute :"}, {355, "File Size :"}, {370, "Description"}};
-    for (const auto& e : etiquetas) myouttextxy(320, e.y, e.texto);
+    } etiquetas[] = {{260, N_("Path")},        {295, N_("File Name :")}, {310, N_("File Time :")},
+                     {325, N_("File Date :")}, {340, N_("Attribute :")}, {355, N_("File Size :")},
+                     {370, N_("Description")}};
+    for (const auto& e : etiquetas) myouttextxy(320, e.y, _(e.texto));
 
     lista(".");
     redibuja();

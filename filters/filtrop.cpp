@@ -12,6 +12,7 @@
 #include "platform/dos.h"
 #include "screen/buffer.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "ui/barra.h"
 #include "ui/ventana.h"
 
@@ -177,6 +178,18 @@ bool de_16_niveles(const imagenes& i) {
     return true;
 }
 
+// The middle value of nine, by a network of compare-exchanges.
+uint8_t mediana_de_9(uint8_t* p) {
+    auto o = [p](int a, int b) {
+        const uint8_t x = std::min(p[a], p[b]), y = std::max(p[a], p[b]);
+        p[a] = x;
+        p[b] = y;
+    };
+    o(1, 2), o(4, 5), o(7, 8), o(0, 1), o(3, 4), o(6, 7), o(1, 2), o(4, 5), o(7, 8), o(0, 3);
+    o(5, 8), o(4, 7), o(3, 6), o(1, 4), o(2, 5), o(4, 7), o(4, 2), o(6, 4), o(4, 2);
+    return p[4];
+}
+
 }  // namespace
 
 unsigned long mayor_reserva(Rango filtro, const imagenes& i1, int k) {
@@ -187,14 +200,24 @@ unsigned long mayor_reserva(Rango filtro, const imagenes& i1, int k) {
 void filtro_mediana(imagenes i1, imagenes* i2, int k) {
     const uint8_t* copia = vectores_para(k) ? copia_de(i1.buffer) : nullptr;
     std::vector<uint8_t> w;
-    primer_grupo(i1, i2, k, "Filtro de la Mediana", Rango::mediana,
-                 "Error, No hay memoria al reservar filtro_media_separada", [&](const Fila& f) {
+    primer_grupo(i1, i2, k, _("Filtro de la Mediana"), Rango::mediana,
+                 N_("Error, No hay memoria al reservar filtro_media_separada"), [&](const Fila& f) {
                      if (copia != nullptr && k == 3)
                          return por_vectores(f, copia, [](const uint8_t* s, int a, uint8_t* o) { vectorial::mediana3(s, a, o); });
                      if (copia != nullptr)
                          return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {
                              vectorial::mediana(s, a, f.desp, f.n, o);
                          });
+                     if (f.n == 9) {
+                         // Nineteen exchanges find the middle of nine: what
+                         // runs where there are no vectors (the page).
+                         for (int j = 0; j < f.ancho; ++j) {
+                             uint8_t v[9];
+                             for (int i = 0; i < 9; ++i) v[i] = f.src[f.p + j + f.desp[i]];
+                             f.dst[j] = mediana_de_9(v);
+                         }
+                         return;
+                     }
                      w.resize(static_cast<size_t>(f.n));
                      for (int j = 0; j < f.ancho; ++j) {
                          for (int i = 0; i < f.n; ++i) w[i] = f.src[f.p + j + f.desp[i]];
@@ -211,8 +234,8 @@ void filtro_moda(imagenes i1, imagenes* i2, int k) {
     const uint8_t* copia = !por_niveles && vectores_para(k) ? copia_de(i1.buffer) : nullptr;
     int cuenta[256] = {};
     std::unique_ptr<Moda16> niveles;
-    primer_grupo(i1, i2, k, "Filtro de la Moda", Rango::moda,
-                 "Error, No hay memoria al reservar filtro_media_separada", [&](const Fila& f) {
+    primer_grupo(i1, i2, k, _("Filtro de la Moda"), Rango::moda,
+                 N_("Error, No hay memoria al reservar filtro_media_separada"), [&](const Fila& f) {
                      if (por_niveles) {
                          const int x0 = f.p % 320 - k / 2;
                          if (!niveles) niveles = std::make_unique<Moda16>(k, x0, f.ancho + k - 1);
@@ -241,7 +264,7 @@ void filtro_moda(imagenes i1, imagenes* i2, int k) {
 
 void filtro_k_vecinos(imagenes i1, imagenes* i2, int k, int num_vecinos) {
     if (num_vecinos == 0) {
-        mensaje("Número de vecinos erroneo", 0);
+        mensaje(_("Número de vecinos erroneo"), 0);
         return;
     }
     // Compared as unsigned numbers: a negative count takes the whole window.
@@ -252,8 +275,8 @@ void filtro_k_vecinos(imagenes i1, imagenes* i2, int k, int num_vecinos) {
     const uint8_t* copia = vectores_para(k) ? copia_de(i1.buffer) : nullptr;
     // Per distance, how many window values lie at it and their sum.
     int cuantos[256] = {}, suma[256] = {};
-    primer_grupo(i1, i2, k, "Filtro de los k-vecinos", Rango::k_vecinos,
-                 "Error, No hay memoria al reservar filtro_k_vecinos", [&](const Fila& f) {
+    primer_grupo(i1, i2, k, _("Filtro de los k-vecinos"), Rango::k_vecinos,
+                 N_("Error, No hay memoria al reservar filtro_k_vecinos"), [&](const Fila& f) {
                      if (copia != nullptr)
                          return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {
                              vectorial::k_vecinos(s, a, f.desp, f.n, num, o);
@@ -461,7 +484,7 @@ void recorre_filas(imagenes* ima1, const Segundo& g, std::vector<float>& m, std:
 void sigma(imagenes* ima1, imagenes* ima2, int tam_vent, bool lento) {
     const Segundo g = segundo_grupo(*ima1, tam_vent);
     const uint8_t* src = ima1->buffer;
-    pon_barra("Filtro Sigma");
+    pon_barra(_("Filtro Sigma"));
     if (sumas_enteras(g)) {
         // Window values and the centre are whole, so d lies within sigma
         // exactly when |d| is at most floor(sigma) (none for not a number);
@@ -532,7 +555,7 @@ void filtro_media(imagenes* ima1, imagenes* ima2, int tam_vent) {
 }
 
 void filtro_media2(imagenes* ima1, imagenes* ima2, int tam_vent) {
-    pon_barra("Filtro de la Media Optimizada sin Kernel");
+    pon_barra(_("Filtro de la Media Optimizada sin Kernel"));
     medias(*ima1, ima2->buffer, segundo_grupo(*ima1, tam_vent), true);
     quita_barra();
 }
@@ -549,7 +572,7 @@ void filtro_dif_est(imagenes* ima1, imagenes* ima2, int tam_vent, float nueva) {
         if (!(t >= 0)) t = 0;
         push_xy(x, y, ima2->buffer, static_cast<uint8_t>(static_cast<int>(t)));
     };
-    pon_barra("Filtro de la Diferencia Estadística");
+    pon_barra(_("Filtro de la Diferencia Estadística"));
     if (sumas_enteras(g)) {
         std::vector<float> m, s;
         recorre_filas(ima1, g, m, s, [&](int y) {

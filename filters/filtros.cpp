@@ -19,6 +19,7 @@
 #include "platform/dos.h"
 #include "screen/buffer.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "screen/sin_memoria.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
@@ -39,7 +40,7 @@ float fraccion(long double hecho, long double total) { return static_cast<float>
 void sin_memoria(const char* texto) {
     rechaza_sin_memoria(texto);
     closegraph();
-    std::printf("%s", texto);
+    std::printf("%s", _(texto));
     std::fflush(stdout);
     std::exit(255);
 }
@@ -202,12 +203,12 @@ void filtro_media(imagenes i1, imagenes* i2, const float* kernel, int k) {
     Pasada p{i1.buffer, nullptr, {}, kernel, xa, xb, k, k, yb};
     if (calcula) {
         desplaz = static_cast<int16_t*>(reserva(static_cast<unsigned long>(k) * k * sizeof(int16_t),
-                                              "Error, No hay memoria al reservar filtro_media"));
+                                                N_("Error, No hay memoria al reservar filtro_media")));
         tabla_desplazamientos(desplaz, k);
         p.desp = desplazamientos(desplaz, k * k);
         if (usa_vectores(kernel, k * k)) p.fsrc = como_flotantes(i1.buffer, 0);
     }
-    pon_barra("Pasando Kernel");
+    pon_barra(_("Pasando Kernel"));
     const int tope = nivel_maximo();
     for (int y = ya; y < yb; ++y) {
         fija_barra(fraccion(y - ya, yb - ya));
@@ -229,7 +230,7 @@ void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, cons
     const int y1a = r.y1, y1b = hay_ventana ? r.y2 : r.y1, x1a = r.x1 + h, x1b = r.x2 - h;
     const int y2a = r.y1 + h, y2b = hay_ventana ? r.y2 - h : y2a, x2a = r.x1, x2b = r.x2;
     const bool primera = y1b > y1a && x1b > x1a, segunda = y2b > y2a && x2b > x2a;
-    const char* sin = "Error, No hay memoria al reservar filtro_media_separada";
+    const char* sin = N_("Error, No hay memoria al reservar filtro_media_separada");
     int16_t *th = nullptr, *tv = nullptr;
     uint8_t* inter = nullptr;
     Pasada ph{i1.buffer, nullptr, {}, kernelh, x1a, x1b, 1, k, y1b};
@@ -272,7 +273,7 @@ void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, cons
         vectorial::sumas_redondeadas(f + yo * 320 + x2a, x2b - x2a, pv.desp.data(), kernelv, k, tope,
                                      i2->buffer + yo * 320 + x2a, nullptr);
     };
-    pon_barra("Pasando Kernel");
+    pon_barra(_("Pasando Kernel"));
     for (int y = y1a; y < y1b; ++y) {
         fija_barra(fraccion(static_cast<long double>(y - y1a) / (y1b - y1a), 2));
         if (vectores) {
@@ -318,12 +319,12 @@ void filtro_media_umbral(imagenes i1, imagenes* i2, int tipo, int umbral, const 
     Pasada p{i1.buffer, nullptr, {}, kernel, xa, xb, 3, 3, yb};
     if (calcula) {
         desplaz = static_cast<int16_t*>(
-            reserva(9 * sizeof(int16_t), "Error, No hay memoria al reservar filtro_media_separada"));
+            reserva(9 * sizeof(int16_t), N_("Error, No hay memoria al reservar filtro_media_separada")));
         tabla_desplazamientos(desplaz, 3);
         p.desp = desplazamientos(desplaz, 9);
         if (usa_vectores(kernel, 9)) p.fsrc = como_flotantes(i1.buffer, 0);
     }
-    pon_barra("Filtro de la Media con umbral");
+    pon_barra(_("Filtro de la Media con umbral"));
     const int tope = nivel_maximo();
     for (int y = ya; y < yb; ++y) {
         fija_barra(fraccion(y - ya, yb - ya));
@@ -352,7 +353,7 @@ float normal3d(float /*media*/, float desvia, float valx, float valy) {
 
 namespace {
 
-constexpr const char* kGaussGrande = "El kernel gaussiano no cabe en la imagen";
+constexpr const char* kGaussGrande = N_("El kernel gaussiano no cabe en la imagen");
 
 float densidad(float desvi, int tipo, float v) { return tipo == 1 ? normal2(0, desvi, v) : normal3d(0, desvi, v, 0); }
 
@@ -371,7 +372,7 @@ void rellena_gauss(float* arr, int* tam, float desvi, int tipo) {
     if (tipo != 1 && tipo != 2) return;
     const int t = tam_gauss(desvi, tipo);
     if (t == 0) {
-        mensaje(kGaussGrande, 0);
+        mensaje(_(kGaussGrande), 0);
         return;
     }
     *tam = t;
@@ -398,7 +399,7 @@ void rellena_gauss(float* arr, int* tam, float desvi, int tipo) {
 
 namespace {
 
-constexpr const char* kTamanoFuera = "El tamaño del kernel ha de estar entre 3 y 11";
+constexpr const char* kTamanoFuera = N_("El tamaño del kernel ha de estar entre 3 y 11");
 
 void letra_pequena() {
     setusercharsize(1, 1, 1, 1);
@@ -459,7 +460,7 @@ struct Dialogo {
         rotulo(s, "%5.8f", total());
         settextjustify(LEFT_TEXT, TOP_TEXT);
         recuadro2(px1 + 10, 235 + 20 * (h + 1), px2 - 10, 230 + 20 * (h + 2));
-        std::snprintf(linea, sizeof linea, "Suma Total: %s", s);
+        std::snprintf(linea, sizeof linea, _("Suma Total: %s"), s);
         myouttextxy(250, 240 + 20 * (h + 1), linea);
         settextjustify(LEFT_TEXT, TOP_TEXT);
     }
@@ -470,7 +471,7 @@ struct Dialogo {
         py1 = 240 - 20 * (h + 3);
         px2 = 320 + 45 * (h + (sep ? 2 : 1));
         py2 = 240 + 20 * (h + 5);
-        ventana_ventana(&v, px1, py1, px2, py2, "Petición de Kernel", "WKernel.dat");
+        ventana_ventana(&v, px1, py1, px2, py2, _("Petición de Kernel"), "WKernel.dat");
         ventana_pon(v);
         letra_pequena();
         for (int i = 0; i < valores(); ++i) {
@@ -487,7 +488,8 @@ struct Dialogo {
         const struct {
             int x, y;
             const char* texto;
-        } controles[4] = {{xc, y1, "   Ok   "}, {xc, y2, " Cancel "}, {px1 + 20, y1, " \x1E "}, {px1 + 20, y2, " \x1F "}};
+        } controles[4] = {
+            {xc, y1, _("   Ok   ")}, {xc, y2, _(" Cancel ")}, {px1 + 20, y1, " \x1E "}, {px1 + 20, y2, " \x1F "}};
         for (int c = 0; c < 4; ++c) {
             boton_fija(&b[control(c)], controles[c].x, controles[c].y, controles[c].texto);
             boton_dibuja(b[control(c)]);
@@ -500,7 +502,7 @@ struct Dialogo {
     // A value button was hit: its weight from the keypad.
     void edita(int i) {
         char texto[13];
-        if (calculadora(GRaton::PosicionHorizontal(), GRaton::PosicionVertical(), texto, "valor") == 1) {
+        if (calculadora(GRaton::PosicionHorizontal(), GRaton::PosicionVertical(), texto, _("valor")) == 1) {
             valor(i) = static_cast<float>(std::atof(texto));
             rotulo(b[i].texto, "%5.8f", valor(i));
             letra_pequena();
@@ -571,7 +573,8 @@ struct Dialogo {
         GRaton::OcultaCursor();
         b = static_cast<botones*>(farmalloc(125 * sizeof(botones)));
         if (b == nullptr)
-            sin_memoria(sep ? "Error, No hay memoria al reservar en ecualizar" : "Error, No hay memoria al reservar en pideKernel");
+            sin_memoria(sep ? N_("Error, No hay memoria al reservar en ecualizar")
+                            : N_("Error, No hay memoria al reservar en pideKernel"));
         for (int i = 0; i < valores(); ++i)
             valor(i) = static_cast<float>(1.0L / (sep ? k : k * k));
         Salida s = Sigue;
@@ -595,7 +598,7 @@ struct Dialogo {
 
 int8_t pide(Dialogo d, int* k) {
     if (*k < 3 || *k > 11) {
-        mensaje(kTamanoFuera, 0);
+        mensaje(_(kTamanoFuera), 0);
         return 0;
     }
     d.k = *k;

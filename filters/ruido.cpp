@@ -14,6 +14,7 @@
 #include "palette/colores.h"
 #include "platform/dos.h"
 #include "screen/buffer.h"
+#include "screen/idioma.h"
 #include "screen/sin_memoria.h"
 
 long semilla_ruido = -1;
@@ -22,7 +23,7 @@ namespace {
 
 [[noreturn]] void sin_memoria() {
     rechaza_sin_memoria("No tengo memoria intermedia");
-    std::printf("No tengo memoria intermedia");
+    std::printf("%s", _("No tengo memoria intermedia"));
     std::fflush(stdout);
     std::exit(1);
 }

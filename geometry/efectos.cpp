@@ -12,6 +12,7 @@
 #include "levels/histogr1.h"
 #include "platform/dos.h"
 #include "screen/buffer.h"
+#include "screen/idioma.h"
 #include "ui/ventana.h"
 
 namespace {
@@ -105,11 +106,11 @@ void bucle(imagenes* ima1, imagenes* ima2, efecto& e, Boton boton) {
 bool rechaza(const imagenes& ima1, bool disco) {
     const rectangulo s = rectangulo_trabajo(ima1);
     if (s.vacio()) {
-        mensaje("La selección está vacía", 0);
+        mensaje(_("La selección está vacía"), 0);
         return true;
     }
     if (disco && s.ancho() > kLadoMaximo) {
-        mensaje("La selección ha de tener menos de 182 puntos de ancho", 0);
+        mensaje(_("La selección ha de tener menos de 182 puntos de ancho"), 0);
         return true;
     }
     return false;

@@ -16,6 +16,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "screen/buffer.h"
+#include "screen/idioma.h"
 #include "ui/barra.h"
 #include "ui/ventana.h"
 
@@ -30,7 +31,7 @@ constexpr double kGrado = 3.14 / 180;
 
 bool seleccion_vacia(const imagenes& i) {
     if (!rectangulo_trabajo(i).vacio()) return false;
-    mensaje("La selección está vacía", 1);
+    mensaje(_("La selección está vacía"), 1);
     return true;
 }
 
@@ -318,7 +319,7 @@ int seno(int valor, int radio, int despl) {
 bool zoom_vecino(imagenes* i1, imagenes* i2) {
     if (seleccion_vacia(*i1)) return false;
     elige_destino_claro(i2);
-    pon_barra("Realizando zoom");
+    pon_barra(_("Realizando zoom"));
     escala_vecino(i1->buffer, rectangulo_trabajo(*i1), i2->buffer, rectangulo_trabajo(*i2), fija_barra);
     quita_barra();
     return true;
@@ -337,7 +338,7 @@ bool zoom_bilineal(imagenes* ima1, imagenes* ima2) {
     // rectangle keeps its pixels.
     espera_clic(*ima2, 5, true);
     imagen_selec(ima2);
-    pon_barra("Realzando zoom bilineal");
+    pon_barra(_("Realzando zoom bilineal"));
     escala_bilineal(ima1->buffer, rectangulo_trabajo(*ima1), ima2->buffer, rectangulo_trabajo(*ima2), fija_barra);
     quita_barra();
     return true;

@@ -15,6 +15,7 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/buffer.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
 #include "screen/puntero.h"
@@ -103,7 +104,7 @@ void imagen_imagen(imagenes* i1, int n, const char* fichero, int tipo) {
     i1->desvi = 0.0f;
     // Cleared, so that a picture that never loads shows black.
     i1->buffer = static_cast<uint8_t*>(farcalloc(kTamImagen, 1));
-    if (i1->buffer == nullptr) error("Error de memoria al reservar una imagen", 0);
+    if (i1->buffer == nullptr) error(N_("Error de memoria al reservar una imagen"), 0);
     i1->tipo = static_cast<int16_t>(tipo);
     i1->activa = 0;
 }
@@ -239,7 +240,7 @@ void imagen_quita(imagenes i1) {
 void imagen_libera(imagenes* i1) {
     if (i1->buffer == nullptr) {
         closegraph();
-        std::printf("Error al liberar i1->buffer en función imagen_libera");
+        std::printf("%s", _("Error al liberar i1->buffer en función imagen_libera"));
         std::fflush(stdout);
         std::exit(255);
     }

@@ -6,7 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/png_stb.h"
+#else
 #include <png.h>
+#endif
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -22,6 +26,7 @@
 #include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "screen/sin_memoria.h"
 #include "screen/vga256.h"
 
@@ -92,7 +97,7 @@ uint32_t be32(const uint8_t* p) {
 
 [[noreturn]] void fatal(const char* texto) {
     closegraph();
-    std::printf("%s", texto);
+    std::printf("%s", _(texto));
     std::fflush(stdout);
     std::exit(255);
 }
@@ -188,7 +193,7 @@ void muestra_planos(int posx, int posy, const uint8_t* buffer, bool showTFEasm1_
     if (showTFEasm1_) enable();
 
     for (auto*& plano : planos) {
-        if (plano == nullptr) fatal("Error al liberar los planos en función showTFEasm");
+        if (plano == nullptr) fatal(N_("Error al liberar los planos en función showTFEasm"));
         farfree(plano);
         plano = nullptr;
     }
@@ -494,6 +499,27 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d) {
 
 constexpr uint8_t kFirmaPNG[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
+#ifdef __EMSCRIPTEN__
+// The page's PNG coding (platform/png_stb.h): the same pictures, read as
+// libpng reads them here.
+Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vector<uint8_t>* filas_rgb,
+                        bool* en_color) {
+    pc::PngPixels p;
+    if (pc::decode_png(f->data(), f->size(), &p, true) != pc::PngResult::Ok) return Lectura::Danada;
+    if (p.width != 320 || p.height != 200) return Lectura::Tamano;
+    if (pc::decode_png(f->data(), f->size(), &p) != pc::PngResult::Ok) return Lectura::Danada;
+    std::memcpy(p.indexed || p.grey ? d->pixeles : filas_rgb->data(), p.pixels.data(), p.pixels.size());
+    if (p.indexed) {
+        const size_t n = std::min<size_t>(p.palette.size() / 3, 256);
+        for (size_t e = 0; e < n; ++e) d->paleta[e] = dac_de_rgb(p.palette[3 * e], p.palette[3 * e + 1], p.palette[3 * e + 2]);
+        d->primero = 0;
+        d->entradas = static_cast<unsigned>(n);
+    }
+    if (p.grey && !p.indexed) paleta_gris(*d);
+    *en_color = !p.indexed && !p.grey;
+    return Lectura::Leida;
+}
+#else
 struct MemoriaPNG {
     const std::vector<uint8_t>* datos;
     size_t p;
@@ -605,6 +631,8 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     return acaba_PNG(png, info, d, en_color);
 }
 
+#endif
+
 Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
     if (f.size() < 8 || std::memcmp(f.data(), kFirmaPNG, 8) != 0) return Lectura::NoReconocida;
     static thread_local std::vector<uint8_t> rgb(static_cast<size_t>(kTamImagen) * 3);
@@ -614,6 +642,19 @@ Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
     return r;
 }
 
+#ifdef __EMSCRIPTEN__
+bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uint8_t>* salida) {
+    uint8_t pal[768];
+    // 6-bit DAC values to 8 bits, the top bits repeated below.
+    for (int e = 0; e < 256; ++e) {
+        auto ocho = [](uint8_t v) { return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); };
+        pal[3 * e] = ocho(paleta[e].R);
+        pal[3 * e + 1] = ocho(paleta[e].G);
+        pal[3 * e + 2] = ocho(paleta[e].B);
+    }
+    return pc::encode_png_indexed(buffer, 320, 200, pal, salida);
+}
+#else
 void escribe_memoria(png_structp png, png_bytep datos, png_size_t n) {
     auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     v->insert(v->end(), datos, datos + n);
@@ -646,23 +687,25 @@ bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uin
     return true;
 }
 
+#endif
+
 }  // namespace
 
 // [SECTION] VEV
 
 const char* lectura_texto(Lectura r) {
     switch (r) {
-        case Lectura::Leida: return "leído";
+        case Lectura::Leida: return _("leído");
         case Lectura::NoExiste: return motivo_texto(Motivo::NoExiste);
         case Lectura::NoEsFichero: return motivo_texto(Motivo::NoEsFichero);
         case Lectura::SinPermiso: return motivo_texto(Motivo::SinPermiso);
         case Lectura::ErrorDisco: return motivo_texto(Motivo::Otro);
-        case Lectura::Tamano: return "no es de 320x200";
-        case Lectura::NoSoportada: return "es un tipo de imagen que no se lee";
-        case Lectura::Danada: return "está incompleto o dañado";
-        case Lectura::Vacia: return "está vacío";
-        case Lectura::Texto: return "es un fichero de texto, no una imagen";
-        default: return "no es una imagen que se pueda leer";
+        case Lectura::Tamano: return _("no es de 320x200");
+        case Lectura::NoSoportada: return _("es un tipo de imagen que no se lee");
+        case Lectura::Danada: return _("está incompleto o dañado");
+        case Lectura::Vacia: return _("está vacío");
+        case Lectura::Texto: return _("es un fichero de texto, no una imagen");
+        default: return _("no es una imagen que se pueda leer");
     }
 }
 
@@ -719,11 +762,11 @@ void showVEV(int posx, int posy, const uint8_t* buffer) {
 }
 
 void showTFEasm1(int posx, int posy, const uint8_t* buffer) {
-    muestra_planos(posx, posy, buffer, true, "Error, Sin memoria en showTFEasm1");
+    muestra_planos(posx, posy, buffer, true, N_("Error, Sin memoria en showTFEasm1"));
 }
 
 void showTFEasm(int posx, int posy, const uint8_t* buffer) {
-    muestra_planos(posx, posy, buffer, false, "Error, Sin memoria en showTFEasm");
+    muestra_planos(posx, posy, buffer, false, N_("Error, Sin memoria en showTFEasm"));
 }
 
 // [SECTION] TGA
@@ -744,11 +787,11 @@ int8_t es_TGA(const char* name, char* comment) {
         if (carga || (b[0] == 0 && b[1] == 1 && b[2] == 1 && otra_medida)) {
             // The colour count lived in a 16-bit signed integer: 1 << 16 and up is 0.
             const int16_t colores = h.bits < 16 ? static_cast<int16_t>(1 << h.bits) : int16_t{0};
-            std::snprintf(comment, 40, "Imagen TGA %ux%ux%d", unsigned{h.ancho}, unsigned{h.alto}, int{colores});
+            std::snprintf(comment, 40, _("Imagen TGA %ux%ux%d"), unsigned{h.ancho}, unsigned{h.alto}, int{colores});
             return carga ? 1 : 0;
         }
     }
-    std::strcpy(comment, "TGA no reconocido");
+    std::snprintf(comment, 40, "%s", _("TGA no reconocido"));
     return 0;
 }
 
@@ -789,10 +832,10 @@ Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
     if (fila == nullptr) {
         rechaza_sin_memoria("Error, Sin memoria en leerLBM");
-        fatal("Error, Sin memoria en leerLBM");
+        fatal(N_("Error, Sin memoria en leerLBM"));
     }
     guarda(*d, buffer, paleta);
-    if (fila == nullptr) fatal("Error al liberar bufferout en función LEERLBM");
+    if (fila == nullptr) fatal(N_("Error al liberar bufferout en función LEERLBM"));
     farfree(fila);
     return r;
 }

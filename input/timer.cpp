@@ -9,6 +9,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
 
@@ -107,7 +108,7 @@ void ponhora()
 
     if (analog == 0) {
         hora[0] = 0;
-        concat(hora, "Time: ");
+        concat(hora, _("Time: "));
         dos_cifras(t.ti_hour);
         concat(hora, ":");
         dos_cifras(t.ti_min);

@@ -1,11 +1,13 @@
 #include "intro/present.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 #include <strings.h>
 
 #include "image/leerform.h"
@@ -15,6 +17,7 @@
 #include "platform/font8x8.h"
 #include "screen/buffer.h"
 #include "screen/disco.h"
+#include "screen/idioma.h"
 
 namespace present {
 
@@ -51,43 +54,16 @@ constexpr int kAncho = 320;
 // The scroller's text, written here in UTF-8 and turned into the ROM
 // font's code page when the introduction starts.
 constexpr const char* kTexto =
-    "¡Hola! Somos Pim y Pam. Bienvenidos al taller de imágenes: filtros, zooms y paletas...    ";
+    N_("¡Hola! Somos Pim y Pam. Bienvenidos al taller de imágenes: filtros, zooms y paletas...    ");
 
 // The scroller's colour table: it rotates one entry a tick.
 DACcolor tabla_color[65];
 
-// UTF-8 to code page 437 for the letters a Spanish text needs; anything
-// else outside ASCII becomes '?'.
+// As much of a text as the scroller holds, in the ROM font's code page.
 void pon_texto(const char* utf8) {
-    struct Letra {
-        const char* utf8;
-        char cp437;
-    };
-    static const Letra letras[] = {
-        {"á", '\xA0'}, {"é", '\x82'}, {"í", '\xA1'}, {"ó", '\xA2'}, {"ú", '\xA3'}, {"ñ", '\xA4'},
-        {"Ñ", '\xA5'}, {"ü", '\x81'}, {"Ü", '\x9A'}, {"É", '\x90'}, {"¡", '\xAD'}, {"¿", '\xA8'},
-    };
-    size_t n = 0;
-    while (*utf8 != '\0' && n + 1 < sizeof texto) {
-        const auto c = static_cast<unsigned char>(*utf8);
-        if (c < 0x80) {
-            texto[n++] = static_cast<char>(c);
-            ++utf8;
-            continue;
-        }
-        char cp = '?';
-        size_t largo = 1;
-        for (const Letra& l : letras)
-            if (std::strncmp(utf8, l.utf8, std::strlen(l.utf8)) == 0) {
-                cp = l.cp437;
-                largo = std::strlen(l.utf8);
-                break;
-            }
-        if (cp == '?')
-            while ((static_cast<unsigned char>(utf8[largo]) & 0xC0) == 0x80) ++largo;
-        texto[n++] = cp;
-        utf8 += largo;
-    }
+    const std::vector<uint8_t> codigos = bgi::to_cp437(utf8);
+    const size_t n = std::min(codigos.size(), sizeof texto - 1);
+    std::memcpy(texto, codigos.data(), n);
     texto[n] = '\0';
 }
 
@@ -104,14 +80,15 @@ void pon_pixel(int x, int y, uint8_t v) { pokeb(kVideo, static_cast<uint16_t>(y 
 // Rows 190..199 hold nothing of the sequence: the hint that a key ends it,
 // in a grey of the stars' ramp that no star takes (entry 244).
 void pon_aviso() {
-    static const char kAviso[] = "Pulse una tecla para empezar";
-    constexpr int kLetras = sizeof kAviso - 1, kFila = 191;
+    const std::vector<uint8_t> aviso = bgi::to_cp437(_("Pulse una tecla para empezar"));
+    // A longer translation is cut at the row's 40 characters.
+    const int letras = std::min(static_cast<int>(aviso.size()), kAncho / 8), kFila = 191;
     constexpr uint8_t kGris = 244;
-    const int x0 = (kAncho - 8 * kLetras) / 2;
-    for (int i = 0; i < kLetras; ++i)
+    const int x0 = (kAncho - 8 * letras) / 2;
+    for (int i = 0; i < letras; ++i)
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 8; ++c)
-                if (pc::kFont8x8[static_cast<uint8_t>(kAviso[i])][r] & (0x80 >> c)) pon_pixel(x0 + 8 * i + c, kFila + r, kGris);
+                if (pc::kFont8x8[aviso[i]][r] & (0x80 >> c)) pon_pixel(x0 + 8 * i + c, kFila + r, kGris);
 }
 
 uint8_t gris(int v) { return static_cast<uint8_t>(v); }
@@ -508,11 +485,11 @@ int c_break() {
 }
 
 bool presentacion() {
-    std::printf("\nInicializando Pantalla gráfica.....\n");
+    std::printf("%s", _("\nInicializando Pantalla gráfica.....\n"));
     std::fflush(stdout);
     dos::randomize();
     initsen(1.0f, 27);
-    pon_texto(kTexto);
+    pon_texto(_(kTexto));
 
     // Nothing is shown unless both pictures and the memory can be had.
     pant = static_cast<uint8_t*>(farmalloc(kTamPant));

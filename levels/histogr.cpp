@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "screen/buffer.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
 #include "screen/sin_memoria.h"
@@ -395,7 +396,7 @@ void histograma(const uint8_t* fuente, int x1, int y1, int x2, int y2, int px1, 
     if (buffer == nullptr) {
         rechaza_sin_memoria("Error, No hay memoria al reservar en histograma");
         closegraph();
-        std::printf("Error, No hay memoria al reservar en histograma\n");
+        std::printf("%s", _("Error, No hay memoria al reservar en histograma\n"));
         std::fflush(stdout);
         std::exit(255);
     }
@@ -417,7 +418,7 @@ void showHISTOGR(int x1, int y1, int x2, int y2, const uint16_t* histogr, int ti
     for (int i = 0; i < 256; ++i)
         if (histogr[i] > maximo) maximo = histogr[i];
     char rotulo[40];
-    std::snprintf(rotulo, sizeof rotulo, "Máx: %u/%u", static_cast<unsigned>(maximo),
+    std::snprintf(rotulo, sizeof rotulo, _("Máx: %u/%u"), static_cast<unsigned>(maximo),
                   static_cast<unsigned>(histogr[256]));
 
     recuadro2(x1, y1, x2, y2);

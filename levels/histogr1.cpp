@@ -13,16 +13,17 @@
 #include "platform/dos.h"
 #include "screen/buffer.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "screen/sin_memoria.h"
 #include "screen/vga256.h"
 #include "ui/ventana.h"
 
-const char* const kSeleccionVacia = "La selección está vacía: no hay niveles que tratar";
+const char* const kSeleccionVacia = N_("La selección está vacía: no hay niveles que tratar");
 
 void fallo_fatal(const char* texto) {
     rechaza_sin_memoria(texto);
     closegraph();
-    std::printf("%s", texto);
+    std::printf("%s", _(texto));
     std::fflush(stdout);
     std::exit(255);
 }
@@ -40,7 +41,7 @@ uint16_t cuenta_seleccion(const imagenes& i1, uint16_t* H, const char* sin_memor
     const rectangulo r = seleccion(i1);
     const uint16_t N = pixeles(r);
     if (N == 0) {
-        mensaje(kSeleccionVacia, 0);
+        mensaje(_(kSeleccionVacia), 0);
         return 0;
     }
     auto* copia = static_cast<uint8_t*>(farmalloc(N));
@@ -50,7 +51,7 @@ uint16_t cuenta_seleccion(const imagenes& i1, uint16_t* H, const char* sin_memor
     const unsigned n = getpant(i1.buffer, r.x1, r.y1, r.x2, r.y2, copia);
     if (n != 0) cuantosCOLasm(copia, H, static_cast<uint16_t>(std::min<unsigned>(n, N)));
     farfree(copia);
-    if (n == 0) mensaje(kSeleccionVacia, 0);
+    if (n == 0) mensaje(_(kSeleccionVacia), 0);
     return static_cast<uint16_t>(std::min<unsigned>(n, N));
 }
 
@@ -135,7 +136,7 @@ void muestra_resultado(const imagenes& i1, const imagenes& i2, int cuales) {
 
 void entropia(imagenes* i1) {
     uint16_t H[257];
-    const uint16_t N = cuenta_seleccion(*i1, H, "Error, No hay memoria al reservar en ecualizar");
+    const uint16_t N = cuenta_seleccion(*i1, H, N_("Error, No hay memoria al reservar en ecualizar"));
     if (N == 0) return;
     float suma = 0.0f;
     const long double log10_2 = std::log10(static_cast<long double>(2.0f));
@@ -145,7 +146,7 @@ void entropia(imagenes* i1) {
     }
     char texto[48];
     // + 0.0f: a uniform selection reads 0.000000, not -0.000000.
-    std::snprintf(texto, sizeof texto, "Entropia = %f", static_cast<double>(-suma + 0.0f));
+    std::snprintf(texto, sizeof texto, _("Entropia = %f"), static_cast<double>(-suma + 0.0f));
     mensaje(texto, 0);
 }
 
@@ -181,7 +182,7 @@ void media(imagenes i1, float* med, float* desviacion) {
 
 bool ecualiza(imagenes* i1, imagenes* i2) {
     uint16_t H[257];
-    const uint16_t N = cuenta_seleccion(*i1, H, "Error, No hay memoria al reservar en ecualizar");
+    const uint16_t N = cuenta_seleccion(*i1, H, N_("Error, No hay memoria al reservar en ecualizar"));
     if (N == 0) return false;
     tabla_ecualizada(H, N, tabla);
     escribe_resultado(*i1, i2, tabla);

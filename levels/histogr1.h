@@ -77,7 +77,9 @@ inline int32_t trunca(long double v) {
     return static_cast<int32_t>(v);
 }
 
-// The level operations' messages for the cases they refuse.
+// The level operations' messages for the cases they refuse, as written
+// (shown through _).
 extern const char* const kSeleccionVacia;
-// Ends the program after closing graphics, printing `texto` (status 255).
+// Ends the program after closing graphics, printing `texto` (marked N_) in
+// the chosen language (status 255).
 [[noreturn]] void fallo_fatal(const char* texto);

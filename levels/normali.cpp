@@ -8,12 +8,13 @@
 #include "levels/histogr1.h"
 #include "palette/colores.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "screen/puntero.h"
 #include "ui/ventana.h"
 
-const char* const kDesviacionPedidaNula = "La desviación pedida es 0: no hay normal posible";
-const char* const kDesviacionNula = "La desviación de la imagen es 0: no hay ganancia posible";
+const char* const kDesviacionPedidaNula = N_("La desviación pedida es 0: no hay normal posible");
+const char* const kDesviacionNula = N_("La desviación de la imagen es 0: no hay ganancia posible");
 
 namespace {
 
@@ -35,9 +36,9 @@ long double area(int kind, float m, float s, int i) {
     }
 }
 
-const char* const kSinMemoria[3] = {"Error, No hay memoria al reservar en normalizar",
-                                    "Error, No hay memoria al reservar en normalizar 2",
-                                    "Error, No hay memoria al reservar en normalizar3"};
+const char* const kSinMemoria[3] = {N_("Error, No hay memoria al reservar en normalizar"),
+                                    N_("Error, No hay memoria al reservar en normalizar 2"),
+                                    N_("Error, No hay memoria al reservar en normalizar3")};
 
 // The normalisation once the target is known.
 void normaliza_hacia(int kind, const imagenes& i1, imagenes* i2, float media2, float desvi2) {
@@ -50,13 +51,13 @@ void normaliza_hacia(int kind, const imagenes& i1, imagenes* i2, float media2, f
         escribe_resultado(i1, i2, tabla);
         muestra_resultado(i1, *i2, 2);
     } else {
-        mensaje(kDesviacionPedidaNula, 0);
+        mensaje(_(kDesviacionPedidaNula), 0);
     }
 }
 
 void normaliza(int kind, const char* titulo, imagenes* i1, imagenes* i2) {
     if (pixeles(seleccion(*i1)) == 0) {
-        mensaje(kSeleccionVacia, 0);
+        mensaje(_(kSeleccionVacia), 0);
         return;
     }
     Objetivo o;
@@ -75,11 +76,11 @@ bool ganancia(float desvi2, float desvi1, float* g) {
 
 void aplica_lineal(imagenes* i1, imagenes* i2, bool valida, float g, float o, int histogramas) {
     if (pixeles(seleccion(*i1)) == 0) {
-        mensaje(kSeleccionVacia, 0);
+        mensaje(_(kSeleccionVacia), 0);
         return;
     }
     if (!valida || !std::isfinite(g) || !std::isfinite(o)) {
-        mensaje(kDesviacionNula, 0);
+        mensaje(_(kDesviacionNula), 0);
         return;
     }
     tabla_lineal(g, o, tabla);
@@ -139,17 +140,17 @@ bool objetivo_normal(int kind, float m, float s, uint16_t N, uint16_t* T) {
 void pide_objetivo(const char* titulo, const imagenes& i1, Objetivo* o) {
     ventanas v;
     ventana_ventana(&v, 100, 100, 400, 230, titulo, "temporal.dat");
-    cadena_cadena(&o->media, 200, 200, 20, "Media");
-    cadena_cadena(&o->desviacion, 200, 200, 20, "Desviación");
+    cadena_cadena(&o->media, 200, 200, 20, _("Media"));
+    cadena_cadena(&o->desviacion, 200, 200, 20, _("Desviación"));
     GRaton::OcultaCursor();
     ventana_pon(v);
     fija_raton(3);
     media(i1, &o->media1, &o->desvi1);
     fija_raton(2);
     char texto[80];
-    std::snprintf(texto, sizeof texto, "Media      = %15.7lf", static_cast<double>(o->media1));
+    std::snprintf(texto, sizeof texto, _("Media      = %15.7lf"), static_cast<double>(o->media1));
     myouttextxy(110, 130, texto);
-    std::snprintf(texto, sizeof texto, "Desviacion = %15.7lf", static_cast<double>(o->desvi1));
+    std::snprintf(texto, sizeof texto, _("Desviacion = %15.7lf"), static_cast<double>(o->desvi1));
     myouttextxy(110, 150, texto);
     cadena_lee(&o->media);
     o->media2 = cadena_float(o->media);
@@ -160,24 +161,24 @@ void pide_objetivo(const char* titulo, const imagenes& i1, Objetivo* o) {
 }
 
 void normalizar(imagenes* i1, imagenes* i2) {
-    normaliza(1, "Normalizar Barras", i1, i2);
+    normaliza(1, _("Normalizar Barras"), i1, i2);
 }
 
 void normalizar2(imagenes* i1, imagenes* i2) {
-    normaliza(2, "Normalizar por dos Trapecios", i1, i2);
+    normaliza(2, _("Normalizar por dos Trapecios"), i1, i2);
 }
 
 void normalizar3(imagenes* i1, imagenes* i2) {
-    normaliza(3, "Normalizar por aprox. PARABOLICA", i1, i2);
+    normaliza(3, _("Normalizar por aprox. PARABOLICA"), i1, i2);
 }
 
 void ajuste(imagenes* i1, imagenes* i2) {
     if (pixeles(seleccion(*i1)) == 0) {
-        mensaje(kSeleccionVacia, 0);
+        mensaje(_(kSeleccionVacia), 0);
         return;
     }
     Objetivo o;
-    pide_objetivo("Ajuste Lineal", *i1, &o);
+    pide_objetivo(_("Ajuste Lineal"), *i1, &o);
     ajuste_lineal(i1, i2, o.media1, o.desvi1, o.media2, o.desvi2);
     cadena_libera(&o.media);
     cadena_libera(&o.desviacion);
@@ -185,7 +186,7 @@ void ajuste(imagenes* i1, imagenes* i2) {
 
 void normaliza_a(int kind, imagenes* i1, imagenes* i2, float media2, float desvi2) {
     if (pixeles(seleccion(*i1)) == 0) {
-        mensaje(kSeleccionVacia, 0);
+        mensaje(_(kSeleccionVacia), 0);
         return;
     }
     normaliza_hacia(kind, *i1, i2, media2, desvi2);
@@ -193,7 +194,7 @@ void normaliza_a(int kind, imagenes* i1, imagenes* i2, float media2, float desvi
 
 void ajuste_a(imagenes* i1, imagenes* i2, float media2, float desvi2) {
     if (pixeles(seleccion(*i1)) == 0) {
-        mensaje(kSeleccionVacia, 0);
+        mensaje(_(kSeleccionVacia), 0);
         return;
     }
     float media1 = 0.0f, desvi1 = 0.0f;

@@ -52,5 +52,6 @@ void pide_objetivo(const char* titulo, const imagenes& i1, Objetivo* o);
 // when the Gaussian is not defined (s of 0).
 bool objetivo_normal(int kind, float m, float s, uint16_t N, uint16_t* T);
 
+// Refusals, as written (shown through _).
 extern const char* const kDesviacionPedidaNula;
 extern const char* const kDesviacionNula;

@@ -21,6 +21,7 @@
 #include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "ui/ventana.h"
 
@@ -226,11 +227,11 @@ int8_t boton_raton() {
 
 void Anima_Regs(imagenes i1, int tipo) {
     if (!hay_fotogramas()) {
-        mensaje("No hay ocho imágenes en el fichero __temp__.E__", 0);
+        mensaje(_("No hay ocho imágenes en el fichero __temp__.E__"), 0);
         return;
     }
     auto* buffer = static_cast<uint8_t*>(farmalloc(kTamImagen));
-    if (buffer == nullptr) fallo_fatal("Error, No hay memoria al reservar filtro_media_separada");
+    if (buffer == nullptr) fallo_fatal(N_("Error, No hay memoria al reservar filtro_media_separada"));
     int fin = 0;
     do {
         for (int16_t f = 0; f < kNumFotogramas; ++f) {
@@ -260,7 +261,7 @@ void Anima_Regs(imagenes i1, int tipo) {
 }
 
 int convierte(uint8_t* fuente, int colinic, int coldest, int cuantos) {
-    constexpr const char* kFallo = "Error en la función convierte, del modulo process\n";
+    constexpr const char* kFallo = N_("Error en la función convierte, del modulo process\n");
     // The work buffer holds each pixel's weight: how many of its eight
     // neighbours are of the target level (kNinguno when it is not of the
     // level to convert). All weights come from the unchanged picture.
@@ -318,7 +319,7 @@ void redistribuye(uint8_t* fuente, uint16_t* hist, int i) {
 }
 
 void ecualizar(imagenes* i1, imagenes* i2) {
-    constexpr const char* kSinMemoria = "Error, No hay memoria al reservar en ecualizar";
+    constexpr const char* kSinMemoria = N_("Error, No hay memoria al reservar en ecualizar");
     uint16_t H[257];
     const uint16_t N = cuenta_seleccion(*i1, H, kSinMemoria);
     if (N == 0) return;

@@ -14,6 +14,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
 #include "screen/puntero.h"
@@ -83,8 +84,8 @@ void pinta(const Dibujo& d) {
     trazo(d.curva);
     setcolor(OSCURO);
     texto(e.x - 8, e.arriba, "R");
-    texto(e.x + 4, e.arriba, "Imax");
-    texto(e.derecha - 25, e.base + 3, "Imax");
+    texto(e.x + 4, e.arriba, _("Imax"));
+    texto(e.derecha - 25, e.base + 3, _("Imax"));
     texto(e.derecha + 3, e.base - 10, "I");
     for (const auto& [p, t] : d.etiquetas) texto(p.first, p.second, t);
 }
@@ -135,8 +136,8 @@ int imax() { return COLORES - 1; }
 void dialogo(const Curva& c, int x1, int y1, imagenes* i1, imagenes* i2) {
     const ventanas w = abre(x1, y1, x1 + 300, y1 + c.alto, c.titulo, c.fichero);
     botones cancel, ok;
-    boton_boton(&cancel, x1 + 200, y1 + c.fila_botones, "Cancel");
-    boton_boton(&ok, x1 + 150, y1 + c.fila_botones, "Ok");
+    boton_boton(&cancel, x1 + 200, y1 + c.fila_botones, _("Cancel"));
+    boton_boton(&ok, x1 + 150, y1 + c.fila_botones, _("Ok"));
     Selector s[5];
     int k = 0;
     for (const Parametro& p : c.parametros) {
@@ -208,17 +209,17 @@ void termina_grafica(int x, int y, std::initializer_list<std::pair<const char*, 
 int elige_grafica() {
     const uint8_t guardado = reloj;
     reloj = 0;
-    const ventanas w = abre(100, 100, 520, 400, "                Select Transformation", "graficas.dat");
+    const ventanas w = abre(100, 100, 520, 400, _("                Select Transformation"), "graficas.dat");
     struct Boton {
         int x, y;
         const char* texto;
     };
-    static constexpr Boton kBotones[8] = {{120, 120, "Graf. One  "}, {250, 120, "Graf. Two  "},
-                                          {380, 120, "Graf. Three"}, {120, 250, "Graf. Four "},
-                                          {250, 250, "Graf. Five "}, {380, 250, "Graf. Six  "},
-                                          {180, 380, "Undef. Graf"}, {330, 380, "Cancel     "}};
+    static constexpr Boton kBotones[8] = {{120, 120, N_("Graf. One  ")}, {250, 120, N_("Graf. Two  ")},
+                                          {380, 120, N_("Graf. Three")}, {120, 250, N_("Graf. Four ")},
+                                          {250, 250, N_("Graf. Five ")}, {380, 250, N_("Graf. Six  ")},
+                                          {180, 380, N_("Undef. Graf")}, {330, 380, N_("Cancel     ")}};
     botones b[8];
-    for (int i = 0; i < 8; ++i) boton_boton(&b[i], kBotones[i].x, kBotones[i].y, kBotones[i].texto);
+    for (int i = 0; i < 8; ++i) boton_boton(&b[i], kBotones[i].x, kBotones[i].y, _(kBotones[i].texto));
     pinta_dibujos();
     GRaton::FijaLimites(100, 100, 520, 400);
     int elegido = 0;
@@ -238,7 +239,7 @@ int elige_grafica() {
 void leeparam3(int x1, int y1, imagenes* i1, imagenes* i2) {
     enum { H, L, T };
     const int im = imax();
-    dialogo({150, "Transformation of graphic Tree", "param3.dat", 130,
+    dialogo({150, _("Transformation of graphic Tree"), "param3.dat", 130,
              {{"H", 40, im, 0}, {"L", 75, 0, 0}, {"T", 110, im / 2, 0}},
              [im](Selector* s) {
                  s[T].lee(0, im);
@@ -254,7 +255,7 @@ void leeparam4(int x1, int y1, imagenes* i1, imagenes* i2) {
     enum { H, L, S, T, U };
     const int im = imax();
     const auto parte = [](float f) { return trunca(f * static_cast<long double>(COLORES)); };
-    dialogo({200, "Transformation of graphic Four", "param4.dat", 170,
+    dialogo({200, _("Transformation of graphic Four"), "param4.dat", 170,
              {{"H", 30, parte(0.75f), 0},
               {"L", 60, parte(0.25f), 0},
               {"S", 90, std::max(parte(0.25f), 1), 1},
@@ -284,7 +285,7 @@ void leeparam4(int x1, int y1, imagenes* i1, imagenes* i2) {
 void leeparam5(int x1, int y1, imagenes* i1, imagenes* i2) {
     enum { S, U };
     const int im = imax();
-    dialogo({150, "Transformation of graphic Five", "param5.dat", 130,
+    dialogo({150, _("Transformation of graphic Five"), "param5.dat", 130,
              {{"S", 30, im / 4, 0}, {"U", 60, COLORES - im / 4, 0}},
              [im](Selector* s) {
                  s[U].lee(s[S].valor(), im);
@@ -302,7 +303,7 @@ void leeparam5(int x1, int y1, imagenes* i1, imagenes* i2) {
 void leeparam6(int x1, int y1, imagenes* i1, imagenes* i2) {
     enum { H, L, S, U };
     const int im = imax();
-    dialogo({200, "Transformation of graphic Six", "param6.dat", 170,
+    dialogo({200, _("Transformation of graphic Six"), "param6.dat", 170,
              {{"H", 30, COLORES - im / 4, 0}, {"L", 60, im / 6, 0}, {"S", 90, im / 4, 0}, {"U", 120, im / 2, 0}},
              [im](Selector* s) {
                  s[U].lee(s[S].valor(), im);
@@ -361,15 +362,15 @@ void leeparam7(int x1, int y1) {
     for (int v = 0; v < COLORES; ++v) tabla[v] = 0;
     int columna[16] = {};
 
-    const ventanas w = abre(x1, y1, x1 + 500, y1 + 250, "Auto Transformation", "param3.dat");
+    const ventanas w = abre(x1, y1, x1 + 500, y1 + 250, _("Auto Transformation"), "param3.dat");
     botones baja[16], sube[16], cancel, ok;
     for (int i = 0; i < 16; ++i) {
         // 0x1F and 0x1E: the down and up triangles of the screen font.
         boton_boton(&baja[i], x1 + 20 * i + 20, y1 + 230, "\x1F");
         boton_boton(&sube[i], x1 + 20 * i + 20, y1 + 210, "\x1E");
     }
-    boton_boton(&cancel, x1 + 370, y1 + 230, "Cancel");
-    boton_boton(&ok, x1 + 450, y1 + 230, "Ok");
+    boton_boton(&cancel, x1 + 370, y1 + 230, _("Cancel"));
+    boton_boton(&ok, x1 + 450, y1 + 230, _("Ok"));
     GRaton::MuestraCursor();
     for (int i = 0; i < 16; ++i) {
         setfillstyle(EMPTY_FILL, NEGRO);
@@ -409,12 +410,12 @@ void leeparam7(int x1, int y1) {
 int salir() {
     const uint8_t guardado = reloj;
     reloj = 0;
-    const ventanas w = abre(200, 200, 420, 300, "    Are you sure to quit?", "salida.dat");
+    const ventanas w = abre(200, 200, 420, 300, _("    Are you sure to quit?"), "salida.dat");
     recuadro2(220, 220, 400, 280);
     fija_raton(1);
     botones si, no;
-    boton_boton(&si, 230, 230, "Yes");
-    boton_boton(&no, 340, 230, "No ");
+    boton_boton(&si, 230, 230, _("Yes"));
+    boton_boton(&no, 340, 230, _("No "));
     GRaton::FijaLimites(200, 200, 420, 300);
     int eleccion = 0;
     while (eleccion == 0) {

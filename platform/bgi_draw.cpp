@@ -15,6 +15,7 @@
 
 #include "platform/bgi.h"
 #include "platform/bgi_internal.h"
+#include "platform/x87.h"
 
 namespace bgi {
 
@@ -122,8 +123,11 @@ void unit_of(long double deg, long double* c, long double* s) {
         *s = ks[i];
         return;
     }
-    *c = std::cos(deg * kPi / 180.0L);
-    *s = std::sin(deg * kPi / 180.0L);
+    // A slice's edge runs through pixels exactly on it (45 degrees): which
+    // side they fall on is the last bit of these, as the coprocessor had it.
+    const long double a = pc::x87(pc::x87(deg * pc::x87(kPi)) / 180.0L);
+    *c = pc::x87(std::cos(a));
+    *s = pc::x87(std::sin(a));
 }
 
 // Slices only ask for whole degrees below 720; each is computed once.
@@ -173,8 +177,8 @@ struct Range {
     bool contains(long double px, long double py) const {
         if (full) return true;
         if (empty) return false;
-        const long double cs = sc * py - ss * px;   // from the start ray
-        const long double ce = px * es - py * ec;   // to the end ray
+        const long double cs = pc::x87(pc::x87(sc * py) - pc::x87(ss * px));   // from the start ray
+        const long double ce = pc::x87(pc::x87(px * es) - pc::x87(py * ec));   // to the end ray
         if (span <= 180) return cs >= 0 && ce >= 0;
         return cs >= 0 || ce >= 0;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bgi.h"
+#include "platform/font8x8.h"
 #include "platform/vga.h"
 
 namespace bgi {
@@ -92,8 +93,10 @@ void styled_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 // screen so that adjacent fills line up.
 extern const uint8_t kFillPatterns[12][8];
 
-// UTF-8 text as code page 437 codes (bytes that are not UTF-8 kept as they are).
-std::vector<uint8_t> to_cp437(const char* text);
+// Watches horizontal text (tests): each string drawn, with the top-left
+// corner and the size of the rectangle of pixels it inks.
+using TextWatch = void (*)(int64_t x, int64_t y, int64_t width, int64_t height, const char* text);
+extern TextWatch text_watch;
 
 // Reads row y of the screen as pixel values (width() bytes).
 void read_row(const pc::Vga& v, int y, uint8_t* out);

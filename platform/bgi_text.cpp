@@ -41,6 +41,8 @@ const std::unordered_map<uint32_t, uint8_t>& unicode_to_cp437() {
 
 }  // namespace
 
+TextWatch text_watch = nullptr;
+
 // UTF-8 to code page 437 codes; a byte that does not start a valid UTF-8
 // character is taken as a code page 437 code itself.
 std::vector<uint8_t> to_cp437(const char* text) {
@@ -240,7 +242,30 @@ void draw_bitmap(pc::Vga& v, const std::vector<uint8_t>& codes, const Placement&
     }
 }
 
-void draw_strokes(pc::Vga& v, const std::vector<uint8_t>& codes, const Placement& p, uint8_t colour) {
+// The smallest rectangle holding what a text inks, for text_watch.
+struct Ink {
+    int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
+    void add(int64_t x, int64_t y) {
+        x1 = std::min(x1, x);
+        y1 = std::min(y1, y);
+        x2 = std::max(x2, x);
+        y2 = std::max(y2, y);
+    }
+};
+
+void bitmap_ink(const std::vector<uint8_t>& codes, const Placement& p, Ink* ink) {
+    const int64_t n = bitmap_size();
+    for (size_t i = 0; i < codes.size(); ++i)
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c)
+                if (pc::kFont8x8[codes[i]][r] & (0x80 >> c)) {
+                    const int64_t x = p.ox + (static_cast<int64_t>(i) * 8 + c) * n, y = p.oy + r * n;
+                    ink->add(x, y);
+                    ink->add(x + n - 1, y + n - 1);
+                }
+}
+
+void draw_strokes(pc::Vga& v, const std::vector<uint8_t>& codes, const Placement& p, uint8_t colour, Ink* ink) {
     long double sx, sy;
     stroke_scale(&sx, &sy);
     int64_t pen = 0;   // design units from the text's start
@@ -250,6 +275,7 @@ void draw_strokes(pc::Vga& v, const std::vector<uint8_t>& codes, const Placement
             const int64_t u = std::llround(static_cast<long double>(pen + gx - left) * sx);
             const int64_t w = std::llround(static_cast<long double>(gy - kStrokeTop) * sy);
             p.to_screen(u, w, x, y);
+            if (ink != nullptr) ink->add(*x, *y);
         };
         if (!g.present) {
             static const int box[5][2] = {{-5, -12}, {5, -12}, {5, 9}, {-5, 9}, {-5, -12}};
@@ -280,8 +306,15 @@ void draw_text(int x, int y, const char* text) {
     const std::vector<uint8_t> codes = to_cp437(text);
     const Placement p = place(x, y, extent_along(codes), extent_across());
     const uint8_t colour = colour_of(state().color);
-    if (stroked()) draw_strokes(*v, codes, p, colour);
-    else draw_bitmap(*v, codes, p, colour);
+    Ink ink;
+    const bool watched = text_watch != nullptr && !p.vertical;
+    if (stroked()) {
+        draw_strokes(*v, codes, p, colour, watched ? &ink : nullptr);
+    } else {
+        draw_bitmap(*v, codes, p, colour);
+        if (watched) bitmap_ink(codes, p, &ink);
+    }
+    if (watched && ink.x1 <= ink.x2) text_watch(ink.x1, ink.y1, ink.x2 - ink.x1 + 1, ink.y2 - ink.y1 + 1, text);
 }
 
 }  // namespace

@@ -56,7 +56,11 @@ void delay(unsigned ms) {
     const uint64_t end = m.clock().now_ms() + ms;
     for (uint64_t now = m.clock().now_ms(); now < end; now = m.clock().now_ms()) {
         const uint64_t nap = std::max<uint64_t>(1, m.ms_until_work(std::min<uint64_t>(end - now, 16)));
+#ifdef __EMSCRIPTEN__
+        m.display().wait(static_cast<unsigned>(nap));   // the page's turn, and the frames the delay shows
+#else
         std::this_thread::sleep_for(std::chrono::milliseconds(nap));
+#endif
         m.service();
     }
 }

@@ -31,6 +31,8 @@ class Display {
 public:
     virtual ~Display() = default;
     virtual bool is_window() const = 0;
+    // Time runs as the host's clock (a person at it), else virtual.
+    virtual bool real_time() const { return is_window(); }
     // The video mode changed.
     virtual void mode_changed(const Vga& vga) = 0;
     // Shows the screen if it changed since the last call.
@@ -59,6 +61,19 @@ struct Frame {
 // Writes the frame whole in place of `path` (see tempfiles.h): false with
 // the reason when it cannot, and nothing but a temporary of ours removed.
 bool write_png(const std::string& path, const Frame& frame, std::string* why = nullptr);
+// The frame as R, G, B bytes, row by row; empty when its pixels are short.
+inline std::vector<uint8_t> rgb_bytes(const Frame& frame) {
+    const size_t n = frame.width > 0 && frame.height > 0 ? static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) : 0;
+    if (n == 0 || frame.pixels.size() < n) return {};
+    std::vector<uint8_t> rgb(n * 3);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = frame.pixels[i];
+        rgb[i * 3] = static_cast<uint8_t>(p >> 16);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(p);
+    }
+    return rgb;
+}
 bool read_png(const std::string& path, Frame* frame);
 
 }  // namespace pc

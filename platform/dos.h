@@ -164,6 +164,11 @@ namespace dos {
 // folder, ENODEV a device or pipe, ENOSPC or EFBIG a full disk, or what
 // the host reported.
 
+// Some C libraries' headers define the host's flags as macros everywhere.
+#undef O_RDONLY
+#undef O_WRONLY
+#undef O_RDWR
+#undef O_BINARY
 constexpr int O_RDONLY = 0x0001;
 constexpr int O_WRONLY = 0x0002;
 constexpr int O_RDWR = 0x0004;

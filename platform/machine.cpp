@@ -115,7 +115,11 @@ void exit_hook(int status, void*) {
 void install_hooks() {
     if (g_hooks_installed) return;
     g_hooks_installed = true;
+#ifdef __EMSCRIPTEN__
+    std::atexit([] { exit_hook(0, nullptr); });   // no on_exit in the page's C library
+#else
     on_exit(&exit_hook, nullptr);   // with the status: a failed snapshot must not end as a success
+#endif
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&sa.sa_mask, sig);
@@ -222,7 +226,7 @@ Machine::Machine(const Config& config) : config_(config) {
     display_->set_title(title_.c_str());
 
     vga_ = std::make_unique<Vga>();
-    clock_ = std::make_unique<Clock>(headless_, config_.clock_start_s, config_.clock_day);
+    clock_ = std::make_unique<Clock>(!display_->real_time(), config_.clock_start_s, config_.clock_day);
     timer_ = std::make_unique<Timer>();
     keyboard_ = std::make_unique<Keyboard>();
     mouse_ = std::make_unique<Mouse>(config_.mouse);

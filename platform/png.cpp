@@ -12,16 +12,8 @@ bool write_png(const std::string& path, const Frame& frame, std::string* why) {
     std::string ignored;
     if (why == nullptr) why = &ignored;
     *why = "no picture";
-    if (frame.width <= 0 || frame.height <= 0) return false;
-    const size_t n = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
-    if (frame.pixels.size() < n) return false;
-    std::vector<uint8_t> rgb(n * 3);
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t p = frame.pixels[i];
-        rgb[i * 3] = static_cast<uint8_t>(p >> 16);
-        rgb[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
-        rgb[i * 3 + 2] = static_cast<uint8_t>(p);
-    }
+    const std::vector<uint8_t> rgb = rgb_bytes(frame);
+    if (rgb.empty()) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -1,6 +1,9 @@
 #include "platform/text_output.h"
 
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +15,7 @@ namespace pc {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // Every byte to the real standard output first: scripts that read it see
 // what they always saw.
 ssize_t write_through(void* self, const char* buf, size_t n) {
@@ -24,6 +28,7 @@ ssize_t write_through(void* self, const char* buf, size_t n) {
     static_cast<TextOutput*>(self)->write(buf, n);
     return static_cast<ssize_t>(n);
 }
+#endif
 
 // Length of the part of s that ends on a whole UTF-8 character.
 size_t whole_characters(const std::string& s) {
@@ -39,6 +44,23 @@ size_t whole_characters(const std::string& s) {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page's standard output hands every byte back (web/pictool.js): the
+// C library there has no stream of our own to put in stdout's place.
+TextOutput* g_page_text = nullptr;
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pic_console_byte(int c) {
+    const char b = static_cast<char>(c);
+    if (g_page_text != nullptr) g_page_text->write(&b, 1);
+}
+
+TextOutput::TextOutput(Vga& vga) : vga_(vga) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    g_page_text = this;
+}
+
+TextOutput::~TextOutput() { g_page_text = nullptr; }
+#else
 TextOutput::TextOutput(Vga& vga) : vga_(vga) {
     std::fflush(stdout);
     cookie_io_functions_t io{};
@@ -57,6 +79,7 @@ TextOutput::~TextOutput() {
     if (stdout == stream_) stdout = static_cast<FILE*>(original_);
     std::fclose(static_cast<FILE*>(stream_));
 }
+#endif
 
 void TextOutput::write(const char* bytes, size_t n) {
     pending_.append(bytes, n);

@@ -28,8 +28,8 @@ public:
 private:
     Vga& vga_;
     std::string pending_;
-    void* original_ = nullptr;   // the FILE that was stdout
-    void* stream_ = nullptr;     // the FILE that is stdout now
+    [[maybe_unused]] void* original_ = nullptr;   // the FILE that was stdout
+    [[maybe_unused]] void* stream_ = nullptr;     // the FILE that is stdout now
 };
 
 }  // namespace pc

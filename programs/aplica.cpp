@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "programs/salida.h"
 #include "screen/buffer.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "workbench/comun.h"
 #include "workbench/histograma_menu.h"
 
@@ -137,43 +139,43 @@ const Parametro kNGauss{"n", Tipo::entero, 0, static_cast<double>((kBloqueLejano
 
 const std::vector<Operacion>& tabla_operaciones() {
     static const std::vector<Operacion> ops = {
-        {"media", "Transformar > Filtros > Media > Normal", "weighted mean through a square kernel",
+        {"media", "Transformar > Filtros > Media > Normal", LN_("weighted mean through a square kernel"),
          {kKernel, kPesos}, 0, filtro([](imagenes* i1, imagenes* i2, const Aplicacion& a) {
              const int t = entero(a, 0);
              filtro_media(*i1, i2, pesos(a, 1, t * t, t * t).data(), t);
          })},
-        {"media-optimizada", "Transformar > Filtros > Media > Optimizada", "plain mean of each window",
+        {"media-optimizada", "Transformar > Filtros > Media > Optimizada", LN_("plain mean of each window"),
          {kTamano}, 0, filtro([](imagenes* i1, imagenes* i2, const Aplicacion& a) { filtro_media2(i1, i2, entero(a, 0)); })},
-        {"media-separada", "Transformar > Filtros > Media > Separada", "mean through a row kernel, then a column one",
+        {"media-separada", "Transformar > Filtros > Media > Separada", LN_("mean through a row kernel, then a column one"),
          {kKernel, {"filas", Tipo::pesos, -1e6, 1e6}, {"columnas", Tipo::pesos, -1e6, 1e6}}, 0,
          filtro([](imagenes* i1, imagenes* i2, const Aplicacion& a) {
              const int t = entero(a, 0);
              filtro_media_separada(*i1, i2, pesos(a, 1, t, t).data(), pesos(a, 2, t, t).data(), t);
          })},
         {"media-umbral-bordes", "Transformar > Filtros > Media > Umbralizado Bordes",
-         "3 x 3 mean where the pixel differs from it by no more than the threshold", {kKernel, kUmbral, kPesos}, 0,
+         LN_("3 x 3 mean where the pixel differs from it by no more than the threshold"), {kKernel, kUmbral, kPesos}, 0,
          filtro([](imagenes* i1, imagenes* i2, const Aplicacion& a) {
              const int t = entero(a, 0);
              filtro_media_umbral(*i1, i2, 2, entero(a, 1), pesos(a, 2, t * t, t * t).data(), t);
          })},
         {"media-umbral-ruido", "Transformar > Filtros > Media > Umbralizado Ruido",
-         "3 x 3 mean where the pixel differs from it by more than the threshold", {kKernel, kUmbral, kPesos}, 0,
+         LN_("3 x 3 mean where the pixel differs from it by more than the threshold"), {kKernel, kUmbral, kPesos}, 0,
          filtro([](imagenes* i1, imagenes* i2, const Aplicacion& a) {
              const int t = entero(a, 0);
              filtro_media_umbral(*i1, i2, 1, entero(a, 1), pesos(a, 2, t * t, t * t).data(), t);
          })},
-        {"mediana", "Transformar > Filtros > Mediana", "median of each window", {kTamano}, 0,
+        {"mediana", "Transformar > Filtros > Mediana", LN_("median of each window"), {kTamano}, 0,
          filtro([](imagenes* i1, imagenes* i2, const Aplicacion& a) { filtro_mediana(*i1, i2, entero(a, 0)); })},
-        {"moda", "Transformar > Filtros > Moda", "most frequent level of each window", {kTamano}, 0,
+        {"moda", "Transformar > Filtros > Moda", LN_("most frequent level of each window"), {kTamano}, 0,
          filtro([](imagenes* i1, imagenes* i2, const Aplicacion& a) { filtro_moda(*i1, i2, entero(a, 0)); })},
-        {"k-vecinos", "Transformar > Filtros > k-vecinos", "mean of the k window values nearest the centre",
+        {"k-vecinos", "Transformar > Filtros > k-vecinos", LN_("mean of the k window values nearest the centre"),
          {kTamano, {"vecinos", Tipo::entero, 1, kLado * kLado}}, 0,
          filtro([](imagenes* i1, imagenes* i2, const Aplicacion& a) {
              filtro_k_vecinos(*i1, i2, entero(a, 0), entero(a, 1));
          })},
-        {"sigma", "Transformar > Filtros > Sigma", "mean of the window values within one deviation", {kTamano}, kSolo16,
+        {"sigma", "Transformar > Filtros > Sigma", LN_("mean of the window values within one deviation"), {kTamano}, kSolo16,
          filtro([](imagenes* i1, imagenes* i2, const Aplicacion& a) { filtro_sigma(i1, i2, entero(a, 0)); })},
-        {"gaussiana-2d", "Transformar > Filtros > Gaussiana 2d", "mean through a square Gaussian kernel", {kDesviacion},
+        {"gaussiana-2d", "Transformar > Filtros > Gaussiana 2d", LN_("mean through a square Gaussian kernel"), {kDesviacion},
          0, filtro([](imagenes* i1, imagenes* i2, const Aplicacion& a) {
              const float d = real(a, 0);
              const int lado = tam_gauss(d, 2);
@@ -182,7 +184,7 @@ const std::vector<Operacion>& tabla_operaciones() {
              rellena_gauss(g.data(), &t, d, 2);
              filtro_media(*i1, i2, g.data(), t);
          })},
-        {"gaussiana-sep", "Transformar > Filtros > Gaussiana Sep", "the same Gaussian, rows then columns",
+        {"gaussiana-sep", "Transformar > Filtros > Gaussiana Sep", LN_("the same Gaussian, rows then columns"),
          {kDesviacion}, 0, filtro([](imagenes* i1, imagenes* i2, const Aplicacion& a) {
              const float d = real(a, 0);
              std::vector<float> g(static_cast<size_t>(std::max(300, tam_gauss(d, 1))));
@@ -190,24 +192,24 @@ const std::vector<Operacion>& tabla_operaciones() {
              rellena_gauss(g.data(), &t, d, 1);
              filtro_media_separada(*i1, i2, g.data(), g.data(), t);
          })},
-        {"dif-estad", "Transformar > Filtros > Dif. Estad.", "local contrast set to a new deviation",
+        {"dif-estad", "Transformar > Filtros > Dif. Estad.", LN_("local contrast set to a new deviation"),
          {kTamano, {"desviación", Tipo::real, 0, 1e6}}, kSolo16,
          filtro([](imagenes* i1, imagenes* i2, const Aplicacion& a) { filtro_dif_est(i1, i2, entero(a, 0), real(a, 1)); })},
         {"ruido-unif-0n", "Transformar > Ruido > Uniforme [0,n]",
-         "levels 0..n on a share of the pixels, replacing them (forma 0) or added (1)", {kN, kForma, kPorcentaje},
+         LN_("levels 0..n on a share of the pixels, replacing them (forma 0) or added (1)"), {kN, kForma, kPorcentaje},
          kSemilla, ruido(0)},
-        {"ruido-unif-nn", "Transformar > Ruido > Uniforme [-n,n]", "levels -n..n, replacing (0) or added (1)",
+        {"ruido-unif-nn", "Transformar > Ruido > Uniforme [-n,n]", LN_("levels -n..n, replacing (0) or added (1)"),
          {kN, kForma, kPorcentaje}, kSemilla, ruido(1)},
         {"ruido-gauss", "Transformar > Ruido > Gaussiano [-n,n]",
-         "levels -n..n in a Gaussian of the deviation, replacing (0) or added (1)",
+         LN_("levels -n..n in a Gaussian of the deviation, replacing (0) or added (1)"),
          {kNGauss, kForma, kPorcentaje, kDesviacion}, kSemilla, ruido(2)},
-        {"zoom-vecino", "Transformar > Zoom > Zoom Vecino", "the selection scaled into the target, nearest pixel", {},
+        {"zoom-vecino", "Transformar > Zoom > Zoom Vecino", LN_("the selection scaled into the target, nearest pixel"), {},
          kDestino, zoom(0)},
-        {"zoom-bilineal", "Transformar > Zoom > Zoom Bilineal", "the selection scaled into the target, bilinear", {},
+        {"zoom-bilineal", "Transformar > Zoom > Zoom Bilineal", LN_("the selection scaled into the target, bilinear"), {},
          kDestino, zoom(1)},
-        {"zoom-otro", "Transformar > Zoom > Otro Zoom", "the selection scaled into the target, barrel-shaped", {},
+        {"zoom-otro", "Transformar > Zoom > Otro Zoom", LN_("the selection scaled into the target, barrel-shaped"), {},
          kDestino, zoom(2)},
-        {"muestreo", "Transformar > Muestreo", "each cell of 2, 4 or 8 pixels one level", {{"celda", Tipo::entero, 2, 8}},
+        {"muestreo", "Transformar > Muestreo", LN_("each cell of 2, 4 or 8 pixels one level"), {{"celda", Tipo::entero, 2, 8}},
          0,
          [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
              Muestreo(i1->buffer, i2->buffer, entero(a, 0));
@@ -215,55 +217,55 @@ const std::vector<Operacion>& tabla_operaciones() {
              muestra_si_activa(i2);
              return i2;
          }},
-        {"espejo-vertical", "Transformar > Rotaciones > Espejo Verti", "upside down", {}, 0, giro(espejo_vertical)},
-        {"espejo-horizontal", "Transformar > Rotaciones > Espejo Horiz", "left to right", {}, 0,
+        {"espejo-vertical", "Transformar > Rotaciones > Espejo Verti", LN_("upside down"), {}, 0, giro(espejo_vertical)},
+        {"espejo-horizontal", "Transformar > Rotaciones > Espejo Horiz", LN_("left to right"), {}, 0,
          giro(espejo_horizontal)},
-        {"traspuesta", "Transformar > Rotaciones > Traspuesta", "rows become columns", {}, 0, giro(traspuesta)},
-        {"rotar-90", "Transformar > Rotaciones > Rotar 90", "a quarter turn", {}, 0, giro(rota_90)},
-        {"rotar-180", "Transformar > Rotaciones > Rotar 180", "a half turn", {}, 0, giro(rota_180)},
-        {"rotar-270", "Transformar > Rotaciones > Rotar 270", "three quarter turns", {}, 0, giro(rota_270)},
-        {"identidad", "Histograma > Niveles de gris > 1", "the selection's levels as they are", {}, 0, niveles([] {
+        {"traspuesta", "Transformar > Rotaciones > Traspuesta", LN_("rows become columns"), {}, 0, giro(traspuesta)},
+        {"rotar-90", "Transformar > Rotaciones > Rotar 90", LN_("a quarter turn"), {}, 0, giro(rota_90)},
+        {"rotar-180", "Transformar > Rotaciones > Rotar 180", LN_("a half turn"), {}, 0, giro(rota_180)},
+        {"rotar-270", "Transformar > Rotaciones > Rotar 270", LN_("three quarter turns"), {}, 0, giro(rota_270)},
+        {"identidad", "Histograma > Niveles de gris > 1", LN_("the selection's levels as they are"), {}, 0, niveles([] {
              for (int v = 0; v < COLORES; ++v) tabla[v] = static_cast<int8_t>(v);
          })},
-        {"negativo", "Histograma > Niveles de gris > 2", "the levels turned round", {}, 0, niveles([] {
+        {"negativo", "Histograma > Niveles de gris > 2", LN_("the levels turned round"), {}, 0, niveles([] {
              for (int v = 0; v < COLORES; ++v) tabla[v] = static_cast<int8_t>(COLORES - 1 - v);
          })},
-        {"ecualizar", "Histograma > Ecualizar", "the histogram equalised", {}, 0,
+        {"ecualizar", "Histograma > Ecualizar", LN_("the histogram equalised"), {}, 0,
          [](imagenes* i1, imagenes* i2, const Aplicacion&) -> const imagenes* {
              ecualizar1(i1, i2);
              copia_nombre(i1, i2);
              return i2;
          }},
-        {"normalizar-barras", "Histograma > Normalizar > Aprox. Barras", "levels toward a Gaussian of the mean and deviation",
+        {"normalizar-barras", "Histograma > Normalizar > Aprox. Barras", LN_("levels toward a Gaussian of the mean and deviation"),
          {kMedia, kDesviacion}, 0,
          [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
              normaliza_a(1, i1, i2, real(a, 0), real(a, 1));
              copia_nombre(i1, i2);
              return i2;
          }},
-        {"normalizar-trapecios", "Histograma > Normalizar > Aprox. 2 Trapecios", "the same, two trapezoids a level",
+        {"normalizar-trapecios", "Histograma > Normalizar > Aprox. 2 Trapecios", LN_("the same, two trapezoids a level"),
          {kMedia, kDesviacion}, 0,
          [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
              normaliza_a(2, i1, i2, real(a, 0), real(a, 1));
              copia_nombre(i1, i2);
              return i2;
          }},
-        {"normalizar-parabolica", "Histograma > Normalizar > Aprox. Parabólica", "the same, a parabola a level",
+        {"normalizar-parabolica", "Histograma > Normalizar > Aprox. Parabólica", LN_("the same, a parabola a level"),
          {kMedia, kDesviacion}, 0,
          [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
              normaliza_a(3, i1, i2, real(a, 0), real(a, 1));
              copia_nombre(i1, i2);
              return i2;
          }},
-        {"ajuste-lineal", "Histograma > Ajuste Lineal", "gain and offset to the mean and deviation",
+        {"ajuste-lineal", "Histograma > Ajuste Lineal", LN_("gain and offset to the mean and deviation"),
          {kMedia, {"desviación", Tipo::real, 0, 1e6}}, 0,
          [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
              ajuste_a(i1, i2, real(a, 0), real(a, 1));
              copia_nombre(i1, i2);
              return i2;
          }},
-        {"ajuste-log", "Histograma > Ajuste Log", "a logarithmic level table", {}, 0, niveles([] { func_log(tabla); })},
-        {"ajuste-exp", "Histograma > Ajuste Exp", "an exponential level table", {}, kSolo16,
+        {"ajuste-log", "Histograma > Ajuste Log", LN_("a logarithmic level table"), {}, 0, niveles([] { func_log(tabla); })},
+        {"ajuste-exp", "Histograma > Ajuste Exp", LN_("an exponential level table"), {}, kSolo16,
          niveles([] { func_exp(tabla); })},
     };
     return ops;
@@ -277,14 +279,24 @@ bool numero(const std::string& s, double* v) {
     return fin != nullptr && *fin == '\0' && std::isfinite(*v);
 }
 
+// A message of the command line, its numbers and names filled in.
+[[gnu::format(printf, 1, 2)]] std::string texto(const char* formato, ...) {
+    char t[400];
+    va_list ap;
+    va_start(ap, formato);
+    std::vsnprintf(t, sizeof t, formato, ap);
+    va_end(ap);
+    return t;
+}
+
 std::string rango(const Parametro& p) {
     char t[160];
     switch (p.tipo) {
-        case Tipo::entero: std::snprintf(t, sizeof t, "a whole number from %.0f to %.0f", p.menor, p.mayor); break;
-        case Tipo::impar: std::snprintf(t, sizeof t, "an odd whole number from %.0f to %.0f", p.menor, p.mayor); break;
-        case Tipo::real: std::snprintf(t, sizeof t, "a number from %g to %g", p.menor, p.mayor); break;
-        case Tipo::positivo: std::snprintf(t, sizeof t, "a number above 0, to %g", p.mayor); break;
-        case Tipo::pesos: std::snprintf(t, sizeof t, "optional: one weight a place, comma-separated"); break;
+        case Tipo::entero: std::snprintf(t, sizeof t, L_("a whole number from %.0f to %.0f"), p.menor, p.mayor); break;
+        case Tipo::impar: std::snprintf(t, sizeof t, L_("an odd whole number from %.0f to %.0f"), p.menor, p.mayor); break;
+        case Tipo::real: std::snprintf(t, sizeof t, L_("a number from %g to %g"), p.menor, p.mayor); break;
+        case Tipo::positivo: std::snprintf(t, sizeof t, L_("a number above 0, to %g"), p.mayor); break;
+        case Tipo::pesos: std::snprintf(t, sizeof t, "%s", L_("optional: one weight a place, comma-separated")); break;
     }
     return t;
 }
@@ -327,27 +339,26 @@ bool comprueba(const Operacion& op, const Aplicacion& a, std::string* por_que) {
         const int t = entero(a, 0);
         const size_t quiere = static_cast<size_t>(nombre == "media-separada" ? t : t * t);
         if (a.valores[i].size() != quiere)
-            return rechaza(std::string(p.nombre) + " takes " + std::to_string(quiere) + " weights for size " +
-                           std::to_string(t));
+            return rechaza(texto(L_("%s takes %d weights for size %d"), p.nombre, static_cast<int>(quiere), t));
         if (nombre != "media-separada") {
             float total = 0.0f;
             for (double w : a.valores[i]) total = static_cast<float>(static_cast<long double>(total) + static_cast<float>(w));
             // As the kernel dialog's Ok asks.
             if (static_cast<long double>(total) - 1 > 0.00001 || total < 0.9)
-                return rechaza("the weights must add up to 0.9 .. 1");
+                return rechaza(L_("the weights must add up to 0.9 .. 1"));
         }
     }
     if (nombre == "muestreo" && entero(a, 0) != 2 && entero(a, 0) != 4 && entero(a, 0) != 8)
-        return rechaza("celda is 2, 4 or 8");
+        return rechaza(L_("celda is 2, 4 or 8"));
     if (nombre == "k-vecinos" && entero(a, 1) > entero(a, 0) * entero(a, 0))
-        return rechaza("vecinos must be from 1 to tamaño x tamaño (" + std::to_string(entero(a, 0) * entero(a, 0)) + ")");
+        return rechaza(texto(L_("vecinos must be from 1 to tamaño x tamaño (%d)"), entero(a, 0) * entero(a, 0)));
     if ((nombre == "gaussiana-2d" || nombre == "gaussiana-sep") && tam_gauss(real(a, 0), nombre == "gaussiana-2d" ? 2 : 1) == 0)
-        return rechaza("desviación gives a kernel wider than the picture");
+        return rechaza(L_("desviación gives a kernel wider than the picture"));
     return true;
 }
 
 void lista() {
-    std::printf("pictool apply OPERATION [numbers] [options] INPUT OUTPUT\n\n"
+    std::printf("%s", L_("pictool apply OPERATION [numbers] [options] INPUT OUTPUT\n\n"
                 "Each operation of the workbench's menus, with the pixels the menus give. INPUT\n"
                 "is read by its content (VEV, TGA, ILBM, PNG) and reduced to the mode's greys\n"
                 "as a load is; OUTPUT is a PNG when its name ends in .png, else a VEV. The\n"
@@ -361,15 +372,15 @@ void lista() {
                 "                           clock, fixed headless)\n"
                 "  --colores 16|256         the display mode (with --no-show, 256 by default)\n"
                 "  --no-show                show nothing and wait for no key (PIC_NO_SHOW=1)\n\n"
-                "Operations:\n");
+                "Operations:\n"));
     for (const Operacion& op : tabla_operaciones()) {
         std::string linea = std::string("  ") + op.nombre;
         for (const Parametro& p : op.parametros)
             linea += p.tipo == Tipo::pesos ? std::string(" [") + p.nombre + "]" : std::string(" ") + p.nombre;
         if (op.opciones & kDestino) linea += " [--destino X1,Y1,X2,Y2]";
         if (op.opciones & kSemilla) linea += " [--seed N]";
-        std::printf("%s\n      %s; %s%s\n", linea.c_str(), op.que_hace, op.menu,
-                    op.opciones & kSolo16 ? " (16 colours only)" : "");
+        std::printf("%s\n      %s; %s%s\n", linea.c_str(), L_(op.que_hace), op.menu,
+                    op.opciones & kSolo16 ? L_(" (16 colours only)") : "");
         for (const Parametro& p : op.parametros) {
             // Padded by characters, not bytes ("tamaño").
             std::string nombre = p.nombre;
@@ -377,17 +388,17 @@ void lista() {
             for (char ch : nombre) letras += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
             nombre.append(letras < 11 ? 11 - letras : 1, ' ');
             std::printf("      %s %s\n", nombre.c_str(), p.tipo == Tipo::entero && std::string(op.nombre) == "muestreo"
-                                                             ? "2, 4 or 8"
+                                                             ? L_("2, 4 or 8")
                                                              : rango(p).c_str());
         }
     }
-    std::printf("\nExit status: 0 written, 1 a file could not be read or written, 2 a wrong\n"
-                "command line (nothing written).\n");
+    std::printf("%s", L_("\nExit status: 0 written, 1 a file could not be read or written, 2 a wrong\n"
+                         "command line (nothing written).\n"));
     std::fflush(stdout);
 }
 
 [[noreturn]] void mal(const std::string& por_que) {
-    std::fprintf(stderr, "pictool apply: %s (see pictool apply --list)\n", por_que.c_str());
+    std::fprintf(stderr, L_("pictool apply: %s (see pictool apply --list)\n"), por_que.c_str());
     std::exit(kSalidaUso);
 }
 
@@ -413,26 +424,26 @@ bool lee_aplicacion(const Operacion& op, const std::vector<std::string>& args, A
         const std::string& s = args[i];
         const bool con_valor = s == "--seleccion" || s == "--destino" || s == "--seed";
         if (con_valor && i + 1 >= args.size()) {
-            *por_que = s + " takes a value";
+            *por_que = texto(L_("%s takes a value"), s.c_str());
             return false;
         }
         if (s == "--seleccion" || s == "--destino") {
             if (s == "--destino" && !(op.opciones & kDestino)) {
-                *por_que = nombre + " takes no --destino";
+                *por_que = texto(L_("%s takes no --destino"), nombre.c_str());
                 return false;
             }
             if (!rectangulo_de(args[++i], s == "--seleccion" ? a->seleccion : a->destino)) {
-                *por_que = s + " takes X1,Y1,X2,Y2 with 0 <= X1 < X2 <= 320 and 0 <= Y1 < Y2 <= 200";
+                *por_que = texto(L_("%s takes X1,Y1,X2,Y2 with 0 <= X1 < X2 <= 320 and 0 <= Y1 < Y2 <= 200"), s.c_str());
                 return false;
             }
         } else if (s == "--seed") {
             double v = 0;
             if (!(op.opciones & kSemilla)) {
-                *por_que = nombre + " takes no --seed";
+                *por_que = texto(L_("%s takes no --seed"), nombre.c_str());
                 return false;
             }
             if (!numero(args[++i], &v) || v != std::floor(v) || v < 0 || v > 4294967295.0) {
-                *por_que = "--seed takes a whole number from 0 to 4294967295";
+                *por_que = L_("--seed takes a whole number from 0 to 4294967295");
                 return false;
             }
             a->semilla = static_cast<long>(v);
@@ -445,7 +456,7 @@ bool lee_aplicacion(const Operacion& op, const std::vector<std::string>& args, A
     if (sueltos.size() < obligados + 2 || sueltos.size() > op.parametros.size() + 2) {
         std::string forma = nombre;
         for (const Parametro& p : op.parametros) forma += p.tipo == Tipo::pesos ? " [" + std::string(p.nombre) + "]" : " " + std::string(p.nombre);
-        *por_que = nombre + " takes: " + forma + " INPUT OUTPUT";
+        *por_que = texto(L_("%s takes: %s INPUT OUTPUT"), nombre.c_str(), forma.c_str());
         return false;
     }
     const size_t dados = sueltos.size() - 2;
@@ -460,7 +471,7 @@ bool lee_aplicacion(const Operacion& op, const std::vector<std::string>& args, A
             double x = 0;
             if (!numero(s.substr(desde, coma == std::string::npos ? std::string::npos : coma - desde), &x) ||
                 !en_rango(p, x)) {
-                *por_que = nombre + ": " + p.nombre + " must be " + rango(p) + ", not " + s;
+                *por_que = texto(L_("%s: %s must be %s, not %s"), nombre.c_str(), p.nombre, rango(p).c_str(), s.c_str());
                 return false;
             }
             v.push_back(x);
@@ -475,7 +486,7 @@ bool lee_aplicacion(const Operacion& op, const std::vector<std::string>& args, A
 
 const imagenes* aplica(const Operacion& op, const Aplicacion& a, imagenes* i1, imagenes* i2, std::string* por_que) {
     if ((op.opciones & kSolo16) && COLORES == 256) {
-        *por_que = std::string(op.nombre) + ": not for 256 colours (Filtro no disponible para 256 colores)";
+        *por_que = texto(L_("%s: not for 256 colours (%s)"), op.nombre, _("Filtro no disponible para 256 colores"));
         return nullptr;
     }
     const std::string nombre = op.nombre;
@@ -489,7 +500,7 @@ const imagenes* aplica(const Operacion& op, const Aplicacion& a, imagenes* i1, i
     if (nombre == "moda") filtro = &kModa;
     if (nombre == "k-vecinos") filtro = &kVecinos;
     if (filtro != nullptr && !cabe_en_memoria(mayor_reserva(*filtro, *i1, entero(a, 0)))) {
-        *por_que = nombre + ": no memory for that size (No hay memoria para ese tamaño)";
+        *por_que = texto(L_("%s: no memory for that size"), nombre.c_str());
         return nullptr;
     }
     const long antes = semilla_ruido;
@@ -500,12 +511,13 @@ const imagenes* aplica(const Operacion& op, const Aplicacion& a, imagenes* i1, i
 }
 
 int aplica_main(int argc, char* argv[]) {
+    if (!elige_idioma(argc, argv)) mal(L_(kSinLengua));
     std::vector<std::string> args;
     Pedidos pedidos;
     pedidos.sin_mostrar = sin_mostrar_por_entorno();
     int16_t colores = 0;
     if (const char* e = std::getenv("PIC_COLORES"); e != nullptr && *e != '\0') {
-        if (std::strcmp(e, "16") != 0 && std::strcmp(e, "256") != 0) mal(std::string("PIC_COLORES=\"") + e + "\": expected 16 or 256");
+        if (std::strcmp(e, "16") != 0 && std::strcmp(e, "256") != 0) mal(texto(L_("PIC_COLORES=\"%s\": expected 16 or 256"), e));
         colores = static_cast<int16_t>(std::atoi(e));
     }
     bool opciones = true;
@@ -518,19 +530,21 @@ int aplica_main(int argc, char* argv[]) {
             return kSalidaBien;
         } else if (opciones && s == "--no-show") {
             pedidos.sin_mostrar = true;
+        } else if (opciones && s.rfind("--lang", 0) == 0 && (s.size() == 6 || s[6] == '=')) {
+            if (s.size() == 6) ++i;   // chosen above
         } else if (opciones && s.rfind("--colores", 0) == 0) {
             const std::string v = s.size() > 9 && s[9] == '=' ? s.substr(10) : (i + 1 < argc ? argv[++i] : "");
-            if (v != "16" && v != "256") mal("--colores takes 16 or 256");
+            if (v != "16" && v != "256") mal(L_("--colores takes 16 or 256"));
             colores = static_cast<int16_t>(std::atoi(v.c_str()));
         } else if (opciones && s.rfind("--", 0) == 0 && s != "--seleccion" && s != "--destino" && s != "--seed") {
-            mal("unknown option " + s);
+            mal(texto(L_("unknown option %s"), s.c_str()));
         } else {
             args.push_back(s);
         }
     }
-    if (args.empty()) mal("an operation is missing");
+    if (args.empty()) mal(L_("an operation is missing"));
     const Operacion* op = operacion(args[0]);
-    if (op == nullptr) mal("no operation " + args[0]);
+    if (op == nullptr) mal(texto(L_("no operation %s"), args[0].c_str()));
     Aplicacion a;
     std::vector<std::string> ficheros;
     std::string por_que;
@@ -538,7 +552,7 @@ int aplica_main(int argc, char* argv[]) {
     const char* entrada = ficheros[0].c_str();
     const char* salida = ficheros[1].c_str();
     if (dos::same_file(entrada, salida)) {
-        std::printf("No se puede escribir el fichero %s: es el fichero de entrada\n", salida);
+        std::printf(_("No se puede escribir el fichero %s: es el fichero de entrada\n"), salida);
         std::fflush(stdout);
         return kSalidaFallo;
     }
@@ -560,7 +574,7 @@ int aplica_main(int argc, char* argv[]) {
     std::memset(i2.buffer, 0, kTamImagen);
     Lectura leida = tipo < 0 ? mira_VEV(entrada) : Lectura::Leida;
     if (leida == Lectura::Leida) leida = imagen_lee(i1, entrada);
-    if (leida != Lectura::Leida) return fallo("No se puede leer el fichero", entrada, lectura_texto(leida));
+    if (leida != Lectura::Leida) return fallo(_("No se puede leer el fichero"), entrada, lectura_texto(leida));
     imagen_convierte(i1);
     i1.activa = 1;
 
@@ -585,7 +599,7 @@ int aplica_main(int argc, char* argv[]) {
         mal(por_que);
     }
     const Motivo escrito = graba_salida(salida, r->buffer);
-    if (escrito != Motivo::Ninguno) fallo_pendiente("No se puede escribir el fichero", salida, motivo_texto(escrito));
+    if (escrito != Motivo::Ninguno) fallo_pendiente(_("No se puede escribir el fichero"), salida, motivo_texto(escrito));
     if (!pedidos.sin_mostrar) {
         // The result alone, where the viewer shows a picture.
         GRaton::OcultaCursor();

@@ -7,6 +7,7 @@
 
 #include "platform/cpu.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 
 #ifndef PIC_VERSION
 #define PIC_VERSION "unknown"
@@ -14,58 +15,64 @@
 
 namespace {
 
-const char kEntorno[] =
-    "Environment:\n"
-    "  PIC_COLORES   16 or 256, as --colores\n"
-    "  PIC_DISPLAY   window or none (default: a window when there is a desktop)\n"
-    "  PIC_SCALE     window scale 1..8 (default: the largest that fits)\n"
-    "  PIC_INPUT     event script file (at most 64 MiB), the only input then\n"
-    "  PIC_SNAPSHOT  PNG of the last graphics screen, written on leaving graphics\n"
-    "  PIC_CLOCK     HH:MM:SS, the starting time of day (headless: 12:00:00)\n"
-    "  PIC_DATE      YYYY-MM-DD, the calendar's day (headless: 2026-12-21)\n"
-    "  PIC_VESA      0: no VESA BIOS (256 colours fall back to 16)\n"
-    "  PIC_MOUSE     0: no mouse driver\n"
-    "  PIC_HEAP      far-heap budget in bytes\n"
-    "  PIC_DRIVES    drive letters and host folders, C:=/;D:=/mnt/data\n"
-    "  PIC_SOUNDLOG  file that records the speaker, one \"ms hz\" a line\n"
-    "  PIC_VECTORS   0: the plain code, no vector instructions chosen at run time\n"
-    "                (the same results; --version says what is chosen)\n"
-    "  PIC_NO_SHOW   1: as --no-show, for the programs that take it\n";
+const char* const kEntorno =
+    LN_("Environment:\n"
+        "  PIC_COLORES   16 or 256, as --colores\n"
+        "  PIC_DISPLAY   window or none (default: a window when there is a desktop)\n"
+        "  PIC_SCALE     window scale 1..8 (default: the largest that fits)\n"
+        "  PIC_INPUT     event script file (at most 64 MiB), the only input then\n"
+        "  PIC_SNAPSHOT  PNG of the last graphics screen, written on leaving graphics\n"
+        "  PIC_CLOCK     HH:MM:SS, the starting time of day (headless: 12:00:00)\n"
+        "  PIC_DATE      YYYY-MM-DD, the calendar's day (headless: 2026-12-21)\n"
+        "  PIC_VESA      0: no VESA BIOS (256 colours fall back to 16)\n"
+        "  PIC_MOUSE     0: no mouse driver\n"
+        "  PIC_HEAP      far-heap budget in bytes\n"
+        "  PIC_DRIVES    drive letters and host folders, C:=/;D:=/mnt/data\n"
+        "  PIC_SOUNDLOG  file that records the speaker, one \"ms hz\" a line\n"
+        "  PIC_VECTORS   0: the plain code, no vector instructions chosen at run time\n"
+        "                (the same results; --version says what is chosen)\n"
+        "  PIC_NO_SHOW   1: as --no-show, for the programs that take it\n"
+        "  PIC_LANG      language of the texts, as --lang\n");
 
-const char kEstados[] =
-    "Exit status: 0 done, 1 a file could not be read or written, 2 a wrong\n"
-    "command line or event script line, 3 the input ran out (headless),\n"
-    "255 out of memory, 128 + N ended by signal N (Ctrl-C: 130).\n";
+const char* const kEstados =
+    LN_("Exit status: 0 done, 1 a file could not be read or written, 2 a wrong\n"
+        "command line or event script line, 3 the input ran out (headless),\n"
+        "255 out of memory, 128 + N ended by signal N (Ctrl-C: 130).\n");
 
 [[noreturn]] void uso(const programa& p, const char* por_que)
 {
-    std::printf("Error en la linea de parámetros\n");
-    std::printf("%s", p.uso);
+    // The system's own lines, then ours.
+    std::printf("%s", _("Error en la linea de parámetros\n"));
+    std::printf("%s", _(p.uso));
     std::fflush(stdout);
     if (por_que != nullptr)
-        std::fprintf(stderr, "\n%s: %s (see %s --help)\n", p.nombre, por_que, p.nombre);
+        std::fprintf(stderr, L_("\n%s: %s (see %s --help)\n"), p.nombre, por_que, p.nombre);
     std::exit(kSalidaUso);
 }
 
 [[noreturn]] void ayuda(const programa& p)
 {
-    std::printf("%s\n\nUsage: %s [--colores 16|256]%s%s%s%s [--] %s", p.que_hace, p.nombre,
-                p.extras & kSinMostrar ? " [--no-show]" : "", p.propia ? " [" : "", p.propia ? p.propia : "",
-                p.propia ? "]" : "", p.forma);
-    std::printf("\n       %s --help | --version\n\n", p.nombre);
-    std::printf("%s", p.argumentos);
+    char propia[64] = "";
+    if (p.propia != nullptr)
+        std::snprintf(propia, sizeof propia, " [%s]", p.propia);
+    std::printf(L_("%s\n\nUsage: %s [--colores 16|256] [--lang LANG]%s%s [--] %s"), L_(p.que_hace), p.nombre,
+                p.extras & kSinMostrar ? " [--no-show]" : "", propia, L_(p.forma));
+    std::printf(L_("\n       %s --help | --version\n\n"), p.nombre);
+    std::printf("%s", L_(p.argumentos));
     if (p.propia_ayuda != nullptr)
-        std::printf("%s", p.propia_ayuda);
+        std::printf("%s", L_(p.propia_ayuda));
     if (p.extras & kSinMostrar)
-        std::printf("  --no-show     show nothing and wait for no key (256 colours unless\n"
-                    "                --colores says otherwise); the status tells the outcome\n");
+        std::printf("%s", L_("  --no-show     show nothing and wait for no key (256 colours unless\n"
+                             "                --colores says otherwise); the status tells the outcome\n"));
 
-    std::printf("  --colores N   answer the display prompt: 16 (VGA) or 256 (SuperVGA);\n"
-                "                without it the program asks (256 colours take a second\n"
-                "                key after the prompt)\n"
-                "  --help        show this text\n"
-                "  --version     show the version\n\n");
-    std::printf("%s\n%s", kEntorno, kEstados);
+    std::printf("%s", L_("  --colores N   answer the display prompt: 16 (VGA) or 256 (SuperVGA);\n"
+                         "                without it the program asks (256 colours take a second\n"
+                         "                key after the prompt)\n"
+                         "  --lang LANG   the language of the texts: es (Spanish, the screen's own),\n"
+                         "                en (English); without it, the locale's (LANGUAGE, LANG)\n"
+                         "  --help        show this text\n"
+                         "  --version     show the version\n\n"));
+    std::printf("%s\n%s", L_(kEntorno), L_(kEstados));
     std::fflush(stdout);
     std::exit(kSalidaBien);
 }
@@ -82,7 +89,9 @@ int16_t colores_de(const char* texto)
 
 // The machine is built by static constructors, before main: a program
 // asked only for its help or version, or to show nothing, must not open a
-// window for it. glibc hands the command line to constructors.
+// window for it. glibc hands the command line to constructors (the page's
+// C library does not, and the page always shows).
+#ifndef __EMSCRIPTEN__
 __attribute__((constructor(101))) void sin_ventana_si_no_hace_falta(int argc, char** argv, char**)
 {
     if (argc < 1 || argv == nullptr || argv[0] == nullptr)
@@ -104,6 +113,7 @@ __attribute__((constructor(101))) void sin_ventana_si_no_hace_falta(int argc, ch
     if (sin_ventana)
         setenv("PIC_DISPLAY", "none", 1);
 }
+#endif
 
 }  // namespace
 
@@ -120,8 +130,38 @@ void arranca_sin_mostrar()
     inicializa_graficos_callado();
 }
 
+namespace {
+
+// --lang VALUE or --lang=VALUE among the options (the last one given); ""
+// when there is none, null for a --lang without its value.
+const char* lengua_pedida(int argc, char* argv[])
+{
+    const char* lengua = "";
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strncmp(argv[i], "--lang", 6) != 0 || (argv[i][6] != '\0' && argv[i][6] != '='))
+            continue;
+        lengua = argv[i][6] == '=' ? argv[i] + 7 : (i + 1 < argc ? argv[++i] : "");
+        if (*lengua == '\0')
+            return nullptr;
+    }
+    return lengua;
+}
+
+}  // namespace
+
+bool elige_idioma(int argc, char* argv[])
+{
+    const char* lengua = lengua_pedida(argc, argv);
+    idioma_elige(lengua);
+    return lengua != nullptr;
+}
+
+const char* const kSinLengua = LN_("--lang takes a language, such as es or en");
+
 int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficheros[], Pedidos* pedidos)
 {
+    if (!elige_idioma(argc, argv))
+        uso(p, L_(kSinLengua));
     Pedidos leidos;
     if ((p.extras & kSinMostrar) && sin_mostrar_por_entorno())
         leidos.sin_mostrar = true;
@@ -129,7 +169,7 @@ int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficher
     if (const char* e = std::getenv("PIC_COLORES"); e != nullptr && *e != '\0') {
         colores = colores_de(e);
         if (colores == 0) {
-            std::fprintf(stderr, "%s: PIC_COLORES=\"%s\": expected 16 or 256\n", p.nombre, e);
+            std::fprintf(stderr, L_("%s: PIC_COLORES=\"%s\": expected 16 or 256\n"), p.nombre, e);
             std::exit(kSalidaUso);
         }
     }
@@ -142,6 +182,9 @@ int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficher
         if (opciones && std::strncmp(a, "--", 2) == 0) {
             if (std::strcmp(a, "--") == 0) {
                 opciones = false;
+            } else if (std::strncmp(a, "--lang", 6) == 0 && (a[6] == '\0' || a[6] == '=')) {
+                if (a[6] == '\0')
+                    ++i;   // chosen above
             } else if (std::strcmp(a, "--help") == 0) {
                 ayuda(p);
             } else if (p.propia != nullptr && std::strcmp(a, p.propia) == 0) {
@@ -149,16 +192,16 @@ int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficher
             } else if ((p.extras & kSinMostrar) && std::strcmp(a, "--no-show") == 0) {
                 leidos.sin_mostrar = true;
             } else if (std::strcmp(a, "--version") == 0) {
-                std::printf("%s %s\nvector paths: %s\n", p.nombre, PIC_VERSION, pc::vector_report().c_str());
+                std::printf(L_("%s %s\nvector paths: %s\n"), p.nombre, PIC_VERSION, pc::vector_report().c_str());
                 std::exit(kSalidaBien);
             } else if (std::strncmp(a, "--colores", 9) == 0 && (a[9] == '\0' || a[9] == '=')) {
                 const char* valor = a[9] == '=' ? a + 10 : (i + 1 < argc ? argv[++i] : "");
                 colores = colores_de(valor);
                 if (colores == 0)
-                    uso(p, "--colores takes 16 or 256");
+                    uso(p, L_("--colores takes 16 or 256"));
             } else {
                 char por_que[200];
-                std::snprintf(por_que, sizeof por_que, "unknown option %s", a);
+                std::snprintf(por_que, sizeof por_que, L_("unknown option %s"), a);
                 uso(p, por_que);
             }
             continue;

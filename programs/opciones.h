@@ -1,6 +1,7 @@
 // The command line every program shares: options (--help, --version,
-// --colores) anywhere before a "--", and exactly the files the program
-// names. The texts we add are English; the usage lines are the system's.
+// --colores, --lang) anywhere before a "--", and exactly the files the
+// program names. The texts we add are English (LN_), the usage lines are
+// the system's (N_); each is shown in the chosen language.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,8 @@ constexpr int kSalidaBien = 0;
 constexpr int kSalidaFallo = 1;   // a file could not be read or written
 constexpr int kSalidaUso = 2;     // a wrong command line
 
-// Reads the command line. --help and --version print their text and end
+// Reads the command line, first choosing the language of the texts from
+// --lang or the environment (idioma_elige). --help and --version print their text and end
 // the program (status 0); an unknown option, a bad --colores or
 // PIC_COLORES value, or a number of files outside p.ficheros - p.opcionales
 // .. p.ficheros prints the usage lines and ends it with status 2.
@@ -43,6 +45,12 @@ constexpr int kSalidaUso = 2;     // a wrong command line
 // `ficheros` with the file arguments, in order, and returns how many there
 // are; *pedidos tells what else was asked.
 int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficheros[], Pedidos* pedidos = nullptr);
+
+// The language of the texts, before anything is said: --lang among the
+// options (before a "--"), else PIC_LANG or the locale (idioma_elige).
+// False for a --lang without its value, which kSinLengua refuses.
+bool elige_idioma(int argc, char* argv[]);
+extern const char* const kSinLengua;
 
 // PIC_NO_SHOW: 1 is --no-show for every program that takes it.
 bool sin_mostrar_por_entorno();

@@ -13,23 +13,24 @@
 #include "screen/buffer.h"
 #include "screen/disco.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 
 namespace {
 
 const programa kPicconv = {
     "picconv",
-    "Realizar la llamada :> picconv  file.tga file.vev",
-    "picconv converts a 320 x 200 picture (TGA, ILBM or PNG, told apart by\n"
-    "content) to the grey palette\n"
-    "of the display mode chosen at the prompt, shows it and writes it as a VEV\n"
-    "picture (64000 bytes, one a pixel) or, when the output's name ends in\n"
-    ".png, as an indexed PNG in the greys it is shown in; then waits for a key.",
-    "file.tga file.vev",
-    "  file.tga      the picture to read: TGA (colour-mapped, grey or true\n"
-    "                colour, plain or run-length encoded), ILBM or PNG\n"
-    "  file.vev      the picture to write (file.png: as a PNG); an old file is\n"
-    "                replaced only once the new one is written whole (a longer\n"
-    "                VEV keeps its tail)\n",
+    N_("Realizar la llamada :> picconv  file.tga file.vev"),
+    LN_("picconv converts a 320 x 200 picture (TGA, ILBM or PNG, told apart by\n"
+        "content) to the grey palette\n"
+        "of the display mode chosen at the prompt, shows it and writes it as a VEV\n"
+        "picture (64000 bytes, one a pixel) or, when the output's name ends in\n"
+        ".png, as an indexed PNG in the greys it is shown in; then waits for a key."),
+    LN_("file.tga file.vev"),
+    LN_("  file.tga      the picture to read: TGA (colour-mapped, grey or true\n"
+        "                colour, plain or run-length encoded), ILBM or PNG\n"
+        "  file.vev      the picture to write (file.png: as a PNG); an old file is\n"
+        "                replaced only once the new one is written whole (a longer\n"
+        "                VEV keeps its tail)\n"),
     2,
     0,
     nullptr,
@@ -50,7 +51,7 @@ int main(int argc, char* argv[])
     const char* vev = ficheros[1];
     // Writing the output over the input (itself, a link to it) would lose it.
     if (dos::same_file(tga, vev)) {
-        std::printf("No se puede escribir el fichero %s: es el fichero de entrada\n", vev);
+        std::printf(_("No se puede escribir el fichero %s: es el fichero de entrada\n"), vev);
         std::fflush(stdout);
         return kSalidaFallo;
     }
@@ -75,14 +76,14 @@ int main(int argc, char* argv[])
     // Read once: what is converted is what the reader took, or nothing.
     const Lectura leida = imagen_lee(ima1, tga);
     if (leida != Lectura::Leida)
-        return fallo("No se puede leer el fichero", tga, lectura_texto(leida));
+        return fallo(_("No se puede leer el fichero"), tga, lectura_texto(leida));
     imagen_convierte(ima1);
     if (!pedidos.sin_mostrar)
         imagen_pon(ima1, 1);
 
     const Motivo escrito = graba_salida(vev, ima1.buffer);
     if (escrito != Motivo::Ninguno)
-        fallo_pendiente("No se puede escribir el fichero", vev, motivo_texto(escrito));
+        fallo_pendiente(_("No se puede escribir el fichero"), vev, motivo_texto(escrito));
 
     if (!pedidos.sin_mostrar)
         getch();

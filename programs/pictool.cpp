@@ -16,28 +16,29 @@
 #include "programs/salida.h"
 #include "screen/buffer.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "workbench/mesa.h"
 
 namespace {
 
 const programa kPictool = {
     "pictool",
-    "Realizar la llamada :> pictool  [superior [inferior]]",
-    "pictool is the workbench: two picture slots, each with its histogram, and\n"
-    "every operation reached with the mouse. The left button on a picture or its\n"
-    "histogram opens the menus, the right one marks a rectangle; u (Ctrl+Z) undoes\n"
-    "up to 32 changes, U (Ctrl+Y) redoes them, p writes the picture under the\n"
-    "pointer as a PNG, F1 lists the keys, Esc quits. A picture file dropped on a\n"
-    "slot of the window loads into it.\n"
-    "The introduction plays first unless ZEPHO is G&I_KSIU or --no-intro is given.",
-    "[upper [lower]]\n"
-    "       pictool apply OPERATION [numbers] [options] INPUT OUTPUT   (apply --list)",
-    "  upper, lower  pictures for the two slots: VEV, TGA, LBM or PNG, told\n"
-    "                apart by their content\n",
+    N_("Realizar la llamada :> pictool  [superior [inferior]]"),
+    LN_("pictool is the workbench: two picture slots, each with its histogram, and\n"
+        "every operation reached with the mouse. The left button on a picture or its\n"
+        "histogram opens the menus, the right one marks a rectangle; u (Ctrl+Z) undoes\n"
+        "up to 32 changes, U (Ctrl+Y) redoes them, p writes the picture under the\n"
+        "pointer as a PNG, F1 lists the keys, Esc quits. A picture file dropped on a\n"
+        "slot of the window loads into it.\n"
+        "The introduction plays first unless ZEPHO is G&I_KSIU or --no-intro is given."),
+    LN_("[upper [lower]]\n"
+        "       pictool apply OPERATION [numbers] [options] INPUT OUTPUT   (apply --list)"),
+    LN_("  upper, lower  pictures for the two slots: VEV, TGA, LBM or PNG, told\n"
+        "                apart by their content\n"),
     2,
     2,
     "--no-intro",
-    "  --no-intro    start on the workbench, without the introduction\n",
+    LN_("  --no-intro    start on the workbench, without the introduction\n"),
 };
 
 // Why a picture cannot be loaded, read as the slot will read it; null when
@@ -70,7 +71,7 @@ int main(int argc, char* argv[])
     // A picture that cannot be read is reported before the screen changes.
     for (int i = 0; i < n; ++i)
         if (const char* motivo = por_que_no(ficheros[i]))
-            return fallo("No se puede leer el fichero", ficheros[i], motivo);
+            return fallo(_("No se puede leer el fichero"), ficheros[i], motivo);
 
     std::memset(tabla, 0, sizeof tabla);
     if (!sin_presentacion)

@@ -11,20 +11,21 @@
 #include "programs/salida.h"
 #include "screen/buffer.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 
 namespace {
 
 const programa kPicview = {
     "picview",
-    "Realizar la llamada :> picview  file.vev",
-    "picview shows a picture in the display mode chosen at the prompt, then\n"
-    "waits for a key. A VEV picture (64000 bytes, one a pixel; a shorter file\n"
-    "fills the rows it holds, a longer one shows its first 64000 bytes) is shown\n"
-    "as it stands; a TGA, ILBM or PNG, told apart by content, is read by its\n"
-    "reader and shown in the greys of the mode. An empty file, a short text\n"
-    "or a picture its reader refuses ends the program with the reason.",
-    "file.vev",
-    "  file.vev      the picture to show\n",
+    N_("Realizar la llamada :> picview  file.vev"),
+    LN_("picview shows a picture in the display mode chosen at the prompt, then\n"
+        "waits for a key. A VEV picture (64000 bytes, one a pixel; a shorter file\n"
+        "fills the rows it holds, a longer one shows its first 64000 bytes) is shown\n"
+        "as it stands; a TGA, ILBM or PNG, told apart by content, is read by its\n"
+        "reader and shown in the greys of the mode. An empty file, a short text\n"
+        "or a picture its reader refuses ends the program with the reason."),
+    LN_("file.vev"),
+    LN_("  file.vev      the picture to show\n"),
     1,
     0,
     nullptr,
@@ -57,7 +58,7 @@ int main(int argc, char* argv[])
     if (leida == Lectura::Leida)
         leida = imagen_lee(ima1, vev);
     if (leida != Lectura::Leida)
-        return fallo("No se puede leer el fichero", vev, lectura_texto(leida));
+        return fallo(_("No se puede leer el fichero"), vev, lectura_texto(leida));
     imagen_convierte(ima1);
     imagen_pon(ima1, 1);
 

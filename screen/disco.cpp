@@ -11,6 +11,7 @@
 
 #include "input/reloj.h"
 #include "platform/dos.h"
+#include "screen/idioma.h"
 
 namespace {
 
@@ -190,12 +191,12 @@ Motivo motivo_disco()
 const char* motivo_texto(Motivo m)
 {
     switch (m) {
-        case Motivo::Ninguno: return "correcto";
-        case Motivo::NoExiste: return "no existe";
-        case Motivo::NoEsFichero: return "no es un fichero";
-        case Motivo::SinPermiso: return "no hay permiso";
-        case Motivo::DiscoLleno: return "el disco está lleno";
-        default: return "error de disco";
+        case Motivo::Ninguno: return _("correcto");
+        case Motivo::NoExiste: return _("no existe");
+        case Motivo::NoEsFichero: return _("no es un fichero");
+        case Motivo::SinPermiso: return _("no hay permiso");
+        case Motivo::DiscoLleno: return _("el disco está lleno");
+        default: return _("error de disco");
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/idioma.h"
 
 int8_t TIPOVGA = 0;
 int16_t COLORES = 0;
@@ -17,7 +18,7 @@ namespace {
 void espera_tecla(bool pedido)
 {
     if (!pedido)
-        std::printf("Pulse una tecla\n");
+        std::printf("%s", _("Pulse una tecla\n"));
     std::fflush(stdout);
     if (!pedido)
         getch();
@@ -27,10 +28,10 @@ void espera_tecla(bool pedido)
 
 void inicializa_graficos()
 {
-    std::printf("\nIntroducir el tipo de pantalla a usar:\n");
-    std::printf("           1) 16 colores:\n");
-    std::printf("           2) 256 Colores:\n");
-    std::printf("     Elegir la opción (1-2): ");
+    std::printf("%s", _("\nIntroducir el tipo de pantalla a usar:\n"));
+    std::printf("%s", _("           1) 16 colores:\n"));
+    std::printf("%s", _("           2) 256 Colores:\n"));
+    std::printf("%s", _("     Elegir la opción (1-2): "));
     std::fflush(stdout);
 
     // An answer given beforehand takes the keys the prompt would wait for.
@@ -45,13 +46,13 @@ void inicializa_graficos()
         r.x.ax = 0x4F03;
         int86(0x10, &r, &r);
         if (r.h.al == 0x4F) {
-            std::printf("\n\nInicializando tarjeta VGA 640x480x256\n");
+            std::printf("%s", _("\n\nInicializando tarjeta VGA 640x480x256\n"));
             espera_tecla(pedido);
             initSVGA256();
             TIPOVGA = 1;
             COLORES = 256;
         } else {
-            std::printf("\n\nInicializando tarjeta VGA 640x480x16\n");
+            std::printf("%s", _("\n\nInicializando tarjeta VGA 640x480x16\n"));
             espera_tecla(pedido);
             initVGA();
             TIPOVGA = 0;
@@ -117,8 +118,8 @@ void checkerrors()
 {
     int codigo = graphresult();
     if (codigo != grOk) {
-        std::printf("Graphics error: %s\n", grapherrormsg(codigo));
-        std::printf("Press any key to halt:");
+        std::printf(_("Graphics error: %s\n"), grapherrormsg(codigo));
+        std::printf("%s", _("Press any key to halt:"));
         std::fflush(stdout);
         getch();
         std::exit(1);

@@ -11,6 +11,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 
 namespace {
@@ -35,13 +36,19 @@ void caja(int x1, int y1, int x2, int y2, uint8_t arriba, uint8_t abajo)
 
 }  // namespace
 
+recuadro_vigia_t recuadro_vigia = nullptr;
+
 void recuadro(int x1, int y1, int x2, int y2)
 {
+    if (recuadro_vigia != nullptr)
+        recuadro_vigia(x1, y1, x2, y2);
     caja(x1, y1, x2, y2, BLANCO, OSCURO);
 }
 
 void recuadro2(int x1, int y1, int x2, int y2)
 {
+    if (recuadro_vigia != nullptr)
+        recuadro_vigia(x1, y1, x2, y2);
     caja(x1, y1, x2, y2, OSCURO, BLANCO);
 }
 
@@ -89,7 +96,7 @@ namespace {
 [[noreturn]] void heap_fatal(const char* texto)
 {
     closegraph();
-    std::printf("%s", texto);
+    std::printf("%s", _(texto));
     std::fflush(stdout);
     std::exit(255);
 }
@@ -110,18 +117,18 @@ void control()
     moveto(1, 1);
 
     if (farheapcheck() == _HEAPCORRUPT) {
-        myouttextxy(400, 470, "Heap is corrupted.\n");
+        myouttextxy(400, 470, _("Heap is corrupted.\n"));
         std::exit(255);
     }
-    myouttextxy(400, 470, "Heap is OK.\n");
+    myouttextxy(400, 470, _("Heap is OK.\n"));
     if (farheapfillfree(1) < 0)
-        heap_fatal("Heap corrupted.\n");
+        heap_fatal(N_("Heap corrupted.\n"));
     int libre = farheapcheckfree(1);
     if (libre == _HEAPCORRUPT)
-        heap_fatal("Heap corrupted.\n");
+        heap_fatal(N_("Heap corrupted.\n"));
     if (libre == _BADVALUE)
-        heap_fatal("Bad value in free space.\n");
+        heap_fatal(N_("Bad value in free space.\n"));
     if (libre < 0)
-        heap_fatal("Unknown error.\n");
+        heap_fatal(N_("Unknown error.\n"));
     GRaton::MuestraCursor();
 }

@@ -3,6 +3,11 @@
 // panel of the fatal exit.
 #pragma once
 
+// Watches boxes (tests): called with the corners of each raised or sunken
+// box as it is drawn.
+using recuadro_vigia_t = void (*)(int x1, int y1, int x2, int y2);
+extern recuadro_vigia_t recuadro_vigia;
+
 void recuadro(int x1, int y1, int x2, int y2);
 void recuadro2(int x1, int y1, int x2, int y2);
 void fondo_pon();

@@ -16,6 +16,12 @@ packages+=(xvfb xdotool x11-apps)
 packages+=(parallel bc libstb-dev)
 # CI runs the suite again on a far day in another time zone.
 packages+=(faketime tzdata)
+# The message catalogs: built with msgfmt, checked against the sources with
+# xgettext and msgcmp.
+packages+=(gettext)
+# The page: the WebAssembly compiler (its optimiser needs Debian's acorn)
+# and the browser its tests run in (stb, above, codes its PNG too).
+packages+=(emscripten node-acorn chromium)
 packages+=("$@")
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

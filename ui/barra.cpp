@@ -10,6 +10,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/idioma.h"
 #include "screen/primitivas.h"
 #include "screen/puntero.h"
 #include "ui/ventana.h"
@@ -113,7 +114,7 @@ void quita_barra() {
     final = dos::time(nullptr);
     float transcurrido = static_cast<float>(dos::difftime(final, principio));
     char texto[80];
-    std::snprintf(texto, sizeof texto, "Tiempo = %f", static_cast<double>(transcurrido));
+    std::snprintf(texto, sizeof texto, _("Tiempo = %f"), static_cast<double>(transcurrido));
     mensaje(texto, 1);
     fija_raton(1);
     GRaton::MuestraCursor();

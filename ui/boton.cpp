@@ -7,6 +7,7 @@
 #include "palette/colores.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
 #include "ui/ventana.h"
@@ -33,7 +34,7 @@ int caracteres(const char* texto) {
 void boton_boton(botones* b1, int x1, int y1, const char* cadena) {
     // texto holds 49 characters; a longer caption would run past the record.
     size_t largo = std::strlen(cadena);
-    if (largo >= sizeof b1->texto) error("Texto de botón demasiado largo", 0);
+    if (largo >= sizeof b1->texto) error(N_("Texto de botón demasiado largo"), 0);
     b1->xini = static_cast<int16_t>(x1);
     b1->yini = static_cast<int16_t>(y1);
     b1->xfin = static_cast<int16_t>(x1 + (caracteres(cadena) + 1) * ancho_caracter());

@@ -8,6 +8,7 @@
 #include "files/calcul.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/idioma.h"
 #include "screen/sin_memoria.h"
 #include "ui/ventana.h"
 
@@ -34,7 +35,7 @@ constexpr int kTextoTeclado = 12;
 
 void cadena_cadena(cadenas* c1, int x, int y, int cant, const char* titulo) {
     if (cant < 0 || std::strlen(titulo) > static_cast<size_t>(cant))
-        error("Título demasiado largo para la cadena", 0);
+        error(N_("Título demasiado largo para la cadena"), 0);
     c1->posx = static_cast<int16_t>(x);
     c1->posy = static_cast<int16_t>(y);
     c1->s = static_cast<char*>(farmalloc(static_cast<unsigned long>(cant) + 1));
@@ -47,7 +48,7 @@ void cadena_cadena(cadenas* c1, int x, int y, int cant, const char* titulo) {
         farfree(c1->cad);
         c1->s = c1->cad = nullptr;
         rechaza_sin_memoria("Error de memoria para la cadena");
-        error("Error de memoria para la cadena", 0);
+        error(N_("Error de memoria para la cadena"), 0);
     }
     std::strcpy(c1->s, titulo);
     c1->cad[0] = '\0';
@@ -67,7 +68,7 @@ char* cadena_char(cadenas c1) { return c1.cad; }
 void cadena_libera(cadenas* c1) {
     if (c1->s == nullptr || c1->cad == nullptr) {
         closegraph();
-        std::printf("Error al liberar c1->s ó c1->cad en función cadena_libera");
+        std::printf("%s", _("Error al liberar c1->s ó c1->cad en función cadena_libera"));
         std::fflush(stdout);
         std::exit(255);
     }

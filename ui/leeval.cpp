@@ -7,6 +7,7 @@
 #include "input/reloj.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
 #include "ui/ventana.h"
@@ -14,7 +15,7 @@
 void leevalor_leevalor(valores* v, int posx, int posy, int valormax, int valormin, int valorinc, int incvalor,
                        const char* titulo) {
     size_t n = std::strlen(titulo);
-    if (n >= sizeof v->tit) error("Título del selector demasiado largo", 0);
+    if (n >= sizeof v->tit) error(N_("Título del selector demasiado largo"), 0);
     v->x1 = static_cast<int16_t>(posx);
     v->y1 = static_cast<int16_t>(posy);
     v->max = static_cast<int16_t>(valormax);

@@ -6,6 +6,7 @@
 #include "input/graton.h"
 #include "input/reloj.h"
 #include "platform/bgi.h"
+#include "screen/idioma.h"
 #include "screen/puntero.h"
 #include "ui/ventana.h"
 
@@ -27,12 +28,13 @@ void copia(char* dst, const char* src, const char* queja) {
 }
 
 void rellena(menus* m1, int x, int y, const char* titulo, int num_op, va_list ap) {
-    if (num_op < 1 || num_op > kMaxOpciones) error("Número de opciones del menú fuera de 1 a 15", 0);
-    for (int i = 0; i < num_op; ++i) copia(m1->opciones[i], va_arg(ap, const char*), "Opción de menú demasiado larga");
+    if (num_op < 1 || num_op > kMaxOpciones) error(N_("Número de opciones del menú fuera de 1 a 15"), 0);
+    for (int i = 0; i < num_op; ++i)
+        copia(m1->opciones[i], va_arg(ap, const char*), N_("Opción de menú demasiado larga"));
     m1->num_opciones = static_cast<int16_t>(num_op);
     m1->posx = static_cast<int16_t>(x);
     m1->posy = static_cast<int16_t>(y);
-    copia(m1->tit, titulo, "Título de menú demasiado largo");
+    copia(m1->tit, titulo, N_("Título de menú demasiado largo"));
 }
 
 }  // namespace
@@ -54,7 +56,7 @@ void menu_menu(menus* m1, int x, int y, const char* titulo, int num_op, ...) {
 int menu_pon(menus* m1) {
     // A record filled by hand gets the same limits as one from menu_cambia.
     if (m1->num_opciones < 1 || m1->num_opciones > kMaxOpciones)
-        error("Número de opciones del menú fuera de 1 a 15", 0);
+        error(N_("Número de opciones del menú fuera de 1 a 15"), 0);
     uint8_t reloj_antes = reloj;
     reloj = 0;
     const int n = m1->num_opciones;

@@ -14,6 +14,7 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "screen/disco.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
 #include "screen/sin_memoria.h"
@@ -88,8 +89,8 @@ void ventana_ventana(ventanas* v, int _x1, int _y1, int _x2, int _y2, const char
     v->y1 = static_cast<int16_t>(_y1);
     v->x2 = static_cast<int16_t>(_x2);
     v->y2 = static_cast<int16_t>(_y2);
-    copia_campo(v->titulo, sizeof v->titulo, cad, "Título de ventana demasiado largo");
-    copia_campo(v->fichero, sizeof v->fichero, cad2, "Nombre de fichero de ventana demasiado largo");
+    copia_campo(v->titulo, sizeof v->titulo, cad, N_("Título de ventana demasiado largo"));
+    copia_campo(v->fichero, sizeof v->fichero, cad2, N_("Nombre de fichero de ventana demasiado largo"));
 }
 
 void ventana_pon(ventanas v) {
@@ -106,7 +107,7 @@ void ventana_pon(ventanas v) {
             if (buffer == nullptr) {
                 rechaza_sin_memoria("Insuficiente memoria para almacenar la ventana");
                 closegraph();
-                error("Insuficiente memoria para almacenar la ventana", 0);
+                error(N_("Insuficiente memoria para almacenar la ventana"), 0);
             }
             if (llenas(tiras)) {
                 // The five records as the strip buffer holds each in turn,
@@ -152,7 +153,7 @@ void ventana_quita(ventanas v) {
     void* buffer = farmalloc(tam);
     if (buffer == nullptr) {
         closegraph();
-        error("Insuficiente Memoria para almacenar la imagen", 0);
+        error(N_("Insuficiente Memoria para almacenar la imagen"), 0);
     }
     // Read in one go when all five records are there; what the file held
     // of each then takes its place in the strip buffer as a read of that
@@ -228,7 +229,8 @@ void error(const char* texto, int para) {
     control();
     getch();
     closegraph();
-    std::printf("Error: %s\n", texto);
+    // Every caller names its text with N_.
+    std::printf(_("Error: %s\n"), _(texto));
     std::printf("\a");
     std::fflush(stdout);
     std::exit(255);

@@ -34,4 +34,5 @@ void mensaje(const char* texto, int para);
 // The message line without the bell and without a wait: what a step waits
 // for. The pointer is left as it was.
 void aviso(const char* texto);
+// The fatal exit; texto is marked N_ and printed in the chosen language.
 void error(const char* texto, int para);

@@ -4,6 +4,7 @@
 #include "input/reloj.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "screen/idioma.h"
 #include "screen/outtext.h"
 #include "screen/primitivas.h"
 #include "ui/ventana.h"
@@ -13,17 +14,17 @@ namespace {
 constexpr int kX1 = 80, kY1 = 110, kX2 = 560, kY2 = 345;
 
 const char* const kLineas[] = {
-    "Botón izquierdo en una imagen:   menú Imagen",
-    "Botón izquierdo en su histograma: menú Histograma",
-    "Botón derecho en una imagen:     marcar un rectángulo",
-    "   (el izquierdo lo acepta, el derecho lo anula)",
-    "Un fichero soltado sobre una imagen: cargarlo",
+    N_("Botón izquierdo en una imagen:   menú Imagen"),
+    N_("Botón izquierdo en su histograma: menú Histograma"),
+    N_("Botón derecho en una imagen:     marcar un rectángulo"),
+    N_("   (el izquierdo lo acepta, el derecho lo anula)"),
+    N_("Un fichero soltado sobre una imagen: cargarlo"),
     "",
-    "u, Ctrl+Z:  deshacer (hasta 32 cambios)",
-    "U, Ctrl+Y:  rehacer lo deshecho",
-    "p:          grabar como PNG la imagen bajo el puntero",
-    "F1:         esta ayuda",
-    "Esc:        salir",
+    N_("u, Ctrl+Z:  deshacer (hasta 32 cambios)"),
+    N_("U, Ctrl+Y:  rehacer lo deshecho"),
+    N_("p:          grabar como PNG la imagen bajo el puntero"),
+    N_("F1:         esta ayuda"),
+    N_("Esc:        salir"),
 };
 
 }  // namespace
@@ -32,15 +33,15 @@ void ayuda() {
     RelojGuard guarda;
     GRaton::OcultaCursor();
     ventanas v;
-    ventana_ventana(&v, kX1, kY1, kX2, kY2, "Ayuda", "ayuda.dat");
+    ventana_ventana(&v, kX1, kY1, kX2, kY2, _("Ayuda"), "ayuda.dat");
     ventana_pon(v);
     recuadro2(kX1 + 10, kY1 + 25, kX2 - 10, kY2 - 30);
     int y = kY1 + 40;
     for (const char* linea : kLineas) {
-        myouttextxy(kX1 + 25, y, linea);
+        myouttextxy(kX1 + 25, y, _(linea));
         y += 15;
     }
-    myouttextxy(kX1 + 115, kY2 - 20, "Pulse una tecla o un botón");
+    myouttextxy(kX1 + 115, kY2 - 20, _("Pulse una tecla o un botón"));
 
     // Presses and keys from before the window do not close it.
     discard_keys();

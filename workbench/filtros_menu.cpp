@@ -7,6 +7,7 @@
 #include "filters/filtrop.h"
 #include "filters/filtros.h"
 #include "input/graton.h"
+#include "screen/idioma.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const char* const kImpar = "El tamaño del kernel ha de ser impar";
+const char* impar() { return _("El tamaño del kernel ha de ser impar"); }
 
 // Coefficient arrays of one call, as the kernel dialogs and filters take
 // them. The Gaussian kernel is sized by its deviation instead: 300
@@ -27,7 +28,7 @@ struct Kernels {
 // The single kernel kind of the mean filters that take one.
 bool kernel_personalizado() {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Kernel", 1, "Personalizado ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Tipo de Kernel"), 1, _("Personalizado "));
     return menu_pon(&m) == 1;
 }
 
@@ -38,7 +39,7 @@ bool cabe(Rango filtro, const imagenes& i1, int tamano) {
     int mayor = tamano - 2;
     while (mayor > 1 && !cabe_en_memoria(mayor_reserva(filtro, i1, mayor))) mayor -= 2;
     char texto[80];
-    std::snprintf(texto, sizeof texto, "No hay memoria para ese tamaño: el mayor es %d", mayor);
+    std::snprintf(texto, sizeof texto, _("No hay memoria para ese tamaño: el mayor es %d"), mayor);
     mensaje(texto, 0);
     return false;
 }
@@ -48,8 +49,8 @@ bool cabe(Rango filtro, const imagenes& i1, int tamano) {
 template <typename Filtro>
 void por_tamano(imagenes* i1, imagenes* i2, const Rango* rango, Filtro filtro) {
     int tamano = 0;
-    if (!pide_entero(puntero_actual(), "Tamaño", &tamano)) return;
-    if (!tamano_impar(tamano, kImpar)) return;
+    if (!pide_entero(puntero_actual(), _("Tamaño"), &tamano)) return;
+    if (!tamano_impar(tamano, impar())) return;
     if (rango != nullptr && !cabe(*rango, *i1, tamano)) return;
     limpia_destino(i2);
     filtro(tamano);
@@ -59,12 +60,12 @@ void por_tamano(imagenes* i1, imagenes* i2, const Rango* rango, Filtro filtro) {
 void k_vecinos(imagenes* i1, imagenes* i2) {
     const Puntero p = puntero_actual();
     int tamano = 0, k = 0;
-    if (!pide_entero(p, "Tamaño", &tamano)) return;
-    if (!tamano_impar(tamano, kImpar)) return;
+    if (!pide_entero(p, _("Tamaño"), &tamano)) return;
+    if (!tamano_impar(tamano, impar())) return;
     if (!cabe(Rango::k_vecinos, *i1, tamano)) return;
-    if (!pide_entero(p, "Número vecinos", &k)) return;
+    if (!pide_entero(p, _("Número vecinos"), &k)) return;
     if (tamano * tamano < k) {
-        mensaje("Número de vecinos erroneo", 0);
+        mensaje(_("Número de vecinos erroneo"), 0);
         return;
     }
     limpia_destino(i2);
@@ -77,9 +78,9 @@ void dif_estadistica(imagenes* i1, imagenes* i2) {
     const Puntero p = puntero_actual();
     int tamano = 0;
     float nueva = 0.0f;
-    if (!pide_entero(p, "Tamaño", &tamano)) return;
-    if (!tamano_impar(tamano, kImpar)) return;
-    if (!pide_real(p, "Nueva Desviación", &nueva)) return;
+    if (!pide_entero(p, _("Tamaño"), &tamano)) return;
+    if (!tamano_impar(tamano, impar())) return;
+    if (!pide_real(p, _("Nueva Desviación"), &nueva)) return;
     limpia_destino(i2);
     filtro_dif_est(i1, i2, tamano, nueva);
     guarda_resultado(i1, i2);
@@ -89,7 +90,7 @@ void dif_estadistica(imagenes* i1, imagenes* i2) {
 // one row used for rows and columns).
 void gaussiana(imagenes* i1, imagenes* i2, int tipo) {
     float desviacion = 0.0f;
-    if (!pide_real(puntero_actual(), "Desviación", &desviacion)) return;
+    if (!pide_real(puntero_actual(), _("Desviación"), &desviacion)) return;
     const int lado = tam_gauss(desviacion, tipo);
     std::vector<float> gauss(static_cast<size_t>(std::max(300, tipo == 2 ? lado * lado : lado)));
     int tamano = 0;
@@ -103,14 +104,14 @@ void gaussiana(imagenes* i1, imagenes* i2, int tipo) {
 
 void media_menu(imagenes* i1, imagenes* i2, Kernels* k) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Media", 5, "Normal             ", "Optimizada         ",
-                "Separada           ", "Umbralizado Bordes ", "Umbralizado Ruido  ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Media"), 5, _("Normal             "), _("Optimizada         "),
+                _("Separada           "), _("Umbralizado Bordes "), _("Umbralizado Ruido  "));
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 5) return;
     if (opcion == 2) {
         int tamano = 0;
-        if (!pide_entero(puntero_actual(), "Tamaño", &tamano)) return;
-        if (!tamano_impar(tamano, "El Tamaño del Kernel ha de ser impar")) return;
+        if (!pide_entero(puntero_actual(), _("Tamaño"), &tamano)) return;
+        if (!tamano_impar(tamano, _("El Tamaño del Kernel ha de ser impar"))) return;
         limpia_destino(i2);
         filtro_media2(i1, i2, tamano);
         guarda_resultado(i1, i2);
@@ -121,14 +122,14 @@ void media_menu(imagenes* i1, imagenes* i2, Kernels* k) {
     // answer nor the typed numbers are tested.
     const Puntero p = puntero_actual();
     int tamano = 0, umbral = 0;
-    pide_entero(p, "Tamaño", &tamano, false);
-    if (opcion == 4) pide_entero(p, "Umbral", &umbral, false);
+    pide_entero(p, _("Tamaño"), &tamano, false);
+    if (opcion == 4) pide_entero(p, _("Umbral"), &umbral, false);
     if (opcion == 3) pideKernel_sep(k->filas, k->columnas, &tamano);
     else pideKernel(k->kernel, &tamano);
     // A size the dialogs refuse (outside 3 to 11, on the message line) has
     // no coefficients to filter with.
     if (tamano < 3 || tamano > 11) return;
-    if (opcion == 5) pide_entero(p, "Umbral", &umbral, false);
+    if (opcion == 5) pide_entero(p, _("Umbral"), &umbral, false);
     limpia_destino(i2);
     switch (opcion) {
         case 1: filtro_media(*i1, i2, k->kernel, tamano); break;
@@ -143,8 +144,8 @@ void media_menu(imagenes* i1, imagenes* i2, Kernels* k) {
 
 void filtros_menu(imagenes* i1, imagenes* i2) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Filtros", 8, "Media        ", "Mediana      ", "Moda         ",
-                "k-vecinos    ", "Sigma        ", "Gaussiana 2d ", "Gaussiana Sep", "Dif. Estad.  ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Filtros"), 8, _("Media        "), _("Mediana      "), _("Moda         "),
+                _("k-vecinos    "), _("Sigma        "), _("Gaussiana 2d "), _("Gaussiana Sep"), _("Dif. Estad.  "));
     Kernels k{};
     static const Rango kMediana = Rango::mediana, kModa = Rango::moda;
     switch (menu_pon(&m)) {

@@ -9,6 +9,7 @@
 #include "levels/utiles.h"
 #include "palette/colores.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
@@ -23,10 +24,10 @@ bool escribira(const imagenes* i1) { return !rectangulo_trabajo(*i1).vacio(); }
 void grafica(imagenes* i1, int primera, int opciones) {
     menus m;
     if (opciones == 4) {
-        menu_cambia(&m, raton_posx, raton_posy, "Normal   ", 4, "Barras 2D   ", "Barras 3D   ", "Sectores 2D ",
-                    "Sectores 3D ");
+        menu_cambia(&m, raton_posx, raton_posy, _("Normal   "), 4, _("Barras 2D   "), _("Barras 3D   "),
+                    _("Sectores 2D "), _("Sectores 3D "));
     } else {
-        menu_cambia(&m, raton_posx, raton_posy, "Acumulado", 2, "Barras 2D  ", "Barras 3D  ");
+        menu_cambia(&m, raton_posx, raton_posy, _("Acumulado"), 2, _("Barras 2D  "), _("Barras 3D  "));
     }
     const int opcion = menu_pon(&m);
     if (opcion >= 1 && opcion <= opciones) histograma2(*i1, primera + opcion - 1);
@@ -42,8 +43,8 @@ void ecualizacion(imagenes* i1, imagenes* i2) {
 void normalizacion(imagenes* i1, imagenes* i2) {
     GRaton::OcultaCursor();
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Normalizar", 3, "Aprox. Barras     ", "Aprox. 2 Trapecios",
-                "Aprox. Parabólica ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Normalizar"), 3, _("Aprox. Barras     "), _("Aprox. 2 Trapecios"),
+                _("Aprox. Parabólica "));
     const int opcion = menu_pon(&m);
     if (opcion >= 1 && opcion <= 3) {
         if (opcion == 1) normalizar(i1, i2);
@@ -66,7 +67,7 @@ void ajuste_log(imagenes* i1, imagenes* i2) {
 
 void ajuste_exp(imagenes* i1, imagenes* i2) {
     if (COLORES == 256) {
-        mensaje("Opcion no disponible para 256 colores", 1);
+        mensaje(_("Opcion no disponible para 256 colores"), 1);
         return;
     }
     func_exp(tabla);
@@ -77,9 +78,9 @@ void ajuste_exp(imagenes* i1, imagenes* i2) {
 
 void histograma_menu(imagenes* i1, imagenes* i2) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Histograma", 8, "Normal         ", "Acumulado      ",
-                "Niveles de gris", "Ecualizar      ", "Normalizar     ", "Ajuste Lineal  ", "Ajuste Log     ",
-                "Ajuste Exp     ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Histograma"), 8, _("Normal         "), _("Acumulado      "),
+                _("Niveles de gris"), _("Ecualizar      "), _("Normalizar     "), _("Ajuste Lineal  "),
+                _("Ajuste Log     "), _("Ajuste Exp     "));
     switch (menu_pon(&m)) {
         case 1: grafica(i1, 0, 4); break;
         case 2: grafica(i1, 4, 2); break;

@@ -15,6 +15,7 @@
 #include "levels/process.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
+#include "screen/idioma.h"
 #include "screen/primitivas.h"
 #include "screen/puntero.h"
 #include "ui/menu.h"
@@ -36,7 +37,8 @@ void rechaza_lectura(const char* ruta, Lectura r) {
     const char* barra = std::strrchr(ruta, '\\');
     if (barra == nullptr) barra = std::strrchr(ruta, '/');
     char texto[160];
-    std::snprintf(texto, sizeof texto, "No se puede leer %s: %s", barra != nullptr ? barra + 1 : ruta, lectura_texto(r));
+    std::snprintf(texto, sizeof texto, _("No se puede leer %s: %s"), barra != nullptr ? barra + 1 : ruta,
+                  lectura_texto(r));
     mensaje(texto, 0);
     GRaton::MuestraCursor();
 }
@@ -47,11 +49,11 @@ void imagen_menu(imagenes* i1, imagenes* i2) {
     if (raton_boton == 1 && raton_posx < kColumnaPanel && en_banda(i1, raton_posy)) {
         menus m;
         if (i1->activa == 0) {
-            menu_cambia(&m, raton_posx, raton_posy, "Imagen", 1, "Leer de Fichero ");
+            menu_cambia(&m, raton_posx, raton_posy, _("Imagen"), 1, _("Leer de Fichero "));
         } else {
-            menu_cambia(&m, raton_posx, raton_posy, "Imagen", 7, "Leer de Fichero ", "Grabar a Fichero",
-                        "Transformar     ", "Paleta          ", "Animar Registros", "Efectos         ",
-                        "Entropía        ");
+            menu_cambia(&m, raton_posx, raton_posy, _("Imagen"), 7, _("Leer de Fichero "), _("Grabar a Fichero"),
+                        _("Transformar     "), _("Paleta          "), _("Animar Registros"), _("Efectos         "),
+                        _("Entropía        "));
         }
         switch (menu_pon(&m)) {
             case 1: leer_fichero(i1, i2); break;
@@ -79,8 +81,8 @@ void leer_fichero(imagenes* i1, imagenes* i2) {
     // PNG comes last, after the three kinds of old.
     static const char* const kMascaras[4] = {"*.VEV", "*.TGA", "*.LBM", "*.PNG"};
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Fichero", 4, "Leer *.VEV      ", "Leer *.TGA      ",
-                "Leer *.LBM      ", "Leer *.PNG      ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Tipo de Fichero"), 4, _("Leer *.VEV      "), _("Leer *.TGA      "),
+                _("Leer *.LBM      "), _("Leer *.PNG      "));
     const int opcion = menu_pon(&m);
     if (opcion >= 1 && opcion <= 4) {
         const int formato = opcion - 1;
@@ -130,8 +132,8 @@ void suelta_fichero(imagenes* i1, imagenes* i2, const char* nombre) {
 
 void paleta_menu(imagenes* i1, imagenes* i2) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo Paleta", 4, "Paleta grises", "Paleta color ", "Paleta imagen",
-                "Paleta gradac");
+    menu_cambia(&m, raton_posx, raton_posy, _("Tipo Paleta"), 4, _("Paleta grises"), _("Paleta color "),
+                _("Paleta imagen"), _("Paleta gradac"));
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 4) return;
     GRaton::OcultaCursor();
@@ -153,7 +155,7 @@ void paleta_menu(imagenes* i1, imagenes* i2) {
 
 void animar_menu(imagenes* i1) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Animación", 2, "      Cíclica    ", "     Un ciclo.   ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Tipo de Animación"), 2, _("      Cíclica    "), _("     Un ciclo.   "));
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 2) return;
     Anima_Regs(*i1, opcion);
@@ -161,8 +163,8 @@ void animar_menu(imagenes* i1) {
 
 void efectos_menu(imagenes* i1, imagenes* i2) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Efecto", 4, "Cilindro Vertical  ", "Cilindro Horizontal",
-                "Esfera ( lupa )    ", "Giro de grados     ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Tipo de Efecto"), 4, _("Cilindro Vertical  "), _("Cilindro Horizontal"),
+                _("Esfera ( lupa )    "), _("Giro de grados     "));
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 4) return;
     bool hecho = false;
@@ -173,7 +175,7 @@ void efectos_menu(imagenes* i1, imagenes* i2) {
         default:
             // A refusal stays on the message line: nothing ran to debug.
             hecho = anima_rotacion(i1, i2);
-            if (hecho) mensaje("Opción en proceso de depurado", 1);
+            if (hecho) mensaje(_("Opción en proceso de depurado"), 1);
             break;
     }
     // The effect left its last frame in the destination; it is not shown

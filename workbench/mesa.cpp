@@ -16,6 +16,7 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "screen/idioma.h"
 #include "screen/primitivas.h"
 #include "screen/puntero.h"
 #include "screen/sin_memoria.h"
@@ -79,22 +80,22 @@ void exporta(Mesa* m) {
     const imagenes* i = slot_en(m, GRaton::PosicionVertical());
     if (i == nullptr || i->activa == 0) {
         beep();
-        aviso("No hay imagen bajo el puntero");
+        aviso(_("No hay imagen bajo el puntero"));
         return;
     }
     char png[512];
     if (!exporta_png(*i, png, sizeof png)) {
         beep();
-        aviso("No se puede guardar la imagen como PNG");
+        aviso(_("No se puede guardar la imagen como PNG"));
         return;
     }
     const char* barra = std::strrchr(png, '/');
     const char* nombre = barra != nullptr ? barra + 1 : png;
     char texto[70];   // what the message line holds
-    std::snprintf(texto, sizeof texto, "Guardado %.60s", nombre);
+    std::snprintf(texto, sizeof texto, _("Guardado %.60s"), nombre);
     aviso(texto);
     char titulo[600];
-    std::snprintf(titulo, sizeof titulo, "pictool - written %s", nombre);
+    std::snprintf(titulo, sizeof titulo, L_("pictool - written %s"), nombre);
     pc::set_window_title(titulo);
 }
 
@@ -109,7 +110,7 @@ void rechazable(Mesa* m, Accion accion) {
         m->deshacer.repone(&m->superior, &m->inferior);
         mesa_redibuja(m);
         m->deshacer.pon_etiquetas();
-        mensaje("No hay memoria para esta operación: queda anulada", 0);
+        mensaje(_("No hay memoria para esta operación: queda anulada"), 0);
     }
 }
 
@@ -159,7 +160,7 @@ void mesa_suelta(Mesa* m, int y, const char* fichero) {
     imagenes* i1 = slot_en(m, y);
     if (i1 == nullptr) {
         beep();
-        aviso("Suelte el fichero sobre una de las dos imágenes");
+        aviso(_("Suelte el fichero sobre una de las dos imágenes"));
         return;
     }
     imagenes* i2 = i1 == &m->superior ? &m->inferior : &m->superior;
@@ -223,15 +224,18 @@ void mesa_titulo(const Mesa& m, int x, int y, char* titulo, int largo) {
     const imagenes* i = nullptr;
     if (en_banda(m.superior, y)) i = &m.superior;
     else if (en_banda(m.inferior, y)) i = &m.inferior;
-    const char* slot = i == &m.superior ? "upper" : "lower";
+    const bool arriba = i == &m.superior;
     if (i == nullptr || x < i->x1 || x >= i->x2 || y < i->y1 || y >= i->y2) {
         std::snprintf(titulo, static_cast<size_t>(largo), "pictool");
     } else if (i->activa == 0) {
-        std::snprintf(titulo, static_cast<size_t>(largo), "pictool - %s slot (empty)", slot);
+        std::snprintf(titulo, static_cast<size_t>(largo), "%s",
+                      arriba ? L_("pictool - upper slot (empty)") : L_("pictool - lower slot (empty)"));
     } else {
         const int px = x - i->x1, py = y - i->y1;
-        std::snprintf(titulo, static_cast<size_t>(largo), "pictool - %s slot  x %d  y %d  level %d", slot, px, py,
-                      i->buffer[py * 320 + px]);
+        std::snprintf(titulo, static_cast<size_t>(largo),
+                      arriba ? L_("pictool - upper slot  x %d  y %d  level %d")
+                             : L_("pictool - lower slot  x %d  y %d  level %d"),
+                      px, py, i->buffer[py * 320 + px]);
     }
 }
 

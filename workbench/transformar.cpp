@@ -12,6 +12,7 @@
 #include "levels/process.h"
 #include "platform/dos.h"
 #include "screen/graficos.h"
+#include "screen/idioma.h"
 #include "ui/menu.h"
 #include "ui/ventana.h"
 #include "workbench/comun.h"
@@ -22,7 +23,7 @@ bool tamano_impar(int tamano, const char* mensaje_impar) {
         return false;
     }
     if (tamano < 1) {
-        mensaje("Tamaño del kernel fuera de límites", 0);
+        mensaje(_("Tamaño del kernel fuera de límites"), 0);
         return false;
     }
     return true;
@@ -42,11 +43,11 @@ Pedido rechaza(const char* texto) {
 // typed; one outside the range is refused.
 Pedido pide_en_rango(Puntero p, const char* titulo, int menor, int mayor, int* valor) {
     char texto[100];
-    std::snprintf(texto, sizeof texto, "%s: de %d a %d. Intro acepta, Esc anula", titulo, menor, mayor);
+    std::snprintf(texto, sizeof texto, _("%s: de %d a %d. Intro acepta, Esc anula"), titulo, menor, mayor);
     aviso(texto);
     if (!pide_entero(p, titulo, valor)) return Pedido::cancelado;
     if (*valor >= menor && *valor <= mayor) return Pedido::dado;
-    std::snprintf(texto, sizeof texto, "%s fuera de límites: de %d a %d", titulo, menor, mayor);
+    std::snprintf(texto, sizeof texto, _("%s fuera de límites: de %d a %d"), titulo, menor, mayor);
     return rechaza(texto);
 }
 
@@ -54,30 +55,30 @@ Pedido pide_en_rango(Puntero p, const char* titulo, int menor, int mayor, int* v
 Pedido numeros_ruido(Puntero p, bool gauss, int* n, int* porcentaje, float* desviacion) {
     // The Gaussian noise keeps a 16-bit count a level in one block.
     const int mayor_n = gauss ? static_cast<int>((kBloqueLejanoMaximo / sizeof(uint16_t) - 1) / 2) : INT16_MAX;
-    Pedido r = pide_en_rango(p, "Parámetro n", 0, mayor_n, n);
+    Pedido r = pide_en_rango(p, _("Parámetro n"), 0, mayor_n, n);
     if (r != Pedido::dado) return r;
     if (gauss && !cabe_en_memoria((2ul * static_cast<unsigned long>(*n) + 1) * sizeof(uint16_t)))
-        return rechaza("No hay memoria para tantos niveles de ruido");
-    r = pide_en_rango(p, "Porcentaje a contaminar", 0, 100, porcentaje);
+        return rechaza(_("No hay memoria para tantos niveles de ruido"));
+    r = pide_en_rango(p, _("Porcentaje a contaminar"), 0, 100, porcentaje);
     if (r != Pedido::dado || !gauss) return r;
-    aviso("Desviación de la Gaussiana: mayor que 0. Intro acepta, Esc anula");
-    if (!pide_real(p, "Desviación de la Gaussiana", desviacion)) return Pedido::cancelado;
+    aviso(_("Desviación de la Gaussiana: mayor que 0. Intro acepta, Esc anula"));
+    if (!pide_real(p, _("Desviación de la Gaussiana"), desviacion)) return Pedido::cancelado;
     if (*desviacion > 0) return Pedido::dado;
-    return rechaza("La desviación de la Gaussiana ha de ser mayor que 0");
+    return rechaza(_("La desviación de la Gaussiana ha de ser mayor que 0"));
 }
 
 }  // namespace
 
 bool filtro_disponible() {
     if (COLORES != 256) return true;
-    mensaje("Filtro no disponible para 256 colores", 1);
+    mensaje(_("Filtro no disponible para 256 colores"), 1);
     return false;
 }
 
 void transformar_menu(imagenes* i1, imagenes* i2) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Transformar", 5, "Filtros    ", "Ruido      ", "Zoom       ",
-                "Muestreo   ", "Rotaciones ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Transformar"), 5, _("Filtros    "), _("Ruido      "), _("Zoom       "),
+                _("Muestreo   "), _("Rotaciones "));
     switch (menu_pon(&m)) {
         case 1: filtros_menu(i1, i2); break;
         case 2: ruido_menu(i1); break;
@@ -90,9 +91,9 @@ void transformar_menu(imagenes* i1, imagenes* i2) {
 
 void ruido_menu(imagenes* i1) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Ruido", 6, "Uniforme [0,n] Sustivo      ",
-                "Uniforme [0,n] Aditivo      ", "Uniforme [-n,n] Sustitutivo ", "Uniforme [-n,n] Aditivo     ",
-                "Gaussiano [-n,n] Sustitutivo", "Gaussiano [-n,n] Aditivo    ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Tipo de Ruido"), 6, _("Uniforme [0,n] Sustivo      "),
+                _("Uniforme [0,n] Aditivo      "), _("Uniforme [-n,n] Sustitutivo "), _("Uniforme [-n,n] Aditivo     "),
+                _("Gaussiano [-n,n] Sustitutivo"), _("Gaussiano [-n,n] Aditivo    "));
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 6) return;
     const bool gauss = opcion >= 5;
@@ -111,11 +112,11 @@ void ruido_menu(imagenes* i1) {
 
 void zoom_menu(imagenes* i1, imagenes* i2) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Zoom", 3, "Zoom Vecino      ", "Zoom Bilineal    ",
-                "Otro Zoom        ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Tipo de Zoom"), 3, _("Zoom Vecino      "), _("Zoom Bilineal    "),
+                _("Otro Zoom        "));
     const int opcion = menu_pon(&m);
     if (opcion < 1 || opcion > 3) return;
-    aviso("Dibuje el rectángulo destino en la otra imagen");
+    aviso(_("Dibuje el rectángulo destino en la otra imagen"));
     bool hecho = false;
     if (opcion == 1) hecho = zoom_vecino(i1, i2);
     else if (opcion == 2) hecho = zoom_bilineal(i1, i2);
@@ -130,8 +131,8 @@ void zoom_menu(imagenes* i1, imagenes* i2) {
 
 void malla_menu(imagenes* i1, imagenes* i2) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Tipo de Malla", 3, "Muestreo de 2x2 ", "Muestreo de 4x4 ",
-                "Muestreo de 8x8 ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Tipo de Malla"), 3, _("Muestreo de 2x2 "), _("Muestreo de 4x4 "),
+                _("Muestreo de 8x8 "));
     const int opcion = menu_pon(&m);
     if (opcion >= 1 && opcion <= 3) {
         // Cells of 2, 4 or 8 pixels; the destination is not cleared first.
@@ -143,8 +144,8 @@ void malla_menu(imagenes* i1, imagenes* i2) {
 
 void rotaciones_menu(imagenes* i1, imagenes* i2) {
     menus m;
-    menu_cambia(&m, raton_posx, raton_posy, "Rotaciones", 6, "Espejo Verti", "Espejo Horiz", "Traspuesta  ",
-                "Rotar 90    ", "Rotar 180   ", "Rotar 270   ");
+    menu_cambia(&m, raton_posx, raton_posy, _("Rotaciones"), 6, _("Espejo Verti"), _("Espejo Horiz"), _("Traspuesta  "),
+                _("Rotar 90    "), _("Rotar 180   "), _("Rotar 270   "));
     const int opcion = menu_pon(&m);
     using Giro = void (*)(imagenes*, imagenes*);
     static const Giro kGiros[6] = {espejo_vertical, espejo_horizontal, traspuesta, rota_90, rota_180, rota_270};

@@ -209,6 +209,54 @@ TEST(Usage, AnEventScriptIsARegularFileOfBoundedSize)
     }
 }
 
+// The system's own lines (standard output) are Spanish unless English is
+// asked for; ours on standard error are English unless Spanish is. No
+// locale need be installed for either.
+TEST(Usage, TheOptionOrTheLocaleChoosesTheLanguage)
+{
+    struct Caso {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> entorno;
+        const char* salida;
+        const char* error;
+    };
+    const char* const es = "Error en la linea de parámetros\nRealizar la llamada :> picview  file.vev";
+    const char* const en = "Error in the command line\nCall it as :> picview  file.vev";
+    const char* const es_err = "\npicview: opción desconocida --nada (véase picview --help)\n";
+    const char* const en_err = "\npicview: unknown option --nada (see picview --help)\n";
+    const Caso casos[] = {
+        {{}, {}, es, en_err},
+        {{}, {{"LANG", "C"}, {"LANGUAGE", "en"}}, es, en_err},
+        {{}, {{"LANG", "es_ES.UTF-8"}}, es, es_err},
+        {{}, {{"LANG", "en_US.UTF-8"}}, en, en_err},
+        {{}, {{"LC_ALL", "en_US.UTF-8"}, {"LANG", "es_ES.UTF-8"}}, en, en_err},
+        {{}, {{"LANGUAGE", "en"}}, en, en_err},
+        {{}, {{"PIC_LANG", "en"}}, en, en_err},
+        {{"--lang", "en"}, {}, en, en_err},
+        {{"--lang=es"}, {{"LANG", "en_US.UTF-8"}}, es, es_err},
+    };
+    e2e::Carpeta dir("idioma");
+    for (const Caso& c : casos) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--nada");
+        const auto r = e2e::run(kView, args, dir.ruta().string(), "", c.entorno);
+        const std::string donde = (c.args.empty() ? "" : c.args[0]) +
+                                  (c.entorno.empty() ? "" : " " + c.entorno.begin()->first + "=" + c.entorno.begin()->second);
+        EXPECT_EQ(r.status, 2) << donde;
+        EXPECT_EQ(r.out, c.salida) << donde;
+        EXPECT_EQ(r.err, c.error) << donde;
+    }
+    // The help in Spanish, the prompt in English.
+    auto r = e2e::run(kView, {"--help"}, dir.ruta().string(), "", {{"LANG", "es_ES.UTF-8"}});
+    EXPECT_EQ(r.out.rfind("picview muestra una imagen ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\nUso: picview [--colores 16|256] [--lang IDIOMA] [--] fichero.vev\n"), std::string::npos)
+        << r.out;
+    e2e::write_file(dir.ruta("negro.vev"), std::string(64000, '\0'));
+    r = e2e::run(kView, {"negro.vev"}, dir.ruta().string(), k16, {{"LANGUAGE", "en"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("\nEnter the kind of screen to use:\n           1) 16 colours:\n", 0), 0u) << r.out;
+}
+
 TEST(Usage, ColoresAnswersThePrompt)
 {
     e2e::Carpeta dir("colores");
