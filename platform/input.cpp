@@ -1,6 +1,12 @@
+// The host's read-only flag, taken before dos.h (through input.h) takes
+// its name for the DOS one.
+#include <fcntl.h>
+namespace {
+constexpr int kHostReadOnly = O_RDONLY;
+}  // namespace
+
 #include "platform/input.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -132,7 +138,7 @@ bool read_event_script(const std::string& path, std::string* text, std::string* 
         return false;
     }
     if (!kind(st)) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), kHostReadOnly | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         *why = std::strerror(errno);
         return false;

@@ -58,6 +58,17 @@ void unrecord(const std::string& path) {
 
 // Removes every entry of a folder that is not a folder itself, through
 // the system call (no allocation, so a signal handler may use it).
+#ifdef __EMSCRIPTEN__
+// The page has neither the raw call nor signals that end it: a listing.
+void empty_folder(int dir_fd) noexcept {
+    const int copia = ::dup(dir_fd);
+    DIR* d = copia >= 0 ? ::fdopendir(copia) : nullptr;
+    if (d == nullptr) return;
+    while (dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) ::unlinkat(dir_fd, e->d_name, 0);
+    ::closedir(d);
+}
+#else
 void empty_folder(int dir_fd) noexcept {
     alignas(8) static char buf[4096];
     for (int pass = 0; pass < 8; ++pass) {
@@ -79,6 +90,7 @@ void empty_folder(int dir_fd) noexcept {
         if (!removed) return;
     }
 }
+#endif
 
 void remove_folder(const char* path) noexcept {
     const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -247,8 +259,12 @@ bool replace_file(const std::string& target, const void* data, size_t size, std:
         if (::access(final_path.c_str(), W_OK) != 0) return fail(std::strerror(errno));
         mode = st.st_mode & 07777;
     } else {
+#ifdef __EMSCRIPTEN__
+        const mode_t mask = 022;   // the page's umask() is a stub that answers 0777
+#else
         const mode_t mask = ::umask(0);
         ::umask(mask);
+#endif
         mode = 0666 & ~mask;
     }
     const size_t slash = final_path.rfind('/');
@@ -264,8 +280,12 @@ bool replace_file(const std::string& target, const void* data, size_t size, std:
         else if (n < 0 && errno == EINTR) continue;
         else ok = false;
     }
-    // A full disk may show only when the data is flushed or the file closed.
+    // A full disk may show only when the data is flushed or the file closed
+    // (the page's files are in memory: nothing to flush, and its flush
+    // would have to wait for the browser).
+#ifndef __EMSCRIPTEN__
     ok = ok && ::fsync(fd) == 0;
+#endif
     int e = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
