@@ -4,37 +4,14 @@
 // 100 ms.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <string>
-#include <thread>
-
+#include "banco.h"
 #include "files/dir.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "tests/support/arranque.h"
 
 namespace {
 
-// `n` empty pictures whose names have no 8.3 form, as the current folder
-// and drive C:, left alone for a while as a folder the user already has
-// (the names of a folder just changed are read again on every listing).
-class Carpeta {
-public:
-    explicit Carpeta(long n) {
-        for (long i = 0; i < n; ++i) {
-            char nombre[64];
-            std::snprintf(nombre, sizeof nombre, "holiday picture number %05ld.vev", i);
-            std::ofstream(carpeta_.ruta(nombre));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        prueba::arranca({.unidades = carpeta_.unidad()});
-    }
-
-private:
-    prueba::Carpeta carpeta_{"bench_dir"};
-};
+using banco::Carpeta;
 
 void BM_findfirst(benchmark::State& state) {
     Carpeta carpeta(state.range(0));

@@ -191,7 +191,7 @@ dirinfo* infodir(int unidad, const char* direct, const char* cast) {
     if (std::strlen(actual) > 3) directorios.push_back(nodo(hecho("..")));
 
     ffblk f;
-    for (int r = findfirst("*.*", &f, 0x3F); r == 0; r = findnext(&f)) {
+    for (int r = findfirst_folders("*.*", &f, 0x3F); r == 0; r = findnext(&f)) {
         if ((f.ff_attrib & FA_DIREC) == 0) continue;
         f.ff_attrib = DIR_MARCA;
         if (std::strcmp(f.ff_name, ".") == 0 || std::strcmp(f.ff_name, "..") == 0) continue;

@@ -1,10 +1,15 @@
 #include "filters/filtrop.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "filters/filtros.h"
 #include "filters/vectorial.h"
@@ -169,6 +174,205 @@ private:
     bool empezada_ = false;
 };
 
+// The mode of any picture, rows in order, without a look at every window
+// value: the counts of each level in the band's columns (a byte each: a
+// window holds at most 225 values) give the window's counts as the window
+// moves, one column in and one out. The mode is the level of the highest
+// count that reaches it first in window order, that is, whose last place
+// comes first: with one such level it is that one; with every count 1, the
+// window's first value; else, walking the window backwards from its end,
+// the one level of them still unmet once the others were met.
+class ModaNiveles {
+public:
+    // The levels met (`hay`), columns x0 .. x0 + columnas - 1. Counts are
+    // kept for those levels alone, in their order.
+    ModaNiveles(int k, int x0, int columnas, const bool hay[256]) : k_(k), x0_(x0), n_(columnas) {
+        int n = 0;
+        for (int v = 0; v < 256; ++v)
+            if (hay[v]) {
+                nivel_[n] = static_cast<uint8_t>(v);
+                denso_[v] = static_cast<uint8_t>(n++);
+            }
+        grupos_ = std::max(1, (n + 15) / 16);
+        cuentas_.assign(16 * static_cast<size_t>(grupos_) * static_cast<size_t>(columnas), 0);
+        ventana_.assign(16 * static_cast<size_t>(grupos_), 0);
+    }
+
+    void fila(const uint8_t* src, int y, int ancho, uint8_t* dst) {
+        const int arriba = y - k_ / 2;   // the band's top row
+        const size_t g = 16 * static_cast<size_t>(grupos_);
+        auto pixeles = [&](int f) { return src + f * 320 + x0_; };
+        if (!empezada_) {
+            for (int f = arriba; f < arriba + k_; ++f)
+                for (int x = 0; x < n_; ++x) ++cuentas_[static_cast<size_t>(x) * g + denso_[pixeles(f)[x]]];
+            empezada_ = true;
+        } else {
+            const uint8_t *entra = pixeles(arriba + k_ - 1), *sale = pixeles(arriba - 1);
+            for (int x = 0; x < n_; ++x) {
+                ++cuentas_[static_cast<size_t>(x) * g + denso_[entra[x]]];
+                --cuentas_[static_cast<size_t>(x) * g + denso_[sale[x]]];
+            }
+        }
+#ifdef __SSE2__
+        // Up to 64 levels the window's counts stay in registers.
+        switch (grupos_) {
+            case 1: return ventanas<1>(pixeles(arriba), ancho, dst);
+            case 2: return ventanas<2>(pixeles(arriba), ancho, dst);
+            case 3: return ventanas<3>(pixeles(arriba), ancho, dst);
+            case 4: return ventanas<4>(pixeles(arriba), ancho, dst);
+            default: break;
+        }
+#endif
+        uint8_t* v = ventana_.data();
+        std::fill(ventana_.begin(), ventana_.end(), 0);
+        for (int c = 0; c < k_; ++c) suma(v, columna(c), nullptr);
+        for (int j = 0; j < ancho; ++j) {
+            if (j > 0) suma(v, columna(j + k_ - 1), columna(j - 1));
+            dst[j] = moda(v, pixeles(arriba) + j);
+        }
+    }
+
+private:
+#ifdef __SSE2__
+    template <int G>
+    void ventanas(const uint8_t* esquina, int ancho, uint8_t* dst) {
+        auto carga = [](const uint8_t* c, int q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 16 * q)); };
+        __m128i v[G];
+#pragma GCC unroll 16
+        for (int q = 0; q < G; ++q) v[q] = _mm_setzero_si128();
+        for (int c = 0; c < k_; ++c) {
+#pragma GCC unroll 16
+            for (int q = 0; q < G; ++q) v[q] = _mm_add_epi8(v[q], carga(columna(c), q));
+        }
+        for (int j = 0; j < ancho; ++j) {
+            if (j > 0) {
+                const uint8_t *entra = columna(j + k_ - 1), *sale = columna(j - 1);
+#pragma GCC unroll 16
+                for (int q = 0; q < G; ++q) v[q] = _mm_sub_epi8(_mm_add_epi8(v[q], carga(entra, q)), carga(sale, q));
+            }
+            __m128i m = v[0];
+#pragma GCC unroll 16
+            for (int q = 1; q < G; ++q) m = _mm_max_epu8(m, v[q]);
+            m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+            m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+            m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+            m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+            const __m128i b = _mm_shuffle_epi32(_mm_unpacklo_epi16(_mm_unpacklo_epi8(m, m), _mm_unpacklo_epi8(m, m)), 0);
+            uint64_t bits = 0;
+#pragma GCC unroll 16
+            for (int q = 0; q < G; ++q)
+                bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[q], b)))) << (16 * q);
+            if ((bits & (bits - 1)) == 0) dst[j] = nivel_[std::countr_zero(bits)];
+            else if ((_mm_cvtsi128_si32(m) & 0xFF) == 1) dst[j] = esquina[j];
+            else {
+                uint8_t niveles[64];
+                int n = 0;
+                for (uint64_t resto = bits; resto != 0; resto &= resto - 1) niveles[n++] = nivel_[std::countr_zero(resto)];
+                dst[j] = desempata(niveles, n, esquina + j);
+            }
+        }
+    }
+
+#endif
+
+    // Of the levels `niveles`, the one whose last place in the window at
+    // `esquina` comes first: walking back from the window's end, the one
+    // still unmet once the others were met.
+    uint8_t desempata(const uint8_t* niveles, int n, const uint8_t* esquina) {
+        for (int i = 0; i < n; ++i) vistos_[niveles[i]] = 1;
+        int quedan = n;
+        for (int f = k_ - 1; f >= 0 && quedan > 1; --f) {
+            const uint8_t* r = esquina + f * 320;
+            for (int c = k_ - 1; c >= 0; --c)
+                if (vistos_[r[c]] == 1) {
+                    vistos_[r[c]] = 2;
+                    if (--quedan == 1) break;
+                }
+        }
+        uint8_t ganador = 0;
+        for (int i = 0; i < n; ++i) {
+            if (vistos_[niveles[i]] == 1) ganador = niveles[i];
+            vistos_[niveles[i]] = 0;
+        }
+        return ganador;
+    }
+
+
+private:
+    const uint8_t* columna(int x) const { return cuentas_.data() + 16 * static_cast<size_t>(grupos_) * static_cast<size_t>(x); }
+
+    // v += entra - sale, a level at a time (no count leaves 0..255).
+    void suma(uint8_t* v, const uint8_t* entra, const uint8_t* sale) const {
+#ifdef __SSE2__
+        for (int q = 0; q < grupos_; ++q) {
+            __m128i c = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 16 * q)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(entra + 16 * q)));
+            if (sale != nullptr) c = _mm_sub_epi8(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(sale + 16 * q)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(v + 16 * q), c);
+        }
+#else
+        for (int i = 0; i < 16 * grupos_; ++i) v[i] = static_cast<uint8_t>(v[i] + entra[i] - (sale != nullptr ? sale[i] : 0));
+#endif
+    }
+
+    // The levels of count `mayor` as bits, sixteen a group.
+    uint8_t mayor_cuenta(const uint8_t* v, uint32_t* bits) const {
+#ifdef __SSE2__
+        __m128i m = _mm_setzero_si128();
+        for (int q = 0; q < grupos_; ++q) m = _mm_max_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 16 * q)));
+        m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+        m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+        m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+        m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+        const uint8_t mayor = static_cast<uint8_t>(_mm_cvtsi128_si32(m));
+        const __m128i b = _mm_set1_epi8(static_cast<char>(mayor));
+        for (int q = 0; q < grupos_; ++q)
+            bits[q] = static_cast<uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 16 * q)), b)));
+#else
+        uint8_t mayor = 0;
+        for (int i = 0; i < 16 * grupos_; ++i) mayor = std::max(mayor, v[i]);
+        for (int q = 0; q < grupos_; ++q) {
+            bits[q] = 0;
+            for (int i = 0; i < 16; ++i) bits[q] |= v[16 * q + i] == mayor ? 1u << i : 0u;
+        }
+#endif
+        return mayor;
+    }
+
+    // `esquina` is the window's first value.
+    uint8_t moda(const uint8_t* v, const uint8_t* esquina) {
+        uint32_t bits[16];
+        const uint8_t mayor = mayor_cuenta(v, bits);
+        int cuantos = 0, una = 0;
+        for (int q = 0; q < grupos_; ++q)
+            if (bits[q] != 0) {
+                cuantos += std::popcount(bits[q]);
+                una = 16 * q + __builtin_ctz(bits[q]);
+            }
+        if (cuantos == 1) return nivel_[una];
+        if (mayor == 1) return esquina[0];
+        uint8_t niveles[256];
+        int n = 0;
+        for (int q = 0; q < grupos_; ++q)
+            for (uint32_t b = bits[q]; b != 0; b &= b - 1) niveles[n++] = nivel_[16 * q + __builtin_ctz(b)];
+        return desempata(niveles, n, esquina);
+    }
+
+    int k_, x0_, n_, grupos_;
+    std::vector<uint8_t> cuentas_, ventana_;
+    uint8_t vistos_[256] = {}, denso_[256] = {}, nivel_[256] = {};
+    bool empezada_ = false;
+};
+
+// The levels of the rectangle the windows of size k cover.
+void niveles_cubiertos(const imagenes& i, int k, bool hay[256]) {
+    const rectangulo r = rectangulo_trabajo(i);
+    std::fill(hay, hay + 256, false);
+    for (int y = std::max(r.y1 - k / 2, 0); y < std::min(r.y2 + k / 2, 200); ++y)
+        for (int x = std::max(r.x1 - k / 2, 0); x < std::min(r.x2 + k / 2, 320); ++x) hay[i.buffer[y * 320 + x]] = true;
+}
+
 // Every pixel of the working rectangle below 16.
 bool de_16_niveles(const imagenes& i) {
     const rectangulo r = rectangulo_trabajo(i);
@@ -231,15 +435,27 @@ void filtro_moda(imagenes i1, imagenes* i2, int k) {
     // Counts and places per level fit bytes up to 15 x 15; below 7 x 7,
     // comparing each value with those before it is quicker.
     const bool por_niveles = filtros_vectoriales && k >= 7 && k <= 15 && de_16_niveles(i1);
-    const uint8_t* copia = !por_niveles && vectores_para(k) ? copia_de(i1.buffer) : nullptr;
+    // From 9 x 9 up, counting as the window moves beats going through it.
+    const bool por_columnas = !por_niveles && k >= 9 && k <= 15;
+    const uint8_t* copia = !por_niveles && !por_columnas && vectores_para(k) ? copia_de(i1.buffer) : nullptr;
     int cuenta[256] = {};
     std::unique_ptr<Moda16> niveles;
+    std::unique_ptr<ModaNiveles> columnas;
     primer_grupo(i1, i2, k, _("Filtro de la Moda"), Rango::moda,
                  N_("Error, No hay memoria al reservar filtro_media_separada"), [&](const Fila& f) {
                      if (por_niveles) {
                          const int x0 = f.p % 320 - k / 2;
                          if (!niveles) niveles = std::make_unique<Moda16>(k, x0, f.ancho + k - 1);
                          return niveles->fila(f.src, f.p / 320, f.ancho, f.dst);
+                     }
+                     if (por_columnas) {
+                         const int x0 = f.p % 320 - k / 2;
+                         if (!columnas) {
+                             bool hay[256];
+                             niveles_cubiertos(i1, k, hay);
+                             columnas = std::make_unique<ModaNiveles>(k, x0, f.ancho + k - 1, hay);
+                         }
+                         return columnas->fila(f.src, f.p / 320, f.ancho, f.dst);
                      }
                      if (copia != nullptr)
                          return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {

@@ -2,10 +2,15 @@
 // steps the level operations share.
 #include "levels/histogr1.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "levels/histogr.h"
 #include "palette/colores.h"
@@ -150,6 +155,82 @@ void entropia(imagenes* i1) {
     mensaje(texto, 0);
 }
 
+namespace {
+
+// The sum of d[level] over pixels in order, each partial sum rounded to a
+// float, as the coprocessor formed it (the sum of two floats rounded once
+// to a float is the same whether formed in the extended format or in
+// single precision), without a float addition a pixel. While the sum s
+// stays in one binade [2^(e-1), 2^e) it is m u, m a whole number below
+// 2^24 and u = 2^(e-24); adding d rounds m + d / u to the nearest whole
+// number, which is m plus a whole step that depends on d alone unless d / u
+// ends in exactly one half (a tie, settled by m's parity). So whole blocks
+// of pixels add their steps as integers, in any order; a block with a tie,
+// or one that would leave the binade, is added pixel by pixel.
+class SumaEnOrden {
+public:
+    SumaEnOrden(const float* d, int menor, int mayor) : d_(d), menor_(menor), mayor_(mayor) {}
+
+    void fila(const uint8_t* p, int n) {
+        int i = 0;
+        while (i < n) {
+            if (!(s_ >= std::numeric_limits<float>::min())) {
+                s_ += d_[p[i++]];   // zero or subnormal: one at a time
+                continue;
+            }
+            int e;
+            std::frexp(s_, &e);
+            if (e != binade_) pasos(e);
+            int64_t m = static_cast<int64_t>(static_cast<double>(s_) / u_);
+            for (;;) {
+                const int b = std::min(kBloque, n - i);
+                if (b == 0) break;
+                // A tie's step is the top itself: its block never passes.
+                int32_t suma[4] = {0, 0, 0, 0};
+                int j = 0;
+                for (; j + 4 <= b; j += 4)
+                    for (int k = 0; k < 4; ++k) suma[k] += paso_[p[i + j + k]];
+                for (; j < b; ++j) suma[0] += paso_[p[i + j]];
+                const int64_t total = int64_t{suma[0]} + suma[1] + suma[2] + suma[3];
+                if (m + total >= kTope) break;
+                m += total;
+                i += b;
+            }
+            s_ = static_cast<float>(static_cast<double>(m) * u_);
+            for (const int fin = std::min(i + kBloque, n); i < fin; ++i) s_ += d_[p[i]];
+        }
+    }
+
+    float total() const { return s_; }
+
+private:
+    static constexpr int kBloque = 32;
+    static constexpr int32_t kTope = int32_t{1} << 24;
+
+    // The steps of binade e: d / u is exact in a double (u a power of 2).
+    void pasos(int e) {
+        binade_ = e;
+        u_ = std::ldexp(1.0, e - 24);
+        for (int v = 0; v < 256; ++v) {
+            paso_[v] = kTope;   // never met, or a tie: taken one at a time
+            if (v < menor_ || v > mayor_) continue;
+            const double f = static_cast<double>(d_[v]) / u_;
+            if (!(f < static_cast<double>(kTope))) continue;
+            const double entero = std::floor(f), resto = f - entero;
+            if (resto != 0.5) paso_[v] = static_cast<int32_t>(entero) + (resto > 0.5 ? 1 : 0);
+        }
+    }
+
+    const float* d_;
+    int menor_, mayor_;
+    float s_ = 0.0f;
+    int binade_ = std::numeric_limits<int>::min();   // no steps yet
+    double u_ = 0.0;
+    int32_t paso_[256];
+};
+
+}  // namespace
+
 void media(imagenes i1, float* med, float* desviacion) {
     rectangulo r = seleccion(i1);
     // Only the part of the selection on the picture is read.
@@ -162,11 +243,50 @@ void media(imagenes i1, float* med, float* desviacion) {
         *desviacion = 0.0f;
         return;
     }
-    float suma = 0.0f;
-    for (int y = r.y1; y < r.y2; ++y)
-        for (int x = r.x1; x < r.x2; ++x) suma = static_cast<float>(suma + static_cast<long double>(i1.buffer[y * 320 + x]));
+    // Every partial sum of the levels is a whole number below 2^24 (at most
+    // 64000 times 255), which a float holds exactly: the integer sum is the
+    // float one.
+    uint32_t enteros = 0;
+    uint8_t menor = 255, mayor = 0;
+#ifdef __SSE2__
+    {
+        __m128i sumas = _mm_setzero_si128(), bajo = _mm_set1_epi8(-1), alto = _mm_setzero_si128();
+        for (int y = r.y1; y < r.y2; ++y) {
+            const uint8_t* fila = i1.buffer + y * 320;
+            int x = r.x1;
+            for (; x + 16 <= r.x2; x += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fila + x));
+                sumas = _mm_add_epi64(sumas, _mm_sad_epu8(v, _mm_setzero_si128()));
+                bajo = _mm_min_epu8(bajo, v);
+                alto = _mm_max_epu8(alto, v);
+            }
+            for (; x < r.x2; ++x) {
+                enteros += fila[x];
+                menor = std::min(menor, fila[x]);
+                mayor = std::max(mayor, fila[x]);
+            }
+        }
+        enteros += static_cast<uint32_t>(_mm_cvtsi128_si32(sumas) + _mm_cvtsi128_si32(_mm_srli_si128(sumas, 8)));
+        alignas(16) uint8_t b[16], a[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), bajo);
+        _mm_store_si128(reinterpret_cast<__m128i*>(a), alto);
+        for (int k = 0; k < 16; ++k) {
+            menor = std::min(menor, b[k]);
+            mayor = std::max(mayor, a[k]);
+        }
+    }
+#else
+    for (int y = r.y1; y < r.y2; ++y) {
+        const uint8_t* fila = i1.buffer + y * 320;
+        for (int x = r.x1; x < r.x2; ++x) {
+            enteros += fila[x];
+            menor = std::min(menor, fila[x]);
+            mayor = std::max(mayor, fila[x]);
+        }
+    }
+#endif
     const auto cuenta = static_cast<float>(static_cast<int32_t>(r.y2 - r.y1) * (r.x2 - r.x1));
-    const auto m = static_cast<float>(suma / static_cast<long double>(cuenta));
+    const auto m = static_cast<float>(static_cast<float>(enteros) / static_cast<long double>(cuenta));
     *med = m;
     // Every byte value gets its term, so that no pixel reads past the table.
     float d[256];
@@ -174,10 +294,9 @@ void media(imagenes i1, float* med, float* desviacion) {
         const long double e = v - static_cast<long double>(m);
         d[v] = static_cast<float>(e * e / cuenta);
     }
-    suma = 0.0f;
-    for (int y = r.y1; y < r.y2; ++y)
-        for (int x = r.x1; x < r.x2; ++x) suma = static_cast<float>(suma + static_cast<long double>(d[i1.buffer[y * 320 + x]]));
-    *desviacion = static_cast<float>(std::sqrt(static_cast<long double>(suma)));
+    SumaEnOrden suma(d, menor, mayor);
+    for (int y = r.y1; y < r.y2; ++y) suma.fila(i1.buffer + y * 320 + r.x1, r.x2 - r.x1);
+    *desviacion = static_cast<float>(std::sqrt(static_cast<long double>(suma.total())));
 }
 
 bool ecualiza(imagenes* i1, imagenes* i2) {

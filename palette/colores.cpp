@@ -239,13 +239,19 @@ void limpiar(uint8_t* pant, unsigned int numbytes, int valor) {
 
 namespace {
 
-// One row through the table. The plain loop is about two cycles a pixel;
-// where the processor has 64-byte permutes, two of them look up 64 pixels
-// in the 256 entries at once (with the same result).
-using MapeaFila = void (*)(const uint8_t* t, const uint8_t* f, uint8_t* d, unsigned n);
+// Rows of n pixels, 320 bytes apart, through the table. The plain loop is
+// about two cycles a pixel; where the processor has 64-byte permutes, two
+// of them look up 64 pixels in the 256 entries at once, or with 32-byte
+// shuffles, sixteen look up 32 (with the same result).
+using MapeaFilas = void (*)(const uint8_t* t, const uint8_t* f, uint8_t* d, unsigned n, unsigned filas);
 
 void mapea_fila(const uint8_t* t, const uint8_t* f, uint8_t* d, unsigned n) {
     for (unsigned x = 0; x < n; ++x) d[x] = t[f[x]];
+}
+
+template <void (*Fila)(const uint8_t*, const uint8_t*, uint8_t*, unsigned)>
+void por_filas(const uint8_t* t, const uint8_t* f, uint8_t* d, unsigned n, unsigned filas) {
+    for (unsigned y = 0; y < filas; ++y) Fila(t, f + y * 320, d + y * 320, n);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -262,13 +268,64 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void mapea_fila_vbmi(cons
         _mm512_mask_storeu_epi8(d + x, k, _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), bajo, alto));
     }
 }
+
+// A 256-entry table in sixteen rows of sixteen, each looked up by a byte
+// shuffle (which gives 0 for an index with its top bit set). Of the first
+// eight rows, shuffle k gets the pixel less 16 k, a valid index where the
+// pixel lies in row k or above and 0 below; the rows stored as each one
+// XOR the one before add up (XOR) to the pixel's own row. The last eight
+// rows likewise for the pixel with its top bit flipped; the top bit picks.
+struct TablaEnFilas {
+    __m256i bajas[8], altas[8];
+};
+
+__attribute__((target("avx2"))) void filas_de(const uint8_t* t, TablaEnFilas* f) {
+    for (int k = 0; k < 8; ++k) {
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 16 * k));
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 128 + 16 * k));
+        if (k > 0) {
+            b = _mm_xor_si128(b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 16 * (k - 1))));
+            a = _mm_xor_si128(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 128 + 16 * (k - 1))));
+        }
+        f->bajas[k] = _mm256_broadcastsi128_si256(b);
+        f->altas[k] = _mm256_broadcastsi128_si256(a);
+    }
+}
+
+__attribute__((target("avx2"))) inline __m256i busca32(const TablaEnFilas& f, __m256i v) {
+    const __m256i dieciseis = _mm256_set1_epi8(16);
+    __m256i x = v, y = _mm256_xor_si256(v, _mm256_set1_epi8(static_cast<char>(0x80)));
+    __m256i bajo = _mm256_setzero_si256(), alto = _mm256_setzero_si256();
+    for (int k = 0; k < 8; ++k) {
+        bajo = _mm256_xor_si256(bajo, _mm256_shuffle_epi8(f.bajas[k], x));
+        alto = _mm256_xor_si256(alto, _mm256_shuffle_epi8(f.altas[k], y));
+        x = _mm256_sub_epi8(x, dieciseis);
+        y = _mm256_sub_epi8(y, dieciseis);
+    }
+    return _mm256_blendv_epi8(bajo, alto, v);
+}
+
+__attribute__((target("avx2"))) void mapea_avx2(const uint8_t* t, const uint8_t* f, uint8_t* d, unsigned n,
+                                                  unsigned filas) {
+    TablaEnFilas tabla;
+    filas_de(t, &tabla);
+    for (unsigned y = 0; y < filas; ++y, f += 320, d += 320) {
+        unsigned x = 0;
+        for (; x + 32 <= n; x += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + x));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), busca32(tabla, v));
+        }
+        for (; x < n; ++x) d[x] = t[f[x]];
+    }
+}
 #endif
 
-MapeaFila elige_mapeo() {
+MapeaFilas elige_mapeo() {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (pc::vector_path(pc::VectorPath::LevelTables)) return mapea_fila_vbmi;
+    if (pc::vector_path(pc::VectorPath::LevelTables)) return por_filas<mapea_fila_vbmi>;
+    if (pc::vector_path(pc::VectorPath::LevelShuffles)) return mapea_avx2;
 #endif
-    return mapea_fila;
+    return por_filas<mapea_fila>;
 }
 
 }  // namespace
@@ -279,8 +336,8 @@ void cambioNiveles(const int8_t* transf, const uint8_t* fuente, int x1, int y1, 
     const unsigned ux2 = std::min<unsigned>(static_cast<uint16_t>(x2), 320);
     const unsigned uy2 = std::min<unsigned>(static_cast<uint16_t>(y2), 200);
     if (ux1 >= ux2) return;
-    const MapeaFila mapea = elige_mapeo();
+    if (uy1 >= uy2) return;
     uint8_t t[256];
     std::memcpy(t, transf, sizeof t);
-    for (unsigned y = uy1; y < uy2; ++y) mapea(t, fuente + y * 320 + ux1, destino + y * 320 + ux1, ux2 - ux1);
+    elige_mapeo()(t, fuente + uy1 * 320 + ux1, destino + uy1 * 320 + ux1, ux2 - ux1, uy2 - uy1);
 }

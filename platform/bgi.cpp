@@ -164,16 +164,18 @@ void pattern_span(pc::Vga& v, int x0, int x1, int y, uint8_t bits, uint8_t fg) {
         r.fg = fg;
         r.made = true;
     }
-    uint8_t* dst = v.linear_mutable() + static_cast<size_t>(y) * static_cast<size_t>(v.width());
+    uint8_t* dst = v.linear_raw() + static_cast<size_t>(y) * static_cast<size_t>(v.width());
     std::memcpy(dst + x0, r.px + x0, static_cast<size_t>(x1 - x0 + 1));
+    v.mark_rows(y, y);
 }
 
 }  // namespace
 
 void write_row(pc::Vga& v, int y, int x0, const uint8_t* px, int n) {
     if (n <= 0) return;
-    std::memcpy(v.linear_mutable() + static_cast<size_t>(y) * static_cast<size_t>(v.width()) + static_cast<size_t>(x0), px,
+    std::memcpy(v.linear_raw() + static_cast<size_t>(y) * static_cast<size_t>(v.width()) + static_cast<size_t>(x0), px,
                 static_cast<size_t>(n));
+    v.mark_rows(y, y);
 }
 
 void fill_row(pc::Vga& v, int64_t x0, int64_t x1, int64_t y) {
@@ -260,7 +262,7 @@ void draw_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint1
         if (ya > yb) return;
         uint8_t* q = v.linear_raw() + static_cast<size_t>(ya) * static_cast<size_t>(s.width) + static_cast<size_t>(x1);
         for (int64_t y = ya; y <= yb; ++y, q += s.width) *q = c;
-        v.mark_changed();
+        v.mark_rows(static_cast<int>(ya), static_cast<int>(yb));
         return;
     }
     if (pattern == 0xFFFF && y1 == y2) {
@@ -332,7 +334,10 @@ void draw_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint1
             lin[static_cast<size_t>(y) * W + static_cast<size_t>(x)] = c;
         });
     }
-    if (drew) v.mark_changed();
+    // Every pixel lies between the ends' rows (and beside them when thick).
+    if (drew)
+        v.mark_rows(static_cast<int>(std::max<int64_t>(std::min(y1, y2) - 1, 0)),
+                    static_cast<int>(std::min<int64_t>(std::max(y1, y2) + 1, s.height - 1)));
 }
 
 void styled_line(pc::Vga& v, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {

@@ -16,6 +16,7 @@
 // Before initgraph (or after a failed one) every call does nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // [SECTION] drivers and modes
@@ -149,3 +150,26 @@ void putimage(int left, int top, const void* bitmap, int op);
 // `size` holds is ignored, so a block read from a file cannot make the
 // library read past its buffer.
 void putimage(int left, int top, const void* bitmap, int op, unsigned size);
+
+// [SECTION] pixels and held drawings (our own)
+// Pixel values of columns left..right of rows top..bottom (corners in
+// order), one byte a pixel row after row, no header: copied out of the
+// screen or into it. Pixels off the screen are skipped (getpixels leaves
+// their bytes as they were).
+void getpixels(int left, int top, int right, int bottom, uint8_t* out);
+void putpixels(int left, int top, int right, int bottom, const uint8_t* in);
+// The block getimage would give of a width x height area showing `pixels`
+// (rows `stride` bytes apart) on a screen of `maxcolor` + 1 colours (15 or
+// 255), imagesize's bytes on such a screen; nothing when that would be
+// 0xFFFF, or for another maxcolor.
+void pixelimage(int width, int height, const uint8_t* pixels, size_t stride, int maxcolor, void* bitmap);
+// `draw` runs once anything next reads or changes the screen, which only
+// then has to show it; nothing else may draw meanwhile, it would run the
+// drawing first. Holding another runs the one held. False, and nothing
+// held, without graphics.
+bool holddrawing(void (*draw)());
+// `draw` is held and has not run yet.
+bool drawingheld(void (*draw)());
+// `draw`, held, is forgotten without running (what it would draw is about
+// to be covered by what was there before it); false when it was not held.
+bool dropdrawing(void (*draw)());

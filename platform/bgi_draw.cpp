@@ -476,7 +476,7 @@ class Rows {
 public:
     explicit Rows(pc::Vga& v) : v_(v), s_(state()), w_(s_.width), h_(s_.height), lin_(v.linear_raw()) {}
     ~Rows() {
-        if (drew_) v_.mark_changed();
+        if (drew_) v_.mark_rows(static_cast<int>(arriba_), static_cast<int>(abajo_));
     }
     Rows(const Rows&) = delete;
     Rows& operator=(const Rows&) = delete;
@@ -489,6 +489,8 @@ public:
         if (x0 > x1) return;
         uint8_t* p = lin_ + y * w_ + x0;
         const size_t n = static_cast<size_t>(x1 - x0 + 1);
+        arriba_ = std::min(arriba_, y);
+        abajo_ = std::max(abajo_, y);
         if (n <= 8) {
             for (size_t i = 0; i < n; ++i) p[i] = c;
         } else {
@@ -515,6 +517,7 @@ private:
     int64_t w_, h_;
     uint8_t* lin_;
     bool drew_ = false;
+    int64_t arriba_ = INT64_MAX, abajo_ = -1;   // the rows drawn in
 };
 
 Shape* shape_of(const Ellipse& e, const Range& r) {

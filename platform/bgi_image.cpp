@@ -7,6 +7,10 @@
 //              (high nibble the left pixel), or 256 colours one byte a pixel
 //   bytes 6-7  check: width ^ height ^ tag ^ 5A5Ah
 // A block is only put back on a screen of its own pixel format.
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -71,13 +75,33 @@ inline uint8_t packed_pixel(const uint8_t* row, int64_t j) {
     return static_cast<uint8_t>((j & 1) ? (row[j / 2] & 0x0F) : (row[j / 2] >> 4));
 }
 
-// Pixels j0..j1 of a screen row (src[j] is pixel j) into a block row.
-void pack_row(const uint8_t* src, int64_t j0, int64_t j1, uint8_t* dst) {
+// Pixels j0..j1 of a screen row (src[j] is pixel j) into a block row,
+// zeroed first unless the row is `whole` (all but a last odd byte).
+void pack_row(const uint8_t* src, int64_t j0, int64_t j1, uint8_t* dst, bool whole) {
     int64_t j = j0;
     for (; j <= j1 && (j & 1); ++j) dst[j / 2] |= static_cast<uint8_t>(src[j] & 0x0F);
+#ifdef __SSE2__
+    // Sixteen pixels at a time (two sixteens a store): each pair, a 16-bit
+    // lane (left pixel low), becomes left << 4 | right, narrowed to a byte.
+    const __m128i nibble = _mm_set1_epi8(0x0F), low = _mm_set1_epi16(0x00FF);
+    auto pares = [&](const uint8_t* p) {
+        const __m128i px = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), nibble);
+        return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(px, low), 4), _mm_srli_epi16(px, 8));
+    };
+    for (; j + 31 <= j1; j += 32)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j / 2), _mm_packus_epi16(pares(src + j), pares(src + j + 16)));
+    for (; j + 15 <= j1; j += 16) {
+        const __m128i p = pares(src + j);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + j / 2), _mm_packus_epi16(p, p));
+    }
+#endif
     for (; j + 7 <= j1; j += 8) {
         const uint32_t four = pack8(src + j);
         std::memcpy(dst + j / 2, &four, 4);
+    }
+    if (whole) {
+        // Pairs whole to the end: stored, not added to.
+        for (; j + 1 <= j1; j += 2) dst[j / 2] = static_cast<uint8_t>(((src[j] & 0x0F) << 4) | (src[j + 1] & 0x0F));
     }
     for (; j <= j1; ++j) dst[j / 2] |= static_cast<uint8_t>((j & 1) ? (src[j] & 0x0F) : (src[j] << 4));
 }
@@ -86,6 +110,21 @@ void pack_row(const uint8_t* src, int64_t j0, int64_t j1, uint8_t* dst) {
 void unpack_row(const uint8_t* row, int64_t j0, int64_t j1, uint8_t* dst) {
     int64_t j = j0;
     for (; j <= j1 && (j & 1); ++j) dst[j] = packed_pixel(row, j);
+#ifdef __SSE2__
+    // Thirty-two pixels at a time: high nibbles and low nibbles interleaved.
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    for (; j + 31 <= j1; j += 32) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + j / 2));
+        const __m128i alto = _mm_and_si128(_mm_srli_epi16(b, 4), nibble), bajo = _mm_and_si128(b, nibble);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), _mm_unpacklo_epi8(alto, bajo));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j + 16), _mm_unpackhi_epi8(alto, bajo));
+    }
+    for (; j + 15 <= j1; j += 16) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + j / 2));
+        const __m128i alto = _mm_and_si128(_mm_srli_epi16(b, 4), nibble), bajo = _mm_and_si128(b, nibble);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j), _mm_unpacklo_epi8(alto, bajo));
+    }
+#endif
     for (; j + 7 <= j1; j += 8) unpack8(row + j / 2, dst + j);
     for (; j <= j1; ++j) dst[j] = packed_pixel(row, j);
 }
@@ -164,6 +203,37 @@ unsigned imagesize(int left, int top, int right, int bottom) {
     return static_cast<unsigned>(bgi::block_size(r - l + 1, b - t + 1, bgi::sixteen()));
 }
 
+namespace bgi {
+namespace {
+
+// The header of a w x h block and its rows from `pixels(i)`, the screen
+// row of block row i (null for a row off the screen), columns j0..j1 of it
+// on the screen.
+template <class Fila>
+void make_block(bool packed, int64_t w, int64_t h, int64_t j0, int64_t j1, Fila pixels, uint8_t* out) {
+    const uint16_t tag = packed ? kTag16 : kTag256;
+    put16(out, static_cast<uint16_t>(w));
+    put16(out + 2, static_cast<uint16_t>(h));
+    put16(out + 4, tag);
+    put16(out + 6, static_cast<uint16_t>(w ^ h ^ tag ^ kCheck));
+    uint8_t* data = out + kHeader;
+    const int64_t rb = row_bytes(w, packed);
+    for (int64_t i = 0; i < h; ++i) {
+        uint8_t* dst = data + i * rb;
+        const uint8_t* src = pixels(i);   // pixel j at src[j]
+        const bool on_screen = src != nullptr && j0 <= j1;
+        const bool whole = on_screen && j0 == 0 && j1 == w - 1;
+        if (!whole) std::memset(dst, 0, static_cast<size_t>(rb));   // off the screen: colour 0
+        else if (packed && (w & 1)) dst[rb - 1] = 0;                  // the last byte's right pixel
+        if (!on_screen) continue;
+        if (packed) pack_row(src, j0, j1, dst, whole);
+        else std::memcpy(dst + j0, src + j0, static_cast<size_t>(j1 - j0 + 1));
+    }
+}
+
+}  // namespace
+}  // namespace bgi
+
 void getimage(int left, int top, int right, int bottom, void* bitmap) {
     pc::Vga* v = bgi::surface();
     if (v == nullptr || bitmap == nullptr) return;
@@ -171,30 +241,24 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
     int64_t l = left, t = top, r = right, b = bottom;
     bgi::normalise(&l, &r);
     bgi::normalise(&t, &b);
-    const bool packed = bgi::sixteen();
     const int64_t w = r - l + 1, h = b - t + 1;
-    if (bgi::block_size(w, h, packed) >= bgi::kTooBig) return;
-    auto* out = static_cast<uint8_t*>(bitmap);
-    const uint16_t tag = packed ? bgi::kTag16 : bgi::kTag256;
-    bgi::put16(out, static_cast<uint16_t>(w));
-    bgi::put16(out + 2, static_cast<uint16_t>(h));
-    bgi::put16(out + 4, tag);
-    bgi::put16(out + 6, static_cast<uint16_t>(w ^ h ^ tag ^ bgi::kCheck));
-    uint8_t* data = out + bgi::kHeader;
-    const int64_t rb = bgi::row_bytes(w, packed);
+    if (bgi::block_size(w, h, bgi::sixteen()) >= bgi::kTooBig) return;
     // Only the columns of the block are read, straight from video memory.
     const int64_t j0 = std::max<int64_t>(0, -l), j1 = std::min<int64_t>(w - 1, s.width - 1 - l);
     const uint8_t* mem = v->linear();
-    for (int64_t i = 0; i < h; ++i) {
-        uint8_t* dst = data + i * rb;
+    bgi::make_block(bgi::sixteen(), w, h, j0, j1, [&](int64_t i) -> const uint8_t* {
         const int64_t y = t + i;
-        const bool on_screen = y >= 0 && y < s.height && j0 <= j1;
-        if (!on_screen || packed || j0 > 0 || j1 < w - 1) std::memset(dst, 0, static_cast<size_t>(rb));   // off the screen: colour 0
-        if (!on_screen) continue;
-        const uint8_t* src = mem + y * s.width + l;   // pixel j at src[j]
-        if (packed) bgi::pack_row(src, j0, j1, dst);
-        else std::memcpy(dst + j0, src + j0, static_cast<size_t>(j1 - j0 + 1));
-    }
+        return y >= 0 && y < s.height ? mem + y * s.width + l : nullptr;
+    }, static_cast<uint8_t*>(bitmap));
+}
+
+void pixelimage(int width, int height, const uint8_t* pixels, size_t stride, int maxcolor, void* bitmap) {
+    if ((maxcolor != 15 && maxcolor != 255) || pixels == nullptr || bitmap == nullptr) return;
+    const bool packed = maxcolor == 15;
+    const int64_t w = width, h = height;
+    if (bgi::block_size(w, h, packed) >= bgi::kTooBig) return;
+    bgi::make_block(packed, w, h, 0, w - 1, [&](int64_t i) { return pixels + static_cast<size_t>(i) * stride; },
+                    static_cast<uint8_t*>(bitmap));
 }
 
 void putimage(int left, int top, const void* bitmap, int op) { bgi::put_block(left, top, bitmap, op, bgi::kTooBig); }
@@ -203,4 +267,80 @@ void putimage(int left, int top, const void* bitmap, int op, unsigned size) {
     // Fewer than a header's bytes cannot be a block.
     if (size < bgi::kHeader) return;
     bgi::put_block(left, top, bitmap, op, size);
+}
+
+namespace bgi {
+namespace {
+
+// Columns l..r of rows t..b as they lie on the screen, the parts off it cut.
+struct Recorte {
+    int64_t j0, j1, i0, i1, ancho;
+};
+
+bool recorta(int left, int top, int right, int bottom, int64_t w, int64_t h, Recorte* r) {
+    if (left > right || top > bottom) return false;
+    r->ancho = int64_t{right} - left + 1;
+    r->j0 = std::max<int64_t>(left, 0);
+    r->j1 = std::min<int64_t>(right, w - 1);
+    r->i0 = std::max<int64_t>(top, 0);
+    r->i1 = std::min<int64_t>(bottom, h - 1);
+    return r->j0 <= r->j1 && r->i0 <= r->i1;
+}
+
+}  // namespace
+}  // namespace bgi
+
+void getpixels(int left, int top, int right, int bottom, uint8_t* out) {
+    pc::Vga* v = bgi::surface();
+    const bgi::State& s = bgi::state();
+    bgi::Recorte r;
+    if (v == nullptr || out == nullptr || !recorta(left, top, right, bottom, s.width, s.height, &r)) return;
+    const uint8_t* mem = v->linear();
+    for (int64_t y = r.i0; y <= r.i1; ++y)
+        std::memcpy(out + (y - top) * r.ancho + (r.j0 - left), mem + y * s.width + r.j0, static_cast<size_t>(r.j1 - r.j0 + 1));
+}
+
+void putpixels(int left, int top, int right, int bottom, const uint8_t* in) {
+    pc::Vga* v = bgi::surface();
+    const bgi::State& s = bgi::state();
+    bgi::Recorte r;
+    if (v == nullptr || in == nullptr || !recorta(left, top, right, bottom, s.width, s.height, &r)) return;
+    uint8_t* mem = v->linear_raw();
+    v->mark_rows(static_cast<int>(r.i0), static_cast<int>(r.i1));
+    const uint8_t mask = static_cast<uint8_t>(s.maxcolor);
+    const size_t n = static_cast<size_t>(r.j1 - r.j0 + 1);
+    for (int64_t y = r.i0; y <= r.i1; ++y) {
+        uint8_t* dst = mem + y * s.width + r.j0;
+        const uint8_t* src = in + (y - top) * r.ancho + (r.j0 - left);
+        if (mask == 0xFF) {
+            std::memcpy(dst, src, n);
+            continue;
+        }
+        size_t j = 0;
+#ifdef __SSE2__
+        const __m128i m = _mm_set1_epi8(static_cast<char>(mask));
+        for (; j + 16 <= n; j += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j),
+                             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)), m));
+#endif
+        for (; j < n; ++j) dst[j] = static_cast<uint8_t>(src[j] & mask);
+    }
+}
+
+bool holddrawing(void (*draw)()) {
+    pc::Vga* v = bgi::surface();
+    if (v == nullptr || draw == nullptr) return false;
+    v->hold(draw);
+    return true;
+}
+
+bool drawingheld(void (*draw)()) {
+    pc::Vga* v = bgi::surface();
+    return v != nullptr && draw != nullptr && v->held() == draw;
+}
+
+bool dropdrawing(void (*draw)()) {
+    if (!drawingheld(draw)) return false;
+    bgi::surface()->drop_held();
+    return true;
 }

@@ -207,7 +207,8 @@ void draw_bitmap_rows(pc::Vga& v, const std::vector<uint8_t>& codes, const Place
             }
         }
     }
-    if (drawn) v.mark_changed();
+    if (drawn)
+        v.mark_rows(static_cast<int>(std::max<int64_t>(p.oy, 0)), static_cast<int>(std::min<int64_t>(p.oy + 8 * n, h) - 1));
 }
 
 void draw_bitmap(pc::Vga& v, const std::vector<uint8_t>& codes, const Placement& p, uint8_t colour) {

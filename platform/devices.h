@@ -62,12 +62,13 @@ public:
     // The first millisecond at which another tick is due.
     uint64_t next_due_ms() const { return next_due_ms_; }
     bool in_tick() const { return in_tick_; }
+    // The first millisecond of tick `tick`.
+    static uint64_t first_ms_of_tick(uint64_t tick);
 
     int (*ctrlbreak_handler)() = nullptr;
 
 private:
     std::array<InterruptHandler, 256> vectors_{};
-    static uint64_t first_ms_of_tick(uint64_t tick);
     bool masked_ = false;
     bool in_tick_ = false;
     uint64_t ticks_delivered_ = 0;

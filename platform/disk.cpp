@@ -38,6 +38,7 @@ constexpr int cloexec = O_CLOEXEC;
 #include "platform/disk_impl.h"
 #include "platform/dos.h"
 #include "platform/tempfiles.h"
+#include "platform/watch.h"
 
 static_assert(pc::kMaxDir == MAXDIR);
 
@@ -133,16 +134,26 @@ bool writable(const std::string& p, const struct stat* known = nullptr) {
     return (st.st_mode & 0222) != 0 && ::access(p.c_str(), W_OK) == 0;
 }
 
-bool list_names(const std::string& dir, std::vector<std::string>* out) {
+// The names of a folder in order, and what the folder says each is
+// (DT_REG, DT_DIR... or DT_UNKNOWN).
+bool list_names(const std::string& dir, std::vector<std::string>* out, std::vector<uint8_t>* kinds) {
     out->clear();
+    kinds->clear();
     DIR* d = ::opendir(dir.c_str());
     if (!d) return false;
+    std::vector<std::pair<std::string, uint8_t>> found;
     while (dirent* e = ::readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        out->emplace_back(e->d_name);
+        found.emplace_back(e->d_name, e->d_type);
     }
     ::closedir(d);
-    std::sort(out->begin(), out->end());
+    std::sort(found.begin(), found.end());
+    out->reserve(found.size());
+    kinds->reserve(found.size());
+    for (auto& [name, kind] : found) {
+        out->push_back(std::move(name));
+        kinds->push_back(kind);
+    }
     return true;
 }
 
@@ -330,6 +341,7 @@ bool Disk::valid_table(const std::string& drive_table, std::string* why) {
 }
 
 Disk::Impl::Impl(const std::string& drive_table, bool local) : local_time(local) {
+    pc::folders_moved();
     std::vector<std::pair<int, std::string>> parsed;
     if (!parse_table(drive_table, &parsed, nullptr)) parsed = {{2, "/"}};
     for (auto& [d, folder] : parsed) {
@@ -379,6 +391,11 @@ int Disk::Impl::drive_of(const std::string& host_dir) const {
 void Disk::Impl::sync() {
     std::string cwd;
     if (!host_cwd(&cwd)) return;
+    if (cwd != synced_cwd) {
+        // Relative names are found from elsewhere now.
+        synced_cwd = cwd;
+        pc::folders_moved();
+    }
     if (under(cwd, drives[cur].root)) {
         drives[cur].cwd = cwd;
         return;
@@ -432,10 +449,12 @@ const Disk::Impl::Folder* Disk::Impl::folder(const std::string& dir) {
                             same_time(f.ctime, st.st_ctim);
     if (same_stamp && f.settled) return &f;
     std::vector<std::string> names;
-    if (!list_names(dir, &names)) {
+    std::vector<uint8_t> kinds;
+    if (!list_names(dir, &names, &kinds)) {
         folders.erase(dir);
         return nullptr;
     }
+    f.kinds = std::move(kinds);
     if (!f.read || names != f.names) {
         // Paths the program keeps (a slot's file, the folder a dialog
         // returns to) hold aliases: they must keep naming the same file.
@@ -1011,7 +1030,7 @@ bool wanted(uint8_t attrib, int mask) {
 
 }  // namespace
 
-std::vector<DosEntry> Disk::Impl::list(const std::string& dir, int attrib, const std::string& mask) {
+std::vector<DosEntry> Disk::Impl::list(const std::string& dir, int attrib, const std::string& mask, bool folders_only) {
     std::vector<DosEntry> out;
     const Folder* f = folder(dir);
     DirFd dfd(dir);
@@ -1036,6 +1055,8 @@ std::vector<DosEntry> Disk::Impl::list(const std::string& dir, int attrib, const
     }
     for (size_t i = 0; i < names.size(); ++i) {
         if (!fcb_match(m, shorts[i])) continue;
+        // A name the folder calls a plain file is no folder: not looked at.
+        if (folders_only && i < f->kinds.size() && f->kinds[i] == DT_REG) continue;
         struct stat st;
         if (::fstatat(dfd.get(), names[i].c_str(), &st, 0) != 0) continue;   // dangling link
         DosEntry e = entry_from_stat(names[i], shorts[i], writers, st, local_time);
@@ -1054,7 +1075,7 @@ void Disk::Impl::fill(const DosEntry& e, uint32_t id, ffblk* blk) const {
     std::memcpy(blk->ff_name, e.short_name.data(), std::min(e.short_name.size(), sizeof blk->ff_name - 1));
 }
 
-int Disk::Impl::findfirst(const std::string& pathname, ffblk* blk, int attrib) {
+int Disk::Impl::findfirst(const std::string& pathname, ffblk* blk, int attrib, bool folders_only) {
     if (!blk) return -1;
     size_t cut = 0;
     for (size_t i = 0; i < pathname.size(); ++i) {
@@ -1065,7 +1086,8 @@ int Disk::Impl::findfirst(const std::string& pathname, ffblk* blk, int attrib) {
     Resolved r;
     int letter;
     if (!resolve_parts(folder, &r, &letter)) return -1;
-    std::vector<DosEntry> results = list(r.host(), attrib, mask);
+    std::vector<DosEntry> results = list(r.host(), attrib, mask, folders_only);
+    if (folders_only) std::erase_if(results, [](const DosEntry& e) { return (e.attrib & FA_DIREC) == 0; });
     if (results.empty()) return -1;
     fill(results[0], 0, blk);
     if (results.size() == 1) return 0;   // nothing to keep for findnext

@@ -92,7 +92,7 @@ struct Disk::Impl {
     // or when the process ends.
     bool scratch_path(const std::string& name, std::string* host);
 
-    int findfirst(const std::string& pathname, ffblk* blk, int attrib);
+    int findfirst(const std::string& pathname, ffblk* blk, int attrib, bool folders_only = false);
     int findnext(ffblk* blk);
     size_t open_searches() const { return searches.size(); }
 
@@ -126,6 +126,7 @@ struct Disk::Impl {
     // folder does not change.
     struct Folder {
         std::vector<std::string> names, shorts;
+        std::vector<uint8_t> kinds;   // each name's d_type
         std::unordered_map<std::string, size_t> by_short, by_upper;
         bool read = false, settled = false;
         dev_t dev = 0;
@@ -145,7 +146,8 @@ struct Disk::Impl {
     void sync();
     int drive_of(const std::string& host_dir) const;   // longest match, -1
     bool resolve_parts(const std::string& path, Resolved* r, int* drive_letter);
-    std::vector<DosEntry> list(const std::string& host_dir, int attrib, const std::string& mask);
+    // folders_only: plain files are left out unlooked at.
+    std::vector<DosEntry> list(const std::string& host_dir, int attrib, const std::string& mask, bool folders_only = false);
     void fill(const DosEntry& e, uint32_t id, ffblk* blk) const;
 
     std::array<Drive, 26> drives;
@@ -156,6 +158,7 @@ struct Disk::Impl {
     // Every alias handed out this run, by host folder and host name.
     std::map<std::string, std::unordered_map<std::string, std::string>> aliases_given;
     uint64_t folder_clock = 0;
+    std::string synced_cwd;       // the process's folder at the last sync()
     std::string scratch;          // this run's scratch folder, once made
     pid_t scratch_owner = 0;
     std::vector<Search> searches;

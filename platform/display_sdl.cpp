@@ -316,11 +316,39 @@ void WindowDisplay::draw(Vga& vga, const Mouse& mouse, uint64_t now) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
     const PointerState pointer = pointer_for(vga, mouse);
+    const bool same_place = presented_ && out_w_ == surface->w && out_h_ == surface->h;
     out_w_ = surface->w;
     out_h_ = surface->h;
+    const Layout before = layout_;
     layout_ = layout_for(vga.mode(), out_w_, out_h_);
     const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    // A few rows changed (the clock's hands) and nothing else: those rows
+    // alone, unless the pointer lies over them.
+    int y0 = 0, y1 = -1;
+    const bool fits = layout_.off_x >= 0 && layout_.off_y >= 0 && layout_.off_x + layout_.width <= out_w_ &&
+                      layout_.off_y + layout_.height <= out_h_;
+    if (direct && same_place && fits && !dirty_ && vga.graphics() && !layout_.tall && layout_.mode == before.mode &&
+        layout_.scale == before.scale && layout_.off_x == before.off_x && layout_.off_y == before.off_y &&
+        pointer == last_pointer_ && vga.changed_rows(&y0, &y1) &&
+        (!pointer.shown || pointer.y + 32 < y0 || pointer.y - 32 > y1)) {
+        if (y1 >= y0) {
+            const int s = layout_.scale;
+            uint32_t* at = static_cast<uint32_t*>(surface->pixels) +
+                           static_cast<size_t>(layout_.off_y) * static_cast<size_t>(surface->pitch / 4) +
+                           static_cast<size_t>(layout_.off_x);
+            convert_rows(vga, s, at, static_cast<size_t>(surface->pitch) / 4, y0, y1);
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+            const SDL_Rect rect{layout_.off_x, layout_.off_y + y0 * s, layout_.width, (y1 - y0 + 1) * s};
+            SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+        } else if (SDL_MUSTLOCK(surface)) {
+            SDL_UnlockSurface(surface);
+        }
+        vga.clear_changed();
+        last_present_ms_ = now;
+        stirred_ = true;
+        return;
+    }
     if (direct) {
         draw_screen(vga, pointer, layout_, static_cast<uint32_t*>(surface->pixels), static_cast<size_t>(surface->pitch) / 4,
                     out_w_, out_h_);

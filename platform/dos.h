@@ -145,6 +145,9 @@ struct ffblk {
 // its handle; an abandoned one is recycled later.
 int findfirst(const char* pathname, ffblk* blk, int attrib);
 int findnext(ffblk* blk);
+// Our own: the folders of what findfirst finds, alone and in its order,
+// without looking at the plain files (a folder of pictures lists fast).
+int findfirst_folders(const char* pathname, ffblk* blk, int attrib);
 
 int getdisk();                         // current drive, 0 = A
 int setdisk(int drive);                // returns the number of logical drives

@@ -30,6 +30,11 @@ int findfirst(const char* pathname, ffblk* blk, int attrib) {
 
 int findnext(ffblk* blk) { return disk().findnext(blk); }
 
+int findfirst_folders(const char* pathname, ffblk* blk, int attrib) {
+    if (!pathname) return -1;
+    return disk().findfirst(pathname, blk, attrib, true);
+}
+
 int getdisk() { return disk().current_drive(); }
 
 int setdisk(int drive) { return disk().set_drive(drive); }

@@ -62,12 +62,12 @@ inline void repeat_row(uint32_t* row, size_t pitch, int rows, size_t row_pixels)
 // Source row y becomes output rows y * num / den up to (y + 1) * num / den:
 // num / den is the scale, or 6 scale / 5 where rows are taller than wide.
 template <int S>
-void linear_rows(const Vga& vga, int scale, int num, int den, uint32_t* dst, size_t pitch) {
+void linear_rows(const Vga& vga, int scale, int num, int den, uint32_t* dst, size_t pitch, int y0 = 0, int y1 = -1) {
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = vga.rgb_of_pixel_value(static_cast<uint8_t>(i));
     const uint8_t* mem = vga.linear();
-    const int w = vga.width(), h = vga.height();
-    for (int y = 0; y < h; ++y) {
+    const int w = vga.width(), h = y1 < 0 ? vga.height() : std::min(y1 + 1, vga.height());
+    for (int y = std::max(y0, 0); y < h; ++y) {
         const int r0 = y * num / den, r1 = (y + 1) * num / den;
         uint32_t* row = dst + static_cast<size_t>(r0) * pitch;
         uint32_t* out = row;
@@ -225,6 +225,16 @@ bool convert_frame(const Vga& vga, const PointerState& pointer, int scale, uint3
     }
     if (pointer.shown) draw_pointer(dst, dst_pitch, vga.width(), vga.height(), scale, pointer.x, pointer.y);
     return true;
+}
+
+void convert_rows(const Vga& vga, int scale, uint32_t* dst, size_t dst_pitch, int y0, int y1) {
+    if (!vga.graphics() || dst == nullptr) return;
+    scale = std::clamp(scale, 1, kMaxScale);
+    switch (scale) {
+        case 1: linear_rows<1>(vga, 1, 1, 1, dst, dst_pitch, y0, y1); break;
+        case 2: linear_rows<2>(vga, 2, 2, 1, dst, dst_pitch, y0, y1); break;
+        default: linear_rows<0>(vga, scale, scale, 1, dst, dst_pitch, y0, y1); break;
+    }
 }
 
 }  // namespace pc

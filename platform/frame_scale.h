@@ -48,6 +48,8 @@ PointerState pointer_for(const Vga& vga, const Mouse& mouse);
 // same pixels as scale_frame over Vga::render with draw_pointer.
 // Returns false in text mode, leaving dst alone.
 bool convert_frame(const Vga& vga, const PointerState& pointer, int scale, uint32_t* dst, size_t dst_pitch);
+// Rows y0..y1 alone, where convert_frame puts them, without the pointer.
+void convert_rows(const Vga& vga, int scale, uint32_t* dst, size_t dst_pitch, int y0, int y1);
 
 // The text screen as the window draws it: 640 x 400 (8 x 16 cells).
 constexpr int kTextWidth = 640;

@@ -452,13 +452,13 @@ void Input::let_time_pass(Machine& m) {
     }
     // Real time. A program that comes back to poll at once, without having
     // drawn anything, is waiting: after a few such polls it sleeps until a
-    // host event, a frame held back, or the next tick its tick routine has
-    // work in. One that computed or drew between polls is only glanced at.
+    // host event, a frame held back, or the next tick its tick routine draws
+    // in. One that computed or drew between polls is only glanced at.
     const uint64_t now = steady_us();
     if (now - last_idle_us_ > kBusyUs || m.vga().changed()) idle_run_ = 1;
     // A script's lines and waits keep their own time.
     const uint64_t cap = source_ == Source::Script ? 2 : kLongestSleepMs;
-    m.display().wait(idle_run_ < kQuickPolls ? 0 : static_cast<unsigned>(m.ms_until_work(cap)));
+    m.display().wait(idle_run_ < kQuickPolls ? 0 : static_cast<unsigned>(m.ms_until_visible(cap)));
     pump(m);
     last_idle_us_ = steady_us();
 }

@@ -266,8 +266,49 @@ void Machine::service() {
         break_pending_ = true;
     }
     if (break_pending_) handle_break();
-    timer_->deliver(clock_->now_ms());
+    // Ticks one at a time, each seen drawing or not (a long stall's as the
+    // timer catches them up).
+    const uint64_t now = clock_->now_ms();
+    for (uint64_t n = 0; n < 64; ++n) {
+        const uint64_t g0 = vga_->generation(), t0 = timer_->ticks();
+        timer_->deliver(std::min(now, Timer::first_ms_of_tick(t0 + 1)));
+        if (timer_->ticks() == t0) break;
+        learn_ticks(vga_->generation() != g0);
+    }
+    timer_->deliver(now);
     if (!headless_) refresh_window();
+}
+
+Machine::TicksQueDibujan& Machine::ticks_learnt() {
+    // Another routine on the tick: nothing learnt holds.
+    if (timer_->vector(0x1C) != dibujo_.rutina) dibujo_ = TicksQueDibujan{timer_->vector(0x1C)};
+    return dibujo_;
+}
+
+void Machine::learn_ticks(bool drew) {
+    TicksQueDibujan& d = ticks_learnt();
+    const uint64_t t = timer_->ticks();
+    if (drew) {
+        if (d.ultimo != 0 && t > d.ultimo) d.periodo = t - d.ultimo;
+        d.ultimo = t;
+        d.quietos = 0;
+    } else {
+        ++d.quietos;
+    }
+}
+
+uint64_t Machine::ms_until_visible(uint64_t cap) {
+    if (!timer_->has_work() || timer_->in_tick()) return cap;
+    TicksQueDibujan& d = ticks_learnt();
+    const uint64_t now = clock_->now_ms();
+    // About two seconds of ticks.
+    constexpr uint64_t kLargo = 36;
+    if (d.quietos >= kLargo) return cap;   // a routine that draws seldom, if at all
+    if (d.periodo == 0 || d.periodo > kLargo) return ms_until_work(cap);
+    uint64_t tick = d.ultimo + d.periodo;
+    if (tick <= timer_->ticks()) tick += (timer_->ticks() - tick) / d.periodo * d.periodo + d.periodo;
+    const uint64_t due = Timer::first_ms_of_tick(tick);
+    return due <= now ? 0 : std::min(cap, due - now);
 }
 
 void Machine::refresh_window() {

@@ -139,6 +139,12 @@ public:
     // Milliseconds an idle program may sleep before something of its own
     // is due: the next tick when a tick routine has work, else up to `cap`.
     uint64_t ms_until_work(uint64_t cap) const;
+    // The same for a program waiting for input, which sees nothing of the
+    // ticks but what their routine draws: a routine that draws every so
+    // many ticks (the clock, once a second) is woken at those ticks alone,
+    // and one that draws nothing for a while only every `cap`; the ticks in
+    // between run, in order, on waking.
+    uint64_t ms_until_visible(uint64_t cap);
 
     // Video mode changes go through here so that the display follows:
     // before_mode_change keeps the last graphics frame (and writes the
@@ -194,6 +200,16 @@ public:
     Frame frame() const;
 
 private:
+    // What waiting has learnt of the tick routine: the last tick that drew,
+    // the ticks between the last two that drew and the ticks in a row that
+    // drew nothing.
+    struct TicksQueDibujan {
+        void (*rutina)() = nullptr;   // the routine it was learnt of
+        uint64_t ultimo = 0, periodo = 0, quietos = 0;
+    } dibujo_;
+    TicksQueDibujan& ticks_learnt();
+    void learn_ticks(bool drew);
+
     void handle_break();
     void refresh_window();
     void linger_on_text();

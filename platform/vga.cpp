@@ -1,8 +1,13 @@
 #include "platform/vga.h"
 
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cpu.h"
 #include "platform/planar.h"
 
 namespace pc {
@@ -78,6 +83,7 @@ Vga::Vga() {
 }
 
 void Vga::set_mode(VideoMode mode) {
+    settle();
     mode_ = mode;
     if (mode == VideoMode::Text80x25) clear_text();
     // Only what the new mode can reach needs clearing: it was cleared
@@ -103,7 +109,7 @@ void Vga::set_mode(VideoMode mode) {
         for (int i = 0; i < 16; ++i) attr_[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
         dac_ = default_dac_256();
     }
-    changed_ = true;
+    mark();
 }
 
 size_t Vga::reachable_bytes(VideoMode mode) {
@@ -144,9 +150,40 @@ inline void write_plane_byte(uint8_t* pixels8, uint8_t value, uint8_t mask) {
     std::memcpy(pixels8, &px, 8);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Four plane bytes at a time: each spread over its eight pixel bytes (a
+// byte shuffle, then each pixel's own bit tested), written into the planes
+// of the mask. Returns how many were written (a multiple of 4).
+__attribute__((target("avx2"))) size_t write_plane_bytes_avx2(uint8_t* px, const uint8_t* src, size_t count, uint8_t mask) {
+    const __m256i reparte = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3,
+                                             3, 3, 3, 3, 3, 3);
+    const __m256i bit = _mm256_set1_epi64x(0x0102040810204080ll);
+    const __m256i planos = _mm256_set1_epi8(static_cast<char>(mask));
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint32_t cuatro;
+        std::memcpy(&cuatro, src + i, 4);
+        const __m256i b = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(cuatro)), reparte);
+        const __m256i puestos = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(b, bit), bit), planos);
+        uint8_t* d = px + 8 * i;
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_or_si256(_mm256_andnot_si256(planos, v), puestos));
+    }
+    return i;
+}
+#endif
+
 }  // namespace
 
+void Vga::run_held() const {
+    // Taken first: the drawing goes through the accessors that call here.
+    const Held draw = held_;
+    held_ = nullptr;
+    draw();
+}
+
 void Vga::window_write(uint32_t offset, uint8_t value) {
+    settle();
     if (offset >= 0x10000) return;
     switch (mode_) {
         case VideoMode::Planar640x480: write_plane_byte(linear_.data() + 8 * size_t{offset}, value, map_mask()); break;
@@ -162,6 +199,7 @@ void Vga::window_write(uint32_t offset, uint8_t value) {
 }
 
 uint8_t Vga::window_read(uint32_t offset) const {
+    settle();
     if (offset >= 0x10000) return 0;
     switch (mode_) {
         case VideoMode::Planar640x480: return plane_byte(linear_.data() + 8 * size_t{offset}, gfx_[4] & 3);
@@ -175,6 +213,7 @@ uint8_t Vga::window_read(uint32_t offset) const {
 }
 
 void Vga::window_write_block(uint32_t offset, const uint8_t* src, size_t count) {
+    settle();
     if (offset >= 0x10000 || src == nullptr) return;
     count = std::min<size_t>(count, 0x10000 - offset);
     if (count == 0) return;
@@ -182,7 +221,11 @@ void Vga::window_write_block(uint32_t offset, const uint8_t* src, size_t count) 
         case VideoMode::Planar640x480: {
             const uint8_t mask = map_mask();
             uint8_t* px = linear_.data() + 8 * size_t{offset};
-            for (size_t i = 0; i < count; ++i) write_plane_byte(px + 8 * i, src[i], mask);
+            size_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+            if (pc::vector_path(VectorPath::PlaneSplit)) i = write_plane_bytes_avx2(px, src, count, mask);
+#endif
+            for (; i < count; ++i) write_plane_byte(px + 8 * i, src[i], mask);
             break;
         }
         case VideoMode::Vesa640x480: {
@@ -198,6 +241,7 @@ void Vga::window_write_block(uint32_t offset, const uint8_t* src, size_t count) 
 }
 
 const uint8_t* Vga::plane(int p) const {
+    settle();
     if (planes_stale_) {
         for (int q = 0; q < 4; ++q) {
             std::vector<uint8_t>& pl = planes_[static_cast<size_t>(q)];
@@ -226,7 +270,7 @@ void Vga::out(uint16_t port, uint8_t value) {
                 dac_latch_.b = v;
                 dac_[dac_write_index_] = dac_latch_;
                 ++dac_write_index_;   // wraps at 256
-                changed_ = true;
+                mark();
             }
             dac_write_phase_ = static_cast<uint8_t>((dac_write_phase_ + 1) % 3);
             break;
@@ -265,29 +309,45 @@ bool Vga::set_window(int which, uint16_t position) {
 }
 
 void Vga::put_pixel(int x, int y, uint8_t colour) {
+    settle();
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
     if (planar()) colour &= 15;
     linear_[static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)] = colour;
-    touch();
+    mark_rows(y, y);
 }
 
 uint8_t Vga::get_pixel(int x, int y) const {
+    settle();
     if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
     return linear_[static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)];
 }
 
 void Vga::fill_span(int x0, int x1, int y, uint8_t colour) {
+    settle();
     if (y < 0 || y >= height()) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width() - 1);
     if (x0 > x1) return;
     if (planar()) colour &= 15;
-    std::memset(linear_.data() + static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x0), colour,
-                static_cast<size_t>(x1 - x0 + 1));
-    touch();
+    uint8_t* d = linear_.data() + static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x0);
+    const size_t n = static_cast<size_t>(x1 - x0 + 1);
+#ifdef __SSE2__
+    if (n >= 16) {
+        // Rows of a box are a few hundred bytes: plain stores, the last one
+        // overlapping, beat the library's fill, tuned for longer runs.
+        const __m128i v = _mm_set1_epi8(static_cast<char>(colour));
+        for (size_t i = 0; i + 16 <= n; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), v);
+    } else
+#endif
+    {
+        std::memset(d, colour, n);
+    }
+    mark_rows(y, y);
 }
 
 void Vga::fill_rows(int y0, int y1, uint8_t colour) {
+    settle();
     y0 = std::max(y0, 0);
     y1 = std::min(y1, height() - 1);
     if (y0 > y1) return;
@@ -295,13 +355,13 @@ void Vga::fill_rows(int y0, int y1, uint8_t colour) {
     if (colour == 0 && zero_) {
         // Clearing a screen nothing was drawn on (initgraph does): the
         // host's fresh pages stay untouched.
-        changed_ = true;
+        mark();
         return;
     }
     // Whole rows are contiguous: one fill for all of them.
     const size_t w = static_cast<size_t>(width());
     std::memset(linear_.data() + static_cast<size_t>(y0) * w, colour, static_cast<size_t>(y1 - y0 + 1) * w);
-    touch();
+    mark_rows(y0, y1);
 }
 
 void Vga::clear_text() {
@@ -337,13 +397,13 @@ void Vga::teletype(uint8_t c) {
             break;
     }
     text_written_ = true;
-    changed_ = true;
+    mark();
 }
 
 void Vga::set_dac(int index, Rgb666 c) {
     dac_[static_cast<size_t>(index & 255)] = {static_cast<uint8_t>(c.r & 0x3F), static_cast<uint8_t>(c.g & 0x3F),
                                               static_cast<uint8_t>(c.b & 0x3F)};
-    changed_ = true;
+    mark();
 }
 
 uint32_t Vga::rgb_of_pixel_value(uint8_t v) const {
@@ -353,6 +413,7 @@ uint32_t Vga::rgb_of_pixel_value(uint8_t v) const {
 }
 
 void Vga::render(uint32_t* out) const {
+    settle();
     const int w = width(), h = height();
     if (out == nullptr || w == 0) return;
     uint32_t colours[256];

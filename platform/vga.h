@@ -26,6 +26,7 @@
 // map) and plane() turn eight pixel bytes into a plane byte and back.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -106,7 +107,10 @@ public:
 
     // [SECTION] palette
     uint8_t attribute(int index) const { return attr_[index & 15]; }
-    void set_attribute(int index, uint8_t dac_entry) { attr_[index & 15] = dac_entry & 0x3F; changed_ = true; }
+    void set_attribute(int index, uint8_t dac_entry) {
+        attr_[index & 15] = dac_entry & 0x3F;
+        mark();
+    }
     Rgb666 dac(int index) const { return dac_[index & 255]; }
     void set_dac(int index, Rgb666 c);
 
@@ -117,25 +121,93 @@ public:
     // Renders the visible screen as 0x00RRGGBB, width() * height() pixels.
     void render(uint32_t* out) const;
 
+    // [SECTION] a drawing held back
+    // A drawing due only once anything next looks at or changes video
+    // memory (the steps of a progress bar, of which only the last shows):
+    // every access to the pixels below, and a mode switch, runs it first.
+    // One at a time: holding another runs the one held.
+    using Held = void (*)();
+    void hold(Held draw) {
+        settle();
+        held_ = draw;
+    }
+    Held held() const { return held_; }
+    // The held drawing forgotten, unrun: what it drew is covered anyway.
+    void drop_held() { held_ = nullptr; }
+    void settle() const {
+        if (held_ != nullptr) run_held();
+    }
+
+    // Moves on with every change of memory or palette, held drawings aside.
+    uint64_t generation() const { return generation_; }
+
     // Set by every change of memory or palette; displays clear it.
-    bool changed() const { return changed_; }
-    void clear_changed() { changed_ = false; }
+    bool changed() const {
+        settle();
+        return changed_;
+    }
+    void clear_changed() {
+        changed_ = false;
+        dirty_y0_ = kClean;
+        dirty_y1_ = -1;
+    }
+    // The rows changed since clear_changed, when only rows y0..y1 changed
+    // and the palette did not; false when the whole screen may have.
+    bool changed_rows(int* y0, int* y1) const {
+        settle();
+        *y0 = dirty_y0_;
+        *y1 = dirty_y1_;
+        return dirty_y0_ != kWhole;
+    }
 
     // Pixel bytes of the current mode, width() a row (values 0..15 in mode
     // 12h, where they stand for the four planes).
-    const uint8_t* linear() const { return linear_.data(); }
-    uint8_t* linear_mutable() { touch(); return linear_.data(); }
+    const uint8_t* linear() const {
+        settle();
+        return linear_.data();
+    }
+    uint8_t* linear_mutable() {
+        settle();
+        touch();
+        return linear_.data();
+    }
     // For loops that may write nothing: the bytes without the change mark,
     // and the mark on its own once something was written.
-    uint8_t* linear_raw() { return linear_.data(); }
+    uint8_t* linear_raw() {
+        settle();
+        return linear_.data();
+    }
     void mark_changed() { touch(); }
+    // A change of rows y0..y1 alone, written through linear_raw().
+    void mark_rows(int y0, int y1) {
+        changed_ = true;
+        ++generation_;
+        planes_stale_ = true;
+        zero_ = false;
+        if (dirty_y0_ == kWhole) return;
+        dirty_y0_ = std::min(dirty_y0_, y0);
+        dirty_y1_ = std::max(dirty_y1_, y1);
+    }
+
     // Plane p of mode 12h as the card holds it (kPlaneBytes), made from the
     // pixel bytes when they changed since the last look.
     const uint8_t* plane(int p) const;
     uint8_t map_mask() const { return seq_[2] & 0x0F; }
 
 private:
-    void touch() { changed_ = true; planes_stale_ = true; zero_ = false; }
+    void mark() {
+        changed_ = true;
+        ++generation_;
+        dirty_y0_ = kWhole;
+    }
+    static constexpr int kWhole = -1, kClean = 1 << 30;
+    void touch() {
+        mark();
+        planes_stale_ = true;
+        zero_ = false;
+    }
+    void run_held() const;
+    mutable Held held_ = nullptr;
     static size_t reachable_bytes(VideoMode mode);
     static size_t cell(int col, int row) {
         // clang-format off
@@ -175,6 +247,8 @@ private:
     uint8_t dac_write_phase_ = 0, dac_read_phase_ = 0;
     Rgb666 dac_latch_{};
     bool changed_ = true;
+    uint64_t generation_ = 0;
+    int dirty_y0_ = kWhole, dirty_y1_ = -1;
     std::array<uint16_t, kTextCols * kTextRows> text_{};
     int cursor_col_ = 0, cursor_row_ = 0;
     bool text_written_ = false;

@@ -455,7 +455,10 @@ bool lee_aplicacion(const Operacion& op, const std::vector<std::string>& args, A
     for (const Parametro& p : op.parametros) obligados += p.tipo != Tipo::pesos;
     if (sueltos.size() < obligados + 2 || sueltos.size() > op.parametros.size() + 2) {
         std::string forma = nombre;
-        for (const Parametro& p : op.parametros) forma += p.tipo == Tipo::pesos ? " [" + std::string(p.nombre) + "]" : " " + std::string(p.nombre);
+        for (const Parametro& p : op.parametros) {
+            const bool opcional = p.tipo == Tipo::pesos;
+            forma.append(opcional ? " [" : " ").append(p.nombre).append(opcional ? "]" : "");
+        }
         *por_que = texto(L_("%s takes: %s INPUT OUTPUT"), nombre.c_str(), forma.c_str());
         return false;
     }

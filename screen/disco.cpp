@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "input/reloj.h"
 #include "platform/dos.h"
+#include "platform/watch.h"
 #include "screen/idioma.h"
 
 namespace {
@@ -322,14 +324,64 @@ const char* ruta_datos(const char* nombre, char* ruta, size_t tam)
     return ruta;
 }
 
+namespace {
+
+// Where a data file was found while the folders looked in stay as they
+// were: the lookup goes through every folder and the name's case, and the
+// progress window alone asks for two pointer shapes.
+struct Hallado {
+    std::string nombre;   // the name asked for
+    uint64_t cambios;     // pc::folder_changes() when found
+    bool hay;
+    std::string ruta;
+    dos::FileStamp sello;
+    int modo;
+};
+constexpr size_t kHallados = 8;
+
+// Looks in every folder lee_datos reads from, watching them first so that
+// a change from then on is seen.
+Hallado busca_datos(const char* nombre)
+{
+    char programa[PATH_MAX];
+    if (dos::host_path(".", programa, sizeof programa))
+        pc::watch_folder(programa);
+    if (dos::program_dir(programa, sizeof programa)) {
+        pc::watch_folder(programa);
+        pc::watch_folder(std::string(programa) + "/../share/pictool");
+    }
+    Hallado h{nombre, pc::folder_changes(), false, {}, {}, dos::O_RDWR};
+    // A file that is there (a stamp) is what a look for it finds.
+    if (dos::file_stamp(nombre, &h.sello)) {
+        h.hay = true;
+        h.ruta = nombre;
+        return h;
+    }
+    char ruta[PATH_MAX + 64];
+    if (junto_al_programa(nombre, ruta, sizeof ruta, &h.sello)) {
+        h.hay = true;
+        h.ruta = ruta;
+        h.modo = dos::O_RDONLY;
+    }
+    return h;
+}
+
+}  // namespace
+
 int lee_datos(const char* nombre, void* datos, int32_t tam, int16_t numero)
 {
-    // A file that is there (a stamp) is what a look for it finds.
-    dos::FileStamp sello;
-    if (dos::file_stamp(nombre, &sello))
-        return lee_dato(nombre, sello, dos::O_RDWR, datos, tam, numero);
-    char ruta[PATH_MAX + 64];
-    if (!junto_al_programa(nombre, ruta, sizeof ruta, &sello))
+    static std::vector<Hallado> hallados;
+    const uint64_t cambios = pc::folder_changes();
+    auto es = [&](const Hallado& h) { return h.cambios == cambios && h.nombre == nombre; };
+    auto it = std::find_if(hallados.begin(), hallados.end(), es);
+    if (it == hallados.end()) {
+        std::erase_if(hallados, [&](const Hallado& h) { return h.cambios != cambios; });
+        if (hallados.size() >= kHallados)
+            hallados.erase(hallados.begin());
+        hallados.push_back(busca_datos(nombre));
+        it = hallados.end() - 1;
+    }
+    if (!it->hay)
         return -1;
-    return lee_dato(ruta, sello, dos::O_RDONLY, datos, tam, numero);
+    return lee_dato(it->ruta.c_str(), it->sello, it->modo, datos, tam, numero);
 }

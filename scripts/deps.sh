@@ -11,6 +11,8 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
 missing=()
 # The window's tests: a virtual X server, keys typed into it, screenshots.
 packages+=(xvfb xdotool x11-apps)
+# The benchmarks measure against OpenCV.
+packages+=(libopencv-dev)
 # Batches over many files (README, scripts/batch_bench.sh); stb_image_resize
 # scales the pictures that are not 320 x 200.
 packages+=(parallel bc libstb-dev)

@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 export NODE_PATH=/usr/share/nodejs
 
-if [[ ! -x $root/build/pictool || ! -x $root/build/bench/bench_workbench ]]; then
+if [[ ! -x $root/build/pictool || ! -x $root/build/bench/bin/bench_workbench ]]; then
     cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$root/build" -j "$jobs" --target pictool_program bench_workbench
 fi

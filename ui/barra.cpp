@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "input/graton.h"
@@ -34,42 +36,168 @@ void dibuja_paso(int xp, int xq, int xr) {
     recuadro2(xq, 450, xr, 465);
 }
 
-// A step that moves the block forwards covers columns min(xp, xq)..xr of
-// rows 450..465 with its two bars and draws its lines inside them, so what
-// it leaves there depends on nothing but the three columns' distances: the
-// same step elsewhere is the same block of pixels, shifted. The blocks met
-// are kept and put back in one go.
-struct Paso {
-    int antes, ancho;              // xp - xq, xr - xq
-    int colores[5];                // the interface colours and the mode's last
-    std::vector<uint8_t> imagen;   // getimage of columns min(xp, xq)..xr
-};
-constexpr int kAnchoMayor = 24;
-constexpr size_t kPasos = 8;
+// The progress window is held, not drawn, while nothing looks at the
+// screen: an operation draws nothing else while it runs, so a bar that
+// comes and goes unseen need never reach the screen, and the window puts
+// back what was under it without a look. Held are the window as first
+// drawn (its pixels, the same for the same title and colours) and the band
+// of its track, rows 450..465 of its columns, as the steps leave it: a step
+// is two bars and a sunken box, drawn here as the library draws them. A run
+// of steps forwards, each erasing the block of the one before, comes to one
+// groove from the first step's start and the last step's block. Whatever
+// looks at or draws on the screen first draws what is held.
+constexpr int kIzquierda = 100, kDerecha = 500, kArriba = 430, kAbajo = 475;
+constexpr int kAncho = kDerecha - kIzquierda + 1, kAlto = kAbajo - kArriba + 1;
+constexpr int kBanda = 450, kBandaFin = 465, kFilas = kBandaFin - kBanda + 1;
 
-bool paso_guardado(int xp, int xq, int xr) {
-    static std::vector<Paso> pasos;
-    const int izquierda = std::min(xp, xq);
-    if (xr <= xq || izquierda < 0 || xr > getmaxx() || getmaxy() < 465 || xr - izquierda >= kAnchoMayor) return false;
-    const int colores[5] = {NEGRO, BLANCO, CLARO, OSCURO, getmaxcolor()};
-    for (const Paso& p : pasos)
-        if (p.antes == xp - xq && p.ancho == xr - xq && std::equal(colores, colores + 5, p.colores)) {
-            disable();   // the clock must not land in the middle
-            putimage(izquierda, 450, p.imagen.data(), COPY_PUT);
-            enable();
-            // The drawing's settings, as the steps leave them.
-            setfillstyle(SOLID_FILL, CLARO);
-            setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-            setcolor(BLANCO);
-            return true;
-        }
-    dibuja_paso(xp, xq, xr);
-    if (pasos.size() >= kPasos) pasos.erase(pasos.begin());
-    Paso p{xp - xq, xr - xq, {}, std::vector<uint8_t>(imagesize(izquierda, 450, xr, 465))};
-    std::copy(colores, colores + 5, p.colores);
-    getimage(izquierda, 450, xr, 465, p.imagen.data());
-    pasos.push_back(std::move(p));
+// The window as drawn for a title in some colours.
+struct Ventana {
+    std::string titulo;
+    uint8_t colores[5];
+    textsettingstype texto;
+    std::vector<uint8_t> pixeles = std::vector<uint8_t>(static_cast<size_t>(kAncho) * kAlto);
+};
+
+struct Retenida {
+    bool ventana = false;                 // the window itself too, not yet drawn
+    const Ventana* dibujo = nullptr;
+    uint8_t banda[kFilas][kAncho];        // the track's rows as they will be
+    bool cadena = false;                  // steps forwards not yet in `banda`
+    int xp = 0, xq = 0, xr = 0;
+    uint8_t claro = 0, oscuro = 0, negro = 0, blanco = 0;
+};
+Retenida retenida;
+
+void colores_de(uint8_t c[5]) {
+    c[0] = NEGRO;
+    c[1] = BLANCO;
+    c[2] = CLARO;
+    c[3] = OSCURO;
+    c[4] = static_cast<uint8_t>(getmaxcolor());
+}
+
+// What dibuja_paso draws, into the band (every column met lies in it).
+void paso_en_banda(Retenida& r, int xp, int xq, int xr) {
+    auto pon = [&](int x, int y, uint8_t c) { r.banda[y - kBanda][x - kIzquierda] = c; };
+    auto caja = [&](int a, int b, int y0, int y1, uint8_t c) {
+        if (a > b) std::swap(a, b);
+        for (int y = y0; y <= y1; ++y) std::memset(&r.banda[y - kBanda][a - kIzquierda], c, static_cast<size_t>(b - a + 1));
+    };
+    auto fila = [&](int y, int a, int b, uint8_t c) { caja(a, b, y, y, c); };
+    auto columna = [&](int x, int y0, int y1, uint8_t c) {
+        for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y) pon(x, y, c);
+    };
+    caja(xp, xq, kBanda, kBandaFin, r.claro);
+    caja(xp, xq, 455, 460, r.oscuro);
+    // recuadro2(xq, 450, xr, 465): a light bar, a black outline, a dark
+    // top-left inner edge and a white bottom-right one.
+    const int x1 = xq, x2 = xr, y1 = kBanda, y2 = kBandaFin;
+    caja(x1, x2, y1, y2, r.claro);
+    fila(y1, x1, x2, r.negro);
+    columna(x2, y1, y2, r.negro);
+    fila(y2, x2, x1, r.negro);
+    columna(x1, y2, y1, r.negro);
+    columna(x1 + 1, y1 + 1, y2 - 1, r.oscuro);
+    fila(y1 + 1, x1 + 1, x2 - 1, r.oscuro);
+    fila(y2 - 1, x2 - 1, x1 + 1, r.blanco);
+    columna(x2 - 1, y2 - 1, y1 + 1, r.blanco);
+}
+
+void cierra_cadena(Retenida& r) {
+    if (r.cadena) paso_en_banda(r, r.xp, r.xq, r.xr);
+    r.cadena = false;
+}
+
+void pinta_retenida() {
+    Retenida& r = retenida;
+    cierra_cadena(r);
+    if (r.ventana) {
+        static std::vector<uint8_t> todo;
+        todo = r.dibujo->pixeles;
+        for (int i = 0; i < kFilas; ++i)
+            std::memcpy(todo.data() + static_cast<size_t>(kBanda - kArriba + i) * kAncho, r.banda[i], kAncho);
+        putpixels(kIzquierda, kArriba, kDerecha, kAbajo, todo.data());
+    } else {
+        putpixels(kIzquierda, kBanda, kDerecha, kBandaFin, &r.banda[0][0]);
+    }
+    r.ventana = false;
+}
+
+// The step held (true), or to be drawn by the caller: one whose drawing
+// reaches past the window's columns (a fraction off the track), or on a
+// screen without the window's rows.
+bool paso_retenido(int xp, int xq, int xr) {
+    const int menor = std::min({xp, xq, xr}), mayor = std::max({xp, xq, xr});
+    if (menor - 1 < kIzquierda || mayor + 1 > kDerecha || getmaxx() < kDerecha || getmaxy() < kAbajo) return false;
+    Retenida& r = retenida;
+    uint8_t c[5];
+    colores_de(c);
+    const bool sigue = drawingheld(&pinta_retenida) && r.negro == c[0] && r.blanco == c[1] && r.claro == c[2] &&
+                       r.oscuro == c[3];
+    if (!sigue) {
+        // Whatever was held drawn first, then the band as the screen shows it.
+        (void)getpixel(kIzquierda, kBanda);
+        r = Retenida{false, nullptr, {}, false, 0, 0, 0, c[2], c[3], c[0], c[1]};
+        getpixels(kIzquierda, kBanda, kDerecha, kBandaFin, &r.banda[0][0]);
+        if (!holddrawing(&pinta_retenida)) return false;
+    }
+    if (xp <= xq && xq < xr && r.cadena && r.xq == xp && r.xr == xq) {
+        // Its groove joins the one held; its block replaces the one held.
+        r.xq = xq;
+        r.xr = xr;
+    } else if (xp <= xq && xq < xr) {
+        cierra_cadena(r);
+        r.cadena = true;
+        r.xp = xp;
+        r.xq = xq;
+        r.xr = xr;
+    } else {
+        cierra_cadena(r);
+        paso_en_banda(r, xp, xq, xr);
+    }
+    // The drawing's settings, as the steps leave them.
+    setfillstyle(SOLID_FILL, CLARO);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    setcolor(BLANCO);
     return true;
+}
+
+// The window drawn for real, or held when it was drawn before as it would
+// be now.
+void dibuja_ventana() {
+    static std::vector<Ventana> vistas;
+    uint8_t c[5];
+    colores_de(c);
+    textsettingstype t;
+    gettextsettings(&t);
+    auto es = [&](const Ventana& v) {
+        return v.titulo == ventana_barra.titulo && std::memcmp(v.colores, c, sizeof c) == 0 && v.texto.font == t.font &&
+               v.texto.direction == t.direction && v.texto.charsize == t.charsize && v.texto.horiz == t.horiz &&
+               v.texto.vert == t.vert;
+    };
+    const auto v = std::find_if(vistas.begin(), vistas.end(), es);
+    const bool cabe = getmaxx() >= kDerecha && getmaxy() >= kAbajo;
+    if (v != vistas.end() && cabe && t.font == DEFAULT_FONT && holddrawing(&pinta_retenida)) {
+        Retenida& r = retenida;
+        r = Retenida{true, &*v, {}, false, 0, 0, 0, c[2], c[3], c[0], c[1]};
+        for (int i = 0; i < kFilas; ++i)
+            std::memcpy(r.banda[i], v->pixeles.data() + static_cast<size_t>(kBanda - kArriba + i) * kAncho, kAncho);
+        // The settings as the drawing leaves them.
+        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+        setcolor(OSCURO);
+        setfillstyle(SOLID_FILL, OSCURO);
+        return;
+    }
+    ventana_dibuja(ventana_barra);
+    recuadro(110, 445, 490, 470);
+    setfillstyle(SOLID_FILL, OSCURO);
+    bar(115, 455, 485, 460);
+    if (!cabe || t.font != DEFAULT_FONT) return;
+    if (vistas.size() >= 4) vistas.erase(vistas.begin());
+    Ventana nueva{ventana_barra.titulo, {}, t};
+    std::memcpy(nueva.colores, c, sizeof c);
+    getpixels(kIzquierda, kArriba, kDerecha, kAbajo, nueva.pixeles.data());
+    vistas.push_back(std::move(nueva));
 }
 
 }  // namespace
@@ -88,12 +216,10 @@ int barra_x(float f) {
 void pon_barra(const char* titulo) {
     ventana_ventana(&ventana_barra, 100, 430, 500, 475, titulo, "barra.dat");
     GRaton::OcultaCursor();
-    ventana_pon(ventana_barra);
+    ventana_guarda(ventana_barra);
     {
         RelojGuard guarda;
-        recuadro(110, 445, 490, 470);
-        setfillstyle(SOLID_FILL, OSCURO);
-        bar(115, 455, 485, 460);
+        dibuja_ventana();
     }
     principio = dos::time(nullptr);
     fija_raton(3);
@@ -102,15 +228,17 @@ void pon_barra(const char* titulo) {
 
 void fija_barra(float porct) {
     RelojGuard guarda;
-    int xp = barra_x(porctantant), xq = barra_x(porctant), xr = barra_x(porct);
-    if (!paso_guardado(xp, xq, xr)) dibuja_paso(xp, xq, xr);
+    const int xp = barra_x(porctantant), xq = barra_x(porctant), xr = barra_x(porct);
+    if (!paso_retenido(xp, xq, xr)) dibuja_paso(xp, xq, xr);
     porctantant = porctant;
     porctant = porct;
 }
 
 void quita_barra() {
     GRaton::OcultaCursor();
-    ventana_quita(ventana_barra);
+    // A window never drawn leaves the screen as it was under it.
+    if (retenida.ventana && dropdrawing(&pinta_retenida)) ventana_suelta(ventana_barra);
+    else ventana_quita(ventana_barra);
     final = dos::time(nullptr);
     float transcurrido = static_cast<float>(dos::difftime(final, principio));
     char texto[80];

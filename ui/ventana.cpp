@@ -1,10 +1,12 @@
 #include "ui/ventana.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,17 +66,60 @@ bool llenas(const ventana_tira tiras[5]) {
     return true;
 }
 
-// Room for five records of tam bytes, kept from one window to the next.
-uint8_t* cinco_registros(unsigned tam) {
-    static std::vector<uint8_t> registros;
-    if (registros.size() < 5u * tam) registros.resize(5u * tam);
-    return registros.data();
+// The save files: the run's own, read by nobody else, so they live in
+// memory, never in the current folder, which is the user's and which the
+// file manager moves. Each grows as a file written record by record does
+// and is never cut short. A window's own save is kept as the pixels under
+// it, which put back in one go; its records are made from them only when
+// the file is looked at, or read by another window of that name.
+struct Guardado {
+    std::vector<uint8_t> bytes;    // the file, when not `crudo`
+    bool crudo = false;
+    Area area{};                   // the window's, when `crudo`
+    unsigned tam = 0;
+    int maxcolor = 0;              // of the screen the pixels came from
+    unsigned propios[5] = {};      // each strip's block size there
+    std::vector<uint8_t> pixeles;  // area's rows
+    std::vector<uint8_t> antes;    // the strip buffer as it was (record 0's tail)
+};
+
+std::map<std::string, Guardado, std::less<>>& guardados() {
+    static std::map<std::string, Guardado, std::less<>> g;
+    return g;
 }
 
-// Where a window's save file lives: in the run's own scratch folder, never
-// in the current folder, which is the user's and which the file manager
-// moves. False when there is none: nothing is saved or restored then.
-bool guardado(const ventanas& v, char* ruta, size_t tam) { return dos::scratch_path(v.fichero, ruta, tam); }
+// The records of a kept area, as the strip buffer holds each in turn: a
+// strip narrower than the widest leaves the bytes before it there past its
+// own.
+void a_bytes(Guardado* g) {
+    if (!g->crudo) return;
+    g->crudo = false;
+    const Area& a = g->area;
+    ventana_tira tiras[5];
+    ventana_tiras(a.x1, a.x2, tiras);
+    const unsigned tam = g->tam;
+    if (g->bytes.size() < 5u * tam) g->bytes.resize(5u * tam);
+    const int alto = a.y2 - a.y1 + 1;
+    const size_t ancho = static_cast<size_t>(a.x2 - a.x1 + 1);
+    const uint8_t* antes = g->antes.data();
+    for (int k = 0; k < 5; ++k) {
+        uint8_t* r = g->bytes.data() + static_cast<size_t>(k) * tam;
+        const unsigned propio = g->propios[k];
+        if (propio < tam) std::memcpy(r + propio, antes + propio, tam - propio);
+        pixelimage(tiras[k].x2 - tiras[k].x1 + 1, alto, g->pixeles.data() + (tiras[k].x1 - a.x1), ancho, g->maxcolor, r);
+        antes = r;
+    }
+    g->pixeles = {};
+    g->antes = {};
+}
+
+// Record k of size tam written into save file f.
+void escribe_registro(Guardado* f, const void* datos, unsigned tam, size_t k) {
+    a_bytes(f);
+    const size_t desde = k * tam;
+    if (f->bytes.size() < desde + tam) f->bytes.resize(desde + tam);
+    std::memcpy(f->bytes.data() + desde, datos, tam);
+}
 
 void copia_campo(char* dst, size_t cap, const char* src, const char* queja) {
     size_t n = std::strlen(src);
@@ -94,11 +139,15 @@ void ventana_ventana(ventanas* v, int _x1, int _y1, int _x2, int _y2, const char
 }
 
 void ventana_pon(ventanas v) {
+    ventana_guarda(v);
+    ventana_dibuja(v);
+}
+
+void ventana_guarda(ventanas v) {
     RelojGuard guarda;
     if (ventana_vigia != nullptr) ventana_vigia(v, true);
     Area a = area_en_pantalla(v);
-    char ruta[PATH_MAX];
-    if (!a.vacia && guardado(v, ruta, sizeof ruta)) {
+    if (!a.vacia) {
         ventana_tira tiras[5];
         ventana_tiras(a.x1, a.x2, tiras);
         unsigned tam = tam_registro(a, tiras);
@@ -109,32 +158,41 @@ void ventana_pon(ventanas v) {
                 closegraph();
                 error(N_("Insuficiente memoria para almacenar la ventana"), 0);
             }
+            Guardado& g = guardados()[v.fichero];
             if (llenas(tiras)) {
-                // The five records as the strip buffer holds each in turn,
-                // written in one go: a strip narrower than the widest
-                // leaves the bytes before it there past its own.
-                uint8_t* registros = cinco_registros(tam);
-                const uint8_t* antes = static_cast<const uint8_t*>(buffer);
-                for (int k = 0; k < 5; ++k) {
-                    uint8_t* r = registros + static_cast<size_t>(k) * tam;
-                    const unsigned propio = imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2);
-                    if (propio < tam) std::memcpy(r + propio, antes + propio, tam - propio);
-                    getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, r);
-                    antes = r;
+                // What a longer file holds past these records stays.
+                if (g.crudo && g.tam > tam) a_bytes(&g);
+                g.crudo = true;
+                g.area = a;
+                g.tam = tam;
+                g.maxcolor = getmaxcolor();
+                for (int k = 0; k < 5; ++k) g.propios[k] = imagesize(tiras[k].x1, a.y1, tiras[k].x2, a.y2);
+                g.pixeles.resize(static_cast<size_t>(a.x2 - a.x1 + 1) * static_cast<size_t>(a.y2 - a.y1 + 1));
+                getpixels(a.x1, a.y1, a.x2, a.y2, g.pixeles.data());
+                // Record 0 narrower than the widest leaves the buffer's
+                // bytes past its own.
+                if (imagesize(tiras[0].x1, a.y1, tiras[0].x2, a.y2) < tam) {
+                    const auto* b = static_cast<const uint8_t*>(buffer);
+                    g.antes.assign(b, b + tam);
+                } else {
+                    g.antes.assign(tam, 0);
                 }
-                escribe_registros(ruta, registros, static_cast<int32_t>(tam), 5);
             } else {
                 for (int16_t k = 0; k < 5; ++k) {
                     // Windows under 5 columns have empty strips; they keep
                     // their record number but store nothing.
                     if (tiras[k].x1 > tiras[k].x2) continue;
                     getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
-                    escribe_en_disco(ruta, buffer, tam, k);
+                    escribe_registro(&g, buffer, tam, static_cast<size_t>(k));
                 }
             }
             farfree(buffer);
         }
     }
+}
+
+void ventana_dibuja(ventanas v) {
+    RelojGuard guarda;
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     recuadro(v.x1, v.y1, v.x2, v.y2);
     recuadro(v.x1, v.y1, v.x2, v.y1 + 15);
@@ -144,8 +202,7 @@ void ventana_pon(ventanas v) {
 void ventana_quita(ventanas v) {
     RelojGuard guarda;
     Area a = area_en_pantalla(v);
-    char ruta[PATH_MAX];
-    if (a.vacia || !guardado(v, ruta, sizeof ruta)) return;
+    if (a.vacia) return;
     ventana_tira tiras[5];
     ventana_tiras(a.x1, a.x2, tiras);
     unsigned tam = tam_registro(a, tiras);
@@ -155,31 +212,32 @@ void ventana_quita(ventanas v) {
         closegraph();
         error(N_("Insuficiente Memoria para almacenar la imagen"), 0);
     }
-    // Read in one go when all five records are there; what the file held
-    // of each then takes its place in the strip buffer as a read of that
-    // record alone would.
-    const bool juntos = llenas(tiras);
-    uint8_t* registros = juntos ? cinco_registros(tam) : nullptr;
-    const int32_t leidos = juntos ? lee_registros(ruta, registros, static_cast<int32_t>(tam), 5) : 0;
-    for (int16_t k = 0; k < 5; ++k) {
+    // A missing save file restores nothing and leaves the screen as is.
+    const auto f = guardados().find(v.fichero);
+    if (f != guardados().end() && f->second.crudo) {
+        Guardado& g = f->second;
+        if (g.tam == tam && g.maxcolor == getmaxcolor() && g.area.x1 == a.x1 && g.area.y1 == a.y1 && g.area.x2 == a.x2 && g.area.y2 == a.y2) {
+            putpixels(a.x1, a.y1, a.x2, a.y2, g.pixeles.data());
+            farfree(buffer);
+            if (ventana_vigia != nullptr) ventana_vigia(v, false);
+            return;
+        }
+        a_bytes(&g);
+    }
+    const std::vector<uint8_t>* registros = f == guardados().end() ? nullptr : &f->second.bytes;
+    for (int16_t k = 0; registros != nullptr && k < 5; ++k) {
         if (tiras[k].x1 > tiras[k].x2) continue;
-        // A missing save file restores nothing and leaves the screen as is.
-        if (leidos == -1) break;
-        // Start from what is on the screen now: a short record then puts
-        // back the same pixels instead of whatever the heap held. A whole
-        // one leaves nothing of it.
-        const int32_t desde = static_cast<int32_t>(k) * static_cast<int32_t>(tam);
-        const int32_t hay = juntos ? std::clamp<int32_t>(leidos - desde, 0, static_cast<int32_t>(tam)) : 0;
+        // What the file holds of record k, as a read of it would give.
+        const size_t desde = static_cast<size_t>(k) * tam;
+        const size_t hay = std::min<size_t>(registros->size() - std::min(registros->size(), desde), tam);
         const void* bloque = buffer;
-        if (hay == static_cast<int32_t>(tam)) {
-            bloque = registros + desde;
+        if (hay == tam) {
+            bloque = registros->data() + desde;
         } else {
+            // Start from what is on the screen now: a short record then
+            // puts back the same pixels instead of whatever the heap held.
             getimage(tiras[k].x1, a.y1, tiras[k].x2, a.y2, buffer);
-            if (juntos) {
-                if (hay > 0) std::memcpy(buffer, registros + desde, static_cast<size_t>(hay));
-            } else if (lee_de_disco(ruta, buffer, tam, k) == -1) {
-                break;
-            }
+            if (hay > 0) std::memcpy(buffer, registros->data() + desde, hay);
         }
         // Only a block of the strip's own size is put back: a record whose
         // header claims more than was saved is not read past its end.
@@ -187,6 +245,36 @@ void ventana_quita(ventanas v) {
     }
     farfree(buffer);
     if (ventana_vigia != nullptr) ventana_vigia(v, false);
+}
+
+void ventana_suelta(ventanas v) {
+    // The strip buffer all the same: a removal that would run short of
+    // memory still does.
+    Area a = area_en_pantalla(v);
+    ventana_tira tiras[5];
+    ventana_tiras(a.x1, a.x2, tiras);
+    const unsigned tam = a.vacia ? 0 : tam_registro(a, tiras);
+    if (tam != 0) {
+        void* buffer = farmalloc(tam);
+        if (buffer == nullptr) {
+            closegraph();
+            error(N_("Insuficiente Memoria para almacenar la imagen"), 0);
+        }
+        farfree(buffer);
+    }
+    if (ventana_vigia != nullptr) ventana_vigia(v, false);
+}
+
+std::vector<uint8_t>* ventana_guardado(const char* fichero) {
+    const auto f = guardados().find(fichero);
+    if (f == guardados().end()) return nullptr;
+    a_bytes(&f->second);
+    return &f->second.bytes;
+}
+
+void ventana_olvida(const char* fichero) {
+    const auto f = guardados().find(fichero);
+    if (f != guardados().end()) guardados().erase(f);
 }
 
 namespace {
@@ -209,7 +297,10 @@ void linea_mensaje(const char* texto) {
 void mensaje(const char* texto, int para) {
     GRaton::OcultaCursor();
     std::fputs("\a", stdout);
-    std::fflush(stdout);
+    // A terminal rings now; a pipe or a file gets the bell in its place
+    // among the rest of the output without a write of its own.
+    static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    if (terminal) std::fflush(stdout);
     linea_mensaje(texto);
     if (para == 0) {
         discard_keys();

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-// fichero names the window's save file; it is kept in the run's own
-// scratch folder (dos::scratch_path), removed when the program ends.
+// fichero names the window's save file; it is the run's own, kept in
+// memory, gone when the program ends.
 struct ventanas {
     int16_t x1, y1, x2, y2;
     char titulo[100];
@@ -27,7 +28,19 @@ extern ventana_vigia_t ventana_vigia;
 
 void ventana_ventana(ventanas* v, int _x1, int _y1, int _x2, int _y2, const char* cad, const char* cad2);
 void ventana_pon(ventanas v);
+// ventana_pon's two halves: the screen under the window saved, then the
+// window drawn.
+void ventana_guarda(ventanas v);
+void ventana_dibuja(ventanas v);
 void ventana_quita(ventanas v);
+// ventana_quita of a window whose drawing never reached the screen (it was
+// held, and dropped): the screen already shows what was under it.
+void ventana_suelta(ventanas v);
+// The save file of that name as ventana_pon wrote it (five records, each of
+// the widest strip's block size), nullptr when none was written; tests look
+// at it or damage it. ventana_olvida removes it.
+std::vector<uint8_t>* ventana_guardado(const char* fichero);
+void ventana_olvida(const char* fichero);
 // The message line; para 0 waits for one key (both codes of an extended
 // key), taken from the keys pressed after the call.
 void mensaje(const char* texto, int para);

@@ -159,4 +159,152 @@ TEST_P(Image, ABlockIsPutOnlyWhenItFitsTheSizeGiven) {
     }
 }
 
+// The block layout, row by row: 16 colours two pixels a byte (left pixel
+// high), 256 colours a byte each; pixelimage makes the block of pixels held
+// anywhere, getpixels and putpixels move them out and in, clipped.
+TEST_P(Image, BlockLayoutAndPixelsOutAndIn) {
+    const bool packed = getmaxcolor() == 15;
+    for (int w : {1, 15, 16, 17, 31, 32, 33, 47, 64, 81}) {
+        SCOPED_TRACE(w);
+        cleardevice();
+        paint(3, 7, 3 + w - 1, 7 + 4);
+        const auto block = grab(3, 7, 3 + w - 1, 7 + 4);
+        const size_t rb = packed ? static_cast<size_t>(w + 1) / 2 : static_cast<size_t>(w);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t b = block[8 + static_cast<size_t>(y) * rb + static_cast<size_t>(packed ? x / 2 : x)];
+                const unsigned v = !packed ? b : (x & 1) ? (b & 0x0F) : (b >> 4);
+                ASSERT_EQ(v, getpixel(3 + x, 7 + y)) << x << "," << y;
+            }
+        std::vector<uint8_t> px(static_cast<size_t>(w) * 5);
+        getpixels(3, 7, 3 + w - 1, 7 + 4, px.data());
+        std::vector<uint8_t> made(block.size(), kCanary);
+        pixelimage(w, 5, px.data(), static_cast<size_t>(w), getmaxcolor(), made.data());
+        EXPECT_TRUE(std::equal(made.begin(), made.begin() + imagesize(0, 0, w - 1, 4), block.begin()));
+        EXPECT_EQ(made[imagesize(0, 0, w - 1, 4)], kCanary);
+        // The block of the other driver is its own size.
+        std::vector<uint8_t> otro(imagesize(0, 0, w - 1, 4) * 2 + 16, kCanary);
+        pixelimage(w, 5, px.data(), static_cast<size_t>(w), packed ? 255 : 15, otro.data());
+        const size_t otro_tam = 8 + 5 * (packed ? static_cast<size_t>(w) : static_cast<size_t>(w + 1) / 2);
+        EXPECT_EQ(otro[otro_tam], kCanary);
+        EXPECT_NE(otro[otro_tam - 1], kCanary);
+        putpixels(200, 50, 200 + w - 1, 54, px.data());
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < w; ++x) ASSERT_EQ(getpixel(200 + x, 50 + y), getpixel(3 + x, 7 + y));
+    }
+    // Off the screen nothing is read or written; values past the mode's last
+    // colour keep only its bits.
+    cleardevice();
+    const std::vector<uint8_t> blanco(4 * 4, 0xFF);
+    putpixels(getmaxx() - 1, -2, getmaxx() + 2, 1, blanco.data());
+    EXPECT_EQ(count_of(getmaxcolor()), 4);
+    std::vector<uint8_t> fuera(4 * 4, kCanary);
+    getpixels(-2, getmaxy() - 1, 1, getmaxy() + 2, fuera.data());
+    EXPECT_EQ(fuera[0], kCanary);
+    EXPECT_EQ(fuera[2 + 4], 0u);
+    EXPECT_EQ(fuera[2 + 12], kCanary);
+}
+
+// A held drawing runs before anything reads or changes the screen, once;
+// holding another runs the first; a new screen forgets it.
+int veces = 0;
+void marca() {
+    ++veces;
+    putpixel(1, 1, 5);
+}
+void otra() { putpixel(2, 2, 6); }
+
+TEST_P(Image, AHeldDrawingRunsBeforeAnythingTouchesTheScreen) {
+    struct Caso {
+        const char* que;
+        void (*toca)();
+    } casos[] = {
+        {"getpixel", [] { EXPECT_EQ(getpixel(1, 1), 5u); }},
+        {"putpixel over it",
+         [] {
+             putpixel(1, 1, 3);
+             EXPECT_EQ(getpixel(1, 1), 3u);
+         }},
+        {"bar", [] { bar(0, 0, 0, 0); }},
+        {"getimage", [] { (void)grab(0, 0, 3, 3); }},
+        {"frame", [] { EXPECT_NE(pc::machine().frame().pixels[641], 0u); }},
+        {"another held", [] { EXPECT_TRUE(holddrawing(&otra)); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        cleardevice();
+        veces = 0;
+        ASSERT_TRUE(holddrawing(&marca));
+        EXPECT_TRUE(drawingheld(&marca));
+        EXPECT_EQ(veces, 0);
+        setcolor(2);   // the settings are not the screen
+        EXPECT_EQ(veces, 0);
+        c.toca();
+        EXPECT_EQ(veces, 1);
+        EXPECT_FALSE(drawingheld(&marca));
+        (void)getpixel(0, 0);
+        EXPECT_EQ(veces, 1);
+    }
+    EXPECT_EQ(getpixel(1, 1), 5u);   // the last case: held first, then `otra`
+    EXPECT_EQ(getpixel(2, 2), 6u);
+    ASSERT_TRUE(holddrawing(&marca));
+    veces = 0;
+    start(GetParam());
+    EXPECT_FALSE(drawingheld(&marca));
+    (void)getpixel(1, 1);
+    EXPECT_EQ(veces, 0);
+}
+
+// Every drawing tells the card which rows it changed (the window then
+// redraws those alone): no pixel changes outside the rows it names.
+TEST_P(Image, DrawingsNameTheRowsTheyChange) {
+    struct Caso {
+        const char* que;
+        void (*dibuja)();
+    } casos[] = {
+        {"line", [] { line(10, 40, 300, 90); }},
+        {"steep line", [] { line(400, 300, 410, 100); }},
+        {"vertical line", [] { line(50, 20, 50, 200); }},
+        {"thick line", [] {
+             setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+             line(10, 100, 200, 100);
+             setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+         }},
+        {"dotted line", [] {
+             setlinestyle(DOTTED_LINE, 0, NORM_WIDTH);
+             line(10, 150, 200, 170);
+             setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+         }},
+        {"bar", [] { bar(100, 300, 400, 320); }},
+        {"patterned bar", [] {
+             setfillstyle(HATCH_FILL, 3);
+             bar(100, 200, 300, 230);
+             setfillstyle(SOLID_FILL, 1);
+         }},
+        {"circle", [] { circle(300, 240, 50); }},
+        {"pieslice", [] { pieslice(615, 400, 0, 360, 19); }},
+        {"text", [] { outtextxy(20, 455, "Tiempo = 3.000000"); }},
+        {"putpixels", [] {
+             const std::vector<uint8_t> px(30 * 4, 9);
+             putpixels(5, 470, 34, 473, px.data());
+         }},
+        {"off the screen", [] { line(-50, -20, 20, 10); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        cleardevice();
+        setcolor(getmaxcolor());
+        const std::vector<uint8_t> antes(vga().linear(), vga().linear() + 640 * 480);
+        vga().clear_changed();
+        c.dibuja();
+        int y0 = 0, y1 = 0;
+        if (!vga().changed_rows(&y0, &y1)) continue;   // the whole screen named
+        const uint8_t* ahora = vga().linear();
+        for (int y = 0; y < 480; ++y) {
+            if (y >= y0 && y <= y1) continue;
+            ASSERT_TRUE(std::equal(ahora + y * 640, ahora + y * 640 + 640, antes.begin() + y * 640)) << "row " << y;
+        }
+    }
+}
+
 BGI_BOTH_DRIVERS(Image);

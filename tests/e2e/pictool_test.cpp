@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -266,31 +267,39 @@ TEST(Pictool, APictureUnderALongPathIsExportedBesideIt) {
     EXPECT_FALSE(fs::exists(s / "Noname.png"));
 }
 
-TEST(Pictool, ASignalLeavesNoScratchFolderBehind) {
-    // A menu opened and closed leaves its save file in the scratch folder;
-    // then the workbench waits, idle, until it is signalled.
-    const std::string guion = "key 1\nwait 100\nclick 100 100\nclick 100 100 right\nwait 86400000\n";
+TEST(Pictool, ASignalLeavesNothingBehind) {
+    // A menu opened and closed (its save kept by the run), a snapshot to say
+    // so; then the workbench waits, idle, until it is signalled.
+    const std::string guion = "key 1\nwait 100\nclick 100 100\nclick 100 100 right\nwait 100\nsnap listo.png\n"
+                              "wait 86400000\n";
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         Sesion s("pictool_senal");
         const std::string tmp = s / "tmp";
         fs::create_directory(tmp);
         e2e::write_file(s / "guion.txt", guion);
-        bool vista = false;
+        auto nombres = [&] {
+            std::set<std::string> n;
+            for (const auto& d : fs::directory_iterator(s / "")) n.insert(d.path().filename().string());
+            return n;
+        };
+        std::set<std::string> antes = nombres();
+        bool visto = false;
         auto mata = [&](int pid) {
-            // Until the save file is there (a minute at most: the test's limit).
-            for (int i = 0; i < 60000 && !vista; ++i) {
-                for (const auto& d : fs::directory_iterator(tmp))
-                    vista = vista || fs::exists(d.path() / "temp.dat");
-                if (!vista) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Until the snapshot is there (a minute at most: the test's limit).
+            for (int i = 0; i < 60000 && !visto; ++i) {
+                visto = fs::exists(s / "listo.png");
+                if (!visto) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             ::kill(pid, sig);
         };
         auto r = e2e::run(kTool, {"--no-intro", "PAISAJE.TGA"}, s / "", "",
                           {{"PIC_INPUT", s / "guion.txt"}, {"PIC_DRIVES", "C:=" + (s / "")}, {"TMPDIR", tmp}},
                           {.running = mata});
-        EXPECT_TRUE(vista) << sig;
+        EXPECT_TRUE(visto) << sig;
         EXPECT_EQ(r.status, 128 + sig) << r.err;
         EXPECT_TRUE(fs::is_empty(tmp)) << sig;
+        antes.insert("listo.png");
+        EXPECT_EQ(nombres(), antes) << sig;
     }
 }
 

@@ -230,6 +230,57 @@ TEST(Media, MeanAndPopulationDeviation) {
     }
 }
 
+// The deviation is the float sum, pixel by pixel in order, of the squared
+// distances to the mean, as the coprocessor added them: bit for bit, over
+// pictures of few and of many levels, whole and in parts.
+TEST(Media, DeviationIsThePixelByPixelFloatSum) {
+    arranca_niveles(Modo::C256);
+    struct Caso {
+        int niveles, x1, y1, x2, y2;
+    };
+    const Caso casos[] = {
+        {16, 0, 0, 320, 200}, {256, 0, 0, 320, 200}, {64, 3, 5, 317, 199},
+        {256, 100, 50, 101, 51}, {2, 0, 0, 320, 200}, {256, 7, 0, 29, 200},
+    };
+    uint32_t semilla = 7;
+    for (const Caso& c : casos) {
+        Ranuras m;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                semilla = semilla * 1103515245u + 12345u;
+                const int v = (x / 3 + y / 2 + static_cast<int>(semilla >> 28)) % c.niveles;
+                m.arriba[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)] = static_cast<uint8_t>(v);
+            }
+        m.selecciona(c.x1, c.y1, c.x2, c.y2);
+        float med = -1, desv = -1;
+        media(m.i1, &med, &desv);
+        // The sums as written: one float rounding a pixel.
+        float suma = 0.0f;
+        for (int y = c.y1; y < c.y2; ++y)
+            for (int x = c.x1; x < c.x2; ++x)
+                suma = static_cast<float>(suma + static_cast<long double>(m.arriba[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)]));
+        const auto cuenta = static_cast<float>((c.x2 - c.x1) * (c.y2 - c.y1));
+        const auto esperada = static_cast<float>(suma / static_cast<long double>(cuenta));
+        float d[256];
+        for (int v = 0; v < 256; ++v) {
+            const long double e = v - static_cast<long double>(esperada);
+            d[v] = static_cast<float>(e * e / cuenta);
+        }
+        suma = 0.0f;
+        for (int y = c.y1; y < c.y2; ++y)
+            for (int x = c.x1; x < c.x2; ++x)
+                suma = static_cast<float>(suma + static_cast<long double>(d[m.arriba[static_cast<size_t>(y) * 320 + static_cast<size_t>(x)]]));
+        const auto desviada = static_cast<float>(std::sqrt(static_cast<long double>(suma)));
+        auto bits = [](float f) {
+            uint32_t b;
+            std::memcpy(&b, &f, sizeof b);
+            return b;
+        };
+        EXPECT_EQ(bits(med), bits(esperada)) << c.niveles << " " << c.x1;
+        EXPECT_EQ(bits(desv), bits(desviada)) << c.niveles << " " << c.x1;
+    }
+}
+
 TEST(Entropia, ShownOnTheMessageLine) {
     struct Caso {
         Modo modo;

@@ -270,5 +270,13 @@ TEST(CambioNiveles, MapsTheRectangleBetweenExclusiveUnsignedBounds) {
         auto mismo_buffer = pic;
         cambioNiveles(tabla_prueba, mismo_buffer.data(), 0, 0, 320, 200, mismo_buffer.data());
         for (int i = 0; i < 64000; ++i) ASSERT_EQ(mismo_buffer[i], 255 - pic[i]);
+        // A table with no pattern, every level of the picture met.
+        int8_t azar[256];
+        uint32_t semilla = 3;
+        for (int8_t& v : azar) v = static_cast<int8_t>((semilla = semilla * 1103515245u + 12345u) >> 24);
+        std::vector<uint8_t> todos(64000), destino(64000);
+        for (int i = 0; i < 64000; ++i) todos[i] = static_cast<uint8_t>(i * 7 + i / 320);
+        cambioNiveles(azar, todos.data(), 0, 0, 320, 200, destino.data());
+        for (int i = 0; i < 64000; ++i) ASSERT_EQ(destino[i], static_cast<uint8_t>(azar[todos[i]])) << i;
     });
 }

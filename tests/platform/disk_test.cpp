@@ -21,6 +21,7 @@
 #include "platform/disk_impl.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/watch.h"
 #include "headless.h"
 #include "tests/support/ficheros.h"
 
@@ -667,6 +668,71 @@ TEST_F(DiskTree, ListingsFollowChangesMadeRightAfterThem) {
     EXPECT_EQ(h, root_ + "/c/DATOS/new picture 1.vev");
     EXPECT_TRUE(d.resolve("NEWPIC~1.VEV", &h));
     EXPECT_EQ(h, root_ + "/c/DATOS/new picture 00.vev");
+}
+
+// A search for folders alone finds what a search finds of folders, links
+// to folders among them, and nothing else.
+TEST_F(DiskTree, FolderSearchesFindTheFoldersOfASearch) {
+    pc::Disk disk(table());
+    auto& d = disk.impl();
+    fs::create_directory(root_ + "/c/DATOS/.oculta");
+    fs::create_directory_symlink("SUB", root_ + "/c/DATOS/enlace");
+    fs::create_symlink("Foto.vev", root_ + "/c/DATOS/foto2.vev");
+    ASSERT_EQ(d.change_dir("C:\\DATOS"), 0);
+    for (int attrib : {0x3F, 0x37, 0x10, 0x00}) {
+        Found todas = find_all(d, "*.*", attrib), carpetas;
+        std::erase_if(todas, [](const auto& e) { return (e.second & FA_DIREC) == 0; });
+        ffblk f{};
+        for (int rc = d.findfirst("*.*", &f, attrib, true); rc == 0; rc = d.findnext(&f)) carpetas.emplace_back(f.ff_name, f.ff_attrib);
+        EXPECT_EQ(carpetas, todas) << attrib;
+    }
+    EXPECT_FALSE(find_all(d, "*.*", 0x3F).empty());
+}
+
+// A watched folder's changes move the count on, from this process or a
+// child's (whose signal may come a moment later), and nothing else does: a
+// cache keyed on it holds while the folders stand still.
+TEST_F(DiskTree, WatchedFoldersCountTheirChanges) {
+    const std::string datos = root_ + "/c/DATOS";
+    ASSERT_TRUE(pc::watch_folder(datos));
+    EXPECT_FALSE(pc::watch_folder(root_ + "/no/such"));
+    const uint64_t quieto = pc::folder_changes();
+    EXPECT_EQ(pc::folder_changes(), quieto);
+    put(root_ + "/c/ro.txt", "elsewhere");   // a folder not watched
+    EXPECT_EQ(pc::folder_changes(), quieto);
+    std::string leido;
+    std::ifstream(datos + "/Foto.vev") >> leido;
+    EXPECT_EQ(pc::folder_changes(), quieto) << "reading changes nothing";
+    const std::pair<const char*, void (*)(const std::string&)> cambios[] = {
+        {"made", [](const std::string& d) { put(d + "/nuevo.dat", "n"); }},
+        {"rewritten", [](const std::string& d) { put(d + "/nuevo.dat", "m"); }},
+        {"permissions", [](const std::string& d) { ::chmod((d + "/nuevo.dat").c_str(), 0600); }},
+        {"renamed", [](const std::string& d) { fs::rename(d + "/nuevo.dat", d + "/otro.dat"); }},
+        {"removed", [](const std::string& d) { fs::remove(d + "/otro.dat"); }},
+        {"by a child", [](const std::string& d) {
+             const pid_t hijo = ::fork();
+             if (hijo == 0) {
+                 std::ofstream(d + "/hijo.dat") << "h";
+                 ::_exit(0);
+             }
+             int st = 0;
+             ::waitpid(hijo, &st, 0);
+         }},
+    };
+    uint64_t antes = quieto;
+    for (auto& [que, cambia] : cambios) {
+        cambia(datos);
+        uint64_t ahora = pc::folder_changes();
+        for (int i = 0; i < 500 && ahora == antes; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ahora = pc::folder_changes();
+        }
+        EXPECT_NE(ahora, antes) << que;
+        EXPECT_EQ(pc::folder_changes(), ahora) << que;
+        antes = ahora;
+    }
+    pc::folders_moved();
+    EXPECT_NE(pc::folder_changes(), antes);
 }
 
 TEST_F(DiskTree, TheScratchFolderGoesWithTheDisk) {

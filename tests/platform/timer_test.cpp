@@ -8,6 +8,8 @@
 
 #include "headless.h"
 #include "platform/devices.h"
+#include "platform/machine.h"
+#include "platform/vga.h"
 
 using testing_pc::headless;
 using testing_pc::headless_config;
@@ -114,6 +116,61 @@ TEST(Tick, HeldWhileMaskedDeliveredAfter) {
     EXPECT_EQ(g_ticks, 0);
     enable();
     EXPECT_EQ(g_ticks, 10);
+}
+
+// A program waiting for input is woken at the ticks its routine draws in
+// once it has seen two of them, is left asleep for the rest, and learns
+// again when the routine changes its pace or stops drawing; every tick
+// still runs, in order, and so does every tick while it polls the timer.
+int g_cada = 18;
+void drawing_tick() {
+    ++g_ticks;
+    if (g_cada != 0 && g_ticks % g_cada == 0) pc::machine().vga().put_pixel(0, 0, static_cast<uint8_t>(g_ticks));
+}
+
+TEST(Tick, AWaitEndsAtTheTicksThatDraw) {
+    pc::Machine& m = headless();
+    m.vga().set_mode(pc::VideoMode::Vesa640x480);   // something to draw on
+    reset_counters();
+    g_cada = 18;
+    setvect(0x1C, &drawing_tick);
+    auto espera = [&] { return m.ms_until_visible(1000); };
+    auto tick_de = [](uint64_t t) { return pc::Timer::first_ms_of_tick(t); };
+    // Ticks one at a time until two drew.
+    for (int i = 0; i < 36; ++i) {
+        EXPECT_LE(espera(), 55u) << i;
+        m.clock().advance_ms(55);
+        m.service();
+    }
+    // Then straight to the next tick that draws: every tick runs there.
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        const uint64_t t = m.timer().ticks(), siguiente = (t / 18 + 1) * 18;
+        EXPECT_EQ(espera(), tick_de(siguiente) - m.clock().now_ms()) << vuelta;
+        m.clock().advance_ms(espera());
+        m.service();
+        EXPECT_EQ(static_cast<uint64_t>(g_ticks), siguiente);
+    }
+    // A routine that draws at another pace: it is learnt from the ticks it
+    // drew in, whenever they ran.
+    g_cada = 7;
+    for (int i = 0; i < 3; ++i) {
+        m.clock().advance_ms(espera());
+        m.service();
+    }
+    const uint64_t t = m.timer().ticks();
+    EXPECT_EQ(espera(), tick_de((t / 7 + 1) * 7) - m.clock().now_ms());
+    // One that never draws: a wait as long as allowed, after two seconds.
+    g_cada = 0;
+    m.clock().advance_ms(espera());
+    m.service();
+    for (int i = 0; i < 40; ++i) {
+        m.clock().advance_ms(55);
+        m.service();
+    }
+    EXPECT_EQ(espera(), 1000u);
+    EXPECT_EQ(m.ms_until_work(1000), tick_de(m.timer().ticks() + 1) - m.clock().now_ms()) << "a delay sees every tick";
+    setvect(0x1C, nullptr);
+    EXPECT_EQ(espera(), 1000u);
 }
 
 TEST(Tick, NeverReentered) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "platform/cpu.h"
 #include "platform/font8x8.h"
 #include "platform/vga.h"
 
@@ -41,6 +42,44 @@ TEST(Planar, BlockWriteHonoursTheMask) {
     EXPECT_EQ(m.vga().get_pixel(0, 10), 2);
     EXPECT_EQ(m.vga().get_pixel(4, 10), 0);
     EXPECT_EQ(m.vga().get_pixel(12, 10), 2);
+}
+
+// Blocks of every length into every mask over a busy screen: the same pixel
+// bytes with the vector path and with the plain one, each pixel's bit of a
+// masked plane from its byte, the other planes kept.
+TEST(Planar, BlockWritesWithAndWithoutVectors) {
+    std::vector<uint8_t> datos(300);
+    for (size_t i = 0; i < datos.size(); ++i) datos[i] = static_cast<uint8_t>(i * 37 + (i >> 3));
+    std::vector<uint8_t> pantallas[2];
+    for (const bool plain : {false, true}) {
+        pc::force_plain_code(plain);
+        pc::Vga vga;
+        vga.set_mode(pc::VideoMode::Planar640x480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) vga.put_pixel(x, y, static_cast<uint8_t>((x * 7 + y * 3) & 15));
+        uint32_t offset = 3;
+        for (int mask = 0; mask < 16; ++mask)
+            for (size_t n : {size_t{1}, size_t{3}, size_t{4}, size_t{7}, size_t{40}, size_t{299}}) {
+                vga.out(0x3C4, 2);
+                vga.out(0x3C5, static_cast<uint8_t>(mask));
+                vga.window_write_block(offset, datos.data(), n);
+                offset += 331;
+            }
+        pantallas[plain] = std::vector<uint8_t>(vga.linear(), vga.linear() + 640 * 480);
+    }
+    pc::force_plain_code(false);
+    EXPECT_TRUE(pantallas[0] == pantallas[1]);
+    // The plain code's rule, for one byte: mask 0101b, value 10000001b.
+    pc::Vga vga;
+    vga.set_mode(pc::VideoMode::Planar640x480);
+    for (int x = 0; x < 8; ++x) vga.put_pixel(x, 0, 0x0F);
+    vga.out(0x3C4, 2);
+    vga.out(0x3C5, 0x05);
+    const uint8_t b = 0x81;
+    vga.window_write_block(0, &b, 1);
+    EXPECT_EQ(vga.get_pixel(0, 0), 0x0F);
+    EXPECT_EQ(vga.get_pixel(1, 0), 0x0A);
+    EXPECT_EQ(vga.get_pixel(7, 0), 0x0F);
 }
 
 // The four 640-byte rows that contain a 64 KB bank boundary.

@@ -102,14 +102,17 @@ TEST(BarraX, EdgeOfTheBlockAsInExtendedPrecision) {
     for (float f : fs) ASSERT_EQ(barra_x(f), extendido(f)) << f;
 }
 
-// Steps put back as blocks already drawn leave the screen and the drawing
-// settings as drawing each step does: forwards by a column or several,
-// standing still, backwards, a second pass from 0, off the track.
+// Steps put back as blocks already drawn, or held until the screen is
+// looked at, leave the screen and the drawing settings as drawing each step
+// does: forwards by a column or several, standing still, backwards, a
+// second pass from 0, off the track; looked at after every step, every few
+// steps or at the end only.
 TEST_P(Barra, EveryStepLeavesWhatDrawingItLeaves) {
     std::vector<float> fracciones;
     for (int i = 0; i <= 390; ++i) fracciones.push_back(static_cast<float>(i) / 390.0f);
     for (int i = 0; i <= 198; i += 3) fracciones.push_back(static_cast<float>(i) / 198.0f);
     for (float f : {0.5f, 0.5f, 0.5f, 0.2f, 0.9f, 0.91f, -0.5f, 1.5f, 1.0f, 1.0f}) fracciones.push_back(f);
+    for (int i = 0; i <= 198; ++i) fracciones.push_back(static_cast<float>(i) / 198.0f);
     auto estado = [] {
         const bgi::State& s = bgi::state();
         return std::vector<int>{s.color, s.fillstyle, s.fillcolor, s.linestyle, s.pattern, s.thickness, s.result};
@@ -119,27 +122,92 @@ TEST_P(Barra, EveryStepLeavesWhatDrawingItLeaves) {
     arranca(en_dialogo(GetParam()));
     fondo_variado();
     pon_barra("Rapida");
-    for (float f : fracciones) {
-        fija_barra(f);
-        pasos.push_back(pantalla().pixels);
-        estados.push_back(estado());
-    }
-    arranca(en_dialogo(GetParam()));
-    fondo_variado();
-    pon_barra("Rapida");
     float antes = 0, ultima = 0;
-    for (size_t i = 0; i < fracciones.size(); ++i) {
-        const int xp = barra_x(antes), xq = barra_x(ultima), xr = barra_x(fracciones[i]);
+    for (float f : fracciones) {
+        const int xp = barra_x(antes), xq = barra_x(ultima), xr = barra_x(f);
         setfillstyle(SOLID_FILL, CLARO);
         bar(xp, 450, xq, 465);
         setfillstyle(SOLID_FILL, OSCURO);
         bar(xp, 455, xq, 460);
         recuadro2(xq, 450, xr, 465);
         antes = ultima;
-        ultima = fracciones[i];
-        ASSERT_TRUE(pantalla().pixels == pasos[i]) << "step " << i << " to " << fracciones[i];
-        ASSERT_EQ(estado(), estados[i]) << "step " << i;
+        ultima = f;
+        pasos.push_back(pantalla().pixels);
+        estados.push_back(estado());
     }
+    for (size_t cada : {size_t{1}, size_t{7}, fracciones.size()}) {
+        SCOPED_TRACE("looked at every " + std::to_string(cada));
+        porctant = porctantant = 0;
+        arranca(en_dialogo(GetParam()));
+        fondo_variado();
+        pon_barra("Rapida");
+        for (size_t i = 0; i < fracciones.size(); ++i) {
+            fija_barra(fracciones[i]);
+            ASSERT_EQ(estado(), estados[i]) << "step " << i;
+            if ((i + 1) % cada == 0 || i + 1 == fracciones.size()) {
+                ASSERT_TRUE(pantalla().pixels == pasos[i]) << "step " << i << " to " << fracciones[i];
+            }
+        }
+    }
+}
+
+// Bars one after another, each put up, stepped and taken down, the screen
+// looked at after every call or only once each bar is gone (when the window
+// is never drawn): the same screens, settings and save file wherever they
+// are looked at, a step off the track and another title among them.
+TEST_P(Barra, BarsLookedAtOrNotLeaveTheSameScreens) {
+    struct Barra_ {
+        const char* titulo;
+        int filas;
+        float fuera;   // a fraction off the track at the middle, or 0
+    } barras[] = {{"Filtro", 198, 0}, {"Filtro", 198, 0}, {"Filtro", 390, 0}, {"Zoom", 100, 1.2f}, {"Filtro", 198, 0}};
+    auto estado = [] {
+        const bgi::State& s = bgi::state();
+        return std::vector<int>{s.color, s.fillstyle, s.fillcolor, s.linestyle, s.pattern, s.thickness};
+    };
+    std::vector<std::vector<uint32_t>> vistas[2];
+    std::vector<std::vector<int>> estados[2];
+    std::vector<uint8_t> guardado[2];
+    for (int mira = 1; mira >= 0; --mira) {
+        porctant = porctantant = 0;
+        arranca(en_dialogo(GetParam()));
+        fondo_variado();
+        auto mira_si = [&](bool siempre) {
+            estados[mira].push_back(estado());
+            if (siempre && mira == 0) return;
+            vistas[mira].push_back(pantalla().pixels);
+        };
+        for (const Barra_& b : barras) {
+            pon_barra(b.titulo);
+            mira_si(true);
+            for (int y = 0; y < b.filas; ++y) {
+                fija_barra(b.fuera != 0 && y == b.filas / 2 ? b.fuera : static_cast<float>(y) / static_cast<float>(b.filas));
+                if (y % 37 == 0) mira_si(true);
+            }
+            quita_barra();
+            mira_si(false);
+        }
+        guardado[mira] = *ventana_guardado("barra.dat");
+    }
+    EXPECT_EQ(estados[0], estados[1]);
+    ASSERT_EQ(vistas[0].size(), std::size(barras));
+    // Every bar's last look (after quita_barra) in both runs.
+    std::vector<std::vector<uint32_t>> finales;
+    size_t k = 0;
+    for (const Barra_& b : barras) {
+        k += 1 + static_cast<size_t>((b.filas + 36) / 37) + 1;
+        finales.push_back(vistas[1][k - 1]);
+    }
+    for (size_t i = 0; i < finales.size(); ++i) EXPECT_TRUE(finales[i] == vistas[0][i]) << "after bar " << i;
+    // The second bar's window, held and then looked at, is the first's,
+    // drawn: the same title in the same colours.
+    const size_t segunda = 1 + static_cast<size_t>((barras[0].filas + 36) / 37) + 1;
+    for (int y = 430; y <= 475; ++y)
+        for (int x = 100; x <= 500; ++x) {
+            const size_t i = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
+            ASSERT_EQ(vistas[1][segunda][i], vistas[1][0][i]) << x << "," << y;
+        }
+    EXPECT_EQ(guardado[0], guardado[1]);
 }
 
 TEST_P(Barra, Golden) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -53,11 +54,11 @@ TEST(VentanaTiras, FiveStripsTheLastTakesTheRemainder) {
 
 class Ventana : public PorModo {};
 
-// Where a window keeps its save file.
-std::string guardado(const char* nombre) {
-    char ruta[PATH_MAX];
-    EXPECT_TRUE(dos::scratch_path(nombre, ruta, sizeof ruta));
-    return ruta;
+// What a window's save file holds.
+std::vector<uint8_t> guardado(const char* nombre) {
+    const std::vector<uint8_t>* f = ventana_guardado(nombre);
+    EXPECT_NE(f, nullptr) << nombre;
+    return f != nullptr ? *f : std::vector<uint8_t>{};
 }
 
 TEST_P(Ventana, PutAndRemoveLeavesTheScreenAsItWas) {
@@ -73,7 +74,7 @@ TEST_P(Ventana, PutAndRemoveLeavesTheScreenAsItWas) {
     ventana_quita(v);
     EXPECT_EQ(pantalla().pixels, antes.pixels);
     // Five records sized for the widest strip (84 columns).
-    EXPECT_EQ(std::filesystem::file_size(guardado("prueba.dat")), 5u * imagesize(0, 50, 83, 300));
+    EXPECT_EQ(guardado("prueba.dat").size(), 5u * imagesize(0, 50, 83, 300));
     EXPECT_EQ(std::filesystem::file_size("prueba.dat"), 11u);
 }
 
@@ -99,23 +100,28 @@ TEST_P(Ventana, SaveFileHoldsTheStripsRecordByRecord) {
         unsigned tam = 0;
         for (const ventana_tira& s : t)
             if (s.x1 <= s.x2) tam = std::max(tam, imagesize(s.x1, c.y1, s.x2, c.y2));
+        // The literal form: one strip buffer, a record file written record
+        // by record.
+        char literal[PATH_MAX];
+        ASSERT_TRUE(dos::scratch_path("literal.dat", literal, sizeof literal));
         void* buffer = farmalloc(tam);
         for (int16_t k = 0; k < 5; ++k) {
             if (t[k].x1 > t[k].x2) continue;
             getimage(t[k].x1, c.y1, t[k].x2, c.y2, buffer);
-            escribe_en_disco(guardado("literal.dat").c_str(), buffer, tam, k);
+            escribe_en_disco(literal, buffer, tam, k);
         }
         farfree(buffer);
         ventanas v;
         ventana_ventana(&v, c.x1, c.y1, c.x2, c.y2, "Tiras", "tiras.dat");
+        ventana_olvida("tiras.dat");
         ventana_pon(v);
-        std::ifstream a(guardado("literal.dat"), std::ios::binary), b(guardado("tiras.dat"), std::ios::binary);
-        const std::string literal((std::istreambuf_iterator<char>(a)), {}), hecho((std::istreambuf_iterator<char>(b)), {});
-        EXPECT_EQ(hecho.size(), literal.size());
-        EXPECT_TRUE(hecho == literal);
+        std::ifstream a(literal, std::ios::binary);
+        const std::vector<uint8_t> esperado((std::istreambuf_iterator<char>(a)), {});
+        const std::vector<uint8_t> hecho = guardado("tiras.dat");
+        EXPECT_EQ(hecho.size(), esperado.size());
+        EXPECT_TRUE(hecho == esperado);
         ventana_quita(v);
-        std::filesystem::remove(guardado("literal.dat"));
-        std::filesystem::remove(guardado("tiras.dat"));
+        std::filesystem::remove(literal);
     }
 }
 
@@ -142,7 +148,7 @@ TEST_P(Ventana, MissingSaveFileRestoresNothing) {
     ventana_ventana(&v, 100, 100, 300, 200, "Sin fichero", "borrado.dat");
     ventana_pon(v);
     const pc::Frame con_ventana = pantalla();
-    std::filesystem::remove(guardado("borrado.dat"));
+    ventana_olvida("borrado.dat");
     ventana_quita(v);
     EXPECT_EQ(pantalla().pixels, con_ventana.pixels);
 }
@@ -152,22 +158,19 @@ TEST_P(Ventana, MissingSaveFileRestoresNothing) {
 TEST_P(Ventana, DamagedSaveFileRestoresOnlyItsSoundRecords) {
     struct Caso {
         const char* que;
-        void (*dana)(const char* fichero);
+        void (*dana)(std::vector<uint8_t>* fichero);
         bool tira0, resto;   // restored: strip 0, the other strips
     };
     const Caso casos[] = {
         // Only strip 0 survives.
-        {"short", [](const char* f) { std::filesystem::resize_file(f, imagesize(100, 100, 140, 200)); }, true, false},
+        {"short", [](std::vector<uint8_t>* f) { f->resize(imagesize(100, 100, 140, 200)); }, true, false},
         // Record 0 starts with the sound header of a 200 x 300 block, far
         // more than the record holds: it is not read past its end.
         {"header claims more",
-         [](const char* f) {
+         [](std::vector<uint8_t>* f) {
              std::vector<uint8_t> grande(imagesize(0, 0, 199, 299));
              getimage(0, 0, 199, 299, grande.data());
-             std::FILE* h = std::fopen(f, "r+b");
-             ASSERT_NE(h, nullptr);
-             ASSERT_EQ(std::fwrite(grande.data(), 1, 8, h), 8u);
-             std::fclose(h);
+             std::copy(grande.begin(), grande.begin() + 8, f->begin());
          },
          false, true},
     };
@@ -178,9 +181,11 @@ TEST_P(Ventana, DamagedSaveFileRestoresOnlyItsSoundRecords) {
         const pc::Frame fondo = pantalla();
         ventanas v;
         ventana_ventana(&v, 100, 100, 300, 200, "Dañado", "danado.dat");
+        ventana_olvida("danado.dat");
         ventana_pon(v);
         const pc::Frame con_ventana = pantalla();
-        c.dana(guardado("danado.dat").c_str());
+        ASSERT_NE(ventana_guardado("danado.dat"), nullptr);
+        c.dana(ventana_guardado("danado.dat"));
         ventana_quita(v);
         const pc::Frame ahora = pantalla();
         for (int y = 100; y <= 200; ++y)

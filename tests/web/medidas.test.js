@@ -12,7 +12,7 @@ const fs = require("node:fs");
 const { spawnSync } = require("node:child_process");
 const w = require("./comun.js");
 
-const BENCH = process.env.PIC_BENCH_WORKBENCH || path.join(w.ROOT, "build", "bench", "bench_workbench");
+const BENCH = process.env.PIC_BENCH_WORKBENCH || path.join(w.ROOT, "build", "bench", "bin", "bench_workbench");
 
 function median(v) {
   const s = [...v].sort((a, b) => a - b);
