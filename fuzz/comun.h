@@ -6,6 +6,7 @@
 // its own, a libFuzzer target wants its corpus and artifact paths whole.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,15 @@
 #include "platform/machine.h"
 #include "screen/graficos.h"
 #include "tests/support/arranque.h"
+
+// A harness's own loops over whole pictures teach the fuzzer nothing, and
+// their coverage calls would cost most of an execution (inlined, they
+// would be instrumented as their caller is).
+#if defined(__clang__)
+#define FUZZ_SIN_COBERTURA __attribute__((no_sanitize("coverage"), noinline))
+#else
+#define FUZZ_SIN_COBERTURA
+#endif
 
 namespace fuzz {
 
@@ -73,6 +83,20 @@ inline std::string escribe(const char* nombre, const uint8_t* data, size_t size)
     std::error_code ec;
     std::filesystem::last_write_time(ruta, std::filesystem::file_time_type(std::chrono::seconds(++vez)), ec);
     return ruta;
+}
+
+// `largo` bytes of `data` repeated (zeros when it is empty).
+FUZZ_SIN_COBERTURA inline std::vector<uint8_t> repite(const uint8_t* data, size_t size, size_t largo) {
+    std::vector<uint8_t> v(largo, 0);
+    for (size_t i = 0; size > 0 && i < largo; i += size) std::memcpy(v.data() + i, data, std::min(size, largo - i));
+    return v;
+}
+
+// Whether every byte of `v` is below `limite`.
+FUZZ_SIN_COBERTURA inline bool bajo(const std::vector<uint8_t>& v, int limite) {
+    bool si = true;
+    for (uint8_t b : v) si &= b < limite;
+    return si;
 }
 
 // Every file is read before the first input runs: the target moves into

@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     imagenes slot;
     imagen_imagen(&slot, 1, "f", 0);
     const size_t largo = (size_t{data[0]} | size_t{data[1]} << 8 | size_t{data[2]} << 16) % 600001;
-    std::vector<uint8_t> bytes(largo);
-    for (size_t i = 0; i < largo; ++i) bytes[i] = size > 4 ? data[4 + i % (size - 4)] : 0;
+    const std::vector<uint8_t> bytes = fuzz::repite(data + 4, size - 4, largo);
     fuzz::escribe("__temp__.E__", bytes.data(), bytes.size());
     g_ticks = g_periodo = 1 + (data[3] & 15);
     const InterruptHandler antes = getvect(0x1C);

@@ -14,11 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     putpaleta(paletaactiva);
     for (int c : {NEGRO, OSCURO, CLARO, BLANCO})
         if (c < 0 || c >= COLORES) fuzz::falla("an interface colour outside the mode");
-    std::vector<uint8_t> pic(64000);
-    for (size_t i = 0; i < pic.size(); ++i) pic[i] = static_cast<uint8_t>(i * 7);
+    static const std::vector<uint8_t> patron = [] {
+        std::vector<uint8_t> v(64000);
+        for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<uint8_t>(i * 7);
+        return v;
+    }();
+    std::vector<uint8_t> pic = patron;
     convertColores(pic.data());
-    for (uint8_t v : pic)
-        if (v >= COLORES) fuzz::falla("a converted pixel outside the mode");
+    if (!fuzz::bajo(pic, COLORES)) fuzz::falla("a converted pixel outside the mode");
     Grises();
     return 0;
 }

@@ -9,9 +9,10 @@
 
 namespace {
 
-std::vector<uint8_t> zona(int x, int y) {
+FUZZ_SIN_COBERTURA std::vector<uint8_t> zona(int x, int y) {
     const pc::Vga& vga = pc::machine().vga();
     std::vector<uint8_t> v;
+    v.reserve(33 * 33);
     for (int j = y; j < y + 33 && j < 480; ++j)
         for (int i = x; i < x + 33 && i < 640; ++i) v.push_back(vga.get_pixel(i, j));
     return v;
