@@ -218,7 +218,8 @@ TEST(Pictool, ALongSessionClickAfterClickLandsWhereItIsMade) {
         EXPECT_EQ(r.status, 3) << m.nombre << ": " << r.err;
         for (int k = 0; k < n; ++k) {
             const auto [x, y] = sondas[k % 3];
-            EXPECT_EQ(esquina_cambiada(s / ("a" + std::to_string(k) + ".png"), s / ("b" + std::to_string(k) + ".png")),
+            const std::string paso = std::to_string(k);
+            EXPECT_EQ(esquina_cambiada(s / ("a" + paso + ".png"), s / ("b" + paso + ".png")),
                       (std::pair{x, y}))
                 << m.nombre << " after step " << k << ": " << pasos[k];
         }

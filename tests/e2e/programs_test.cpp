@@ -601,7 +601,7 @@ TEST(Scripts, NoShowConvertsAFolderWithoutAWindowPromptOrKey)
         e2e::write_file(dir.ruta(in), i % 2 ? carta : paisaje);
         std::map<std::string, std::string> env = {{"PIC_DISPLAY", "window"}};
         std::vector<std::string> args = {in, out};
-        if (i % 5 == 0) env["PIC_NO_SHOW"] = "1";
+        if (i % 5 == 0) env.emplace("PIC_NO_SHOW", "1");
         else args.insert(args.begin(), "--no-show");
         auto r = e2e::run(kConv, args, dir.ruta().string(), "", env);
         ASSERT_EQ(r.status, 0) << i << r.err;
