@@ -4,17 +4,14 @@
 #include "comun.h"
 #include "input/graton.h"
 #include "platform/bgi.h"
-#include "platform/vga.h"
 #include "screen/puntero.h"
 
 namespace {
 
-FUZZ_SIN_COBERTURA std::vector<uint8_t> zona(int x, int y) {
-    const pc::Vga& vga = pc::machine().vga();
-    std::vector<uint8_t> v;
-    v.reserve(33 * 33);
-    for (int j = y; j < y + 33 && j < 480; ++j)
-        for (int i = x; i < x + 33 && i < 640; ++i) v.push_back(vga.get_pixel(i, j));
+// The 33 x 33 pixels from (x, y), those off the screen as 0.
+std::vector<uint8_t> zona(int x, int y) {
+    std::vector<uint8_t> v(33 * 33, 0);
+    getpixels(x, y, x + 32, y + 32, v.data());
     return v;
 }
 
