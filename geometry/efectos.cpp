@@ -35,8 +35,9 @@ enum class cambio { hecho, fuera, fin };
 struct efecto {
     float r;
     int ancho, alto;   // the square or band
-    uint16_t* tabla;
+    uint16_t* tabla;   // the disc's from the far heap, else `banda`
     marco op;
+    std::array<uint16_t, kEntradasCilindro> banda;
 };
 
 // The square or band for the mouse at (mx, my), its top-left corner trunc(r)
@@ -132,26 +133,58 @@ bool radio_cilindro(float r, bool izquierdo, int largo, float* nuevo) {
     return true;
 }
 
-// The cylinders: r from the selection's width (vertical) or height, the
-// band d long across and the selection's other side along.
+// The effect as it starts, its table built: the radius r (or, r <= 0,
+// half the selection's width, or height for the horizontal cylinder), the
+// disc turned `grados`. False when refused or no table could be had.
+bool empieza(Efecto cual, const imagenes& ima1, float r, int grados, efecto* e) {
+    const bool disco = cual == Efecto::esfera || cual == Efecto::giro;
+    const bool propio = r <= 0 || cual == Efecto::giro;
+    // A lens of a given radius does not look at the selection.
+    if ((propio || !disco) && rechaza(ima1, disco)) return false;
+    const rectangulo s = rectangulo_trabajo(ima1);
+    e->r = propio ? static_cast<float>((cual == Efecto::cilindro_horizontal ? s.alto() : s.ancho()) / 2.0L) : r;
+    const int d = static_cast<int>(2.0L * e->r);
+    switch (cual) {
+        case Efecto::cilindro_vertical:
+            e->op = cilindro_vertical;
+            e->ancho = d;
+            e->alto = s.alto();
+            break;
+        case Efecto::cilindro_horizontal:
+            e->op = cilindro_horizontal;
+            e->ancho = s.ancho();
+            e->alto = d;
+            break;
+        default:
+            e->op = cual == Efecto::giro ? giro : esfera;
+            e->ancho = e->alto = d;
+            break;
+    }
+    if (!disco) {
+        e->tabla = e->banda.data();
+        tabla_cilindro(e->tabla, e->r);
+        return true;
+    }
+    e->tabla = reserva_disco(d);
+    if (e->tabla == nullptr) return false;
+    if (cual == Efecto::giro) tabla_giro(e->tabla, e->r, d, grados);
+    else tabla_esfera(e->tabla, e->r, d);
+    return true;
+}
+
+void termina(efecto* e) {
+    if (e->tabla != nullptr && e->tabla != e->banda.data()) farfree(e->tabla);
+}
+
+// The cylinders: the band d long across and the selection's other side
+// along; nothing is drawn until the mouse moves.
 bool anima_cilindro(imagenes* ima1, imagenes* ima2, bool vertical) {
-    if (rechaza(*ima1, false)) return false;
-    const rectangulo s = rectangulo_trabajo(*ima1);
-    std::array<uint16_t, kEntradasCilindro> tabla{};
     efecto e{};
-    e.r = static_cast<float>((vertical ? s.ancho() : s.alto()) / 2.0L);
-    e.tabla = tabla.data();
-    e.op = vertical ? cilindro_vertical : cilindro_horizontal;
-    auto pon_banda = [&] {
-        const int d = static_cast<int>(2.0L * e.r);
-        e.ancho = vertical ? d : s.ancho();
-        e.alto = vertical ? s.alto() : d;
-    };
-    pon_banda();
-    tabla_cilindro(e.tabla, e.r);
+    if (!empieza(vertical ? Efecto::cilindro_vertical : Efecto::cilindro_horizontal, *ima1, 0, 0, &e)) return false;
     bucle(ima1, ima2, e, [&](bool izquierdo) {
         if (!radio_cilindro(e.r, izquierdo, vertical ? 320 : 200, &e.r)) return cambio::fuera;
-        pon_banda();
+        const int d = static_cast<int>(2.0L * e.r);
+        (vertical ? e.ancho : e.alto) = d;
         tabla_cilindro(e.tabla, e.r);
         return cambio::hecho;
     });
@@ -319,16 +352,10 @@ void cilindro_horizontal(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2,
 // [SECTION] effects
 
 bool anima_rotacion(imagenes* ima1, imagenes* ima2) {
-    if (rechaza(*ima1, true)) return false;
     efecto e{};
-    e.r = static_cast<float>(rectangulo_trabajo(*ima1).ancho() / 2.0L);
-    const int d = static_cast<int>(2.0L * e.r);
-    e.ancho = e.alto = d;
-    e.op = giro;
-    e.tabla = reserva_disco(d);
-    if (e.tabla == nullptr) return false;
+    if (!empieza(Efecto::giro, *ima1, 0, 45, &e)) return false;
     int grados = 45;
-    tabla_giro(e.tabla, e.r, d, grados);
+    const int d = e.ancho;
     giro(ima1, ima2, 0, 0, d, d, e.tabla);
     imagen_pon(*ima2, 1);
     bucle(ima1, ima2, e, [&](bool izquierdo) {
@@ -336,19 +363,13 @@ bool anima_rotacion(imagenes* ima1, imagenes* ima2) {
         tabla_giro(e.tabla, e.r, d, grados);
         return cambio::hecho;
     });
-    farfree(e.tabla);
+    termina(&e);
     return true;
 }
 
 bool anima_esfera(imagenes* ima1, imagenes* ima2) {
-    if (rechaza(*ima1, true)) return false;
     efecto e{};
-    e.r = static_cast<float>(rectangulo_trabajo(*ima1).ancho() / 2.0L);
-    e.ancho = e.alto = static_cast<int>(2.0L * e.r);
-    e.op = esfera;
-    e.tabla = reserva_disco(e.ancho);
-    if (e.tabla == nullptr) return false;
-    tabla_esfera(e.tabla, e.r, e.ancho);
+    if (!empieza(Efecto::esfera, *ima1, 0, 0, &e)) return false;
     esfera(ima1, ima2, 0, 0, e.ancho, e.ancho, e.tabla);
     imagen_pon(*ima2, 1);
     bucle(ima1, ima2, e, [&](bool izquierdo) {
@@ -363,10 +384,19 @@ bool anima_esfera(imagenes* ima1, imagenes* ima2) {
         tabla_esfera(e.tabla, e.r, d);
         return cambio::hecho;
     });
-    if (e.tabla != nullptr) farfree(e.tabla);
+    termina(&e);
     return true;
 }
 
 bool anima_cilindrov(imagenes* ima1, imagenes* ima2) { return anima_cilindro(ima1, ima2, true); }
 
 bool anima_cilindroh(imagenes* ima1, imagenes* ima2) { return anima_cilindro(ima1, ima2, false); }
+
+bool efecto_fijo(Efecto cual, imagenes* ima1, imagenes* ima2, int x, int y, float r, int grados) {
+    efecto e{};
+    if (!empieza(cual, *ima1, r, grados, &e)) return false;
+    const rectangulo b = coloca(ima1->x1 + x, ima1->y1 + y, *ima1, e);
+    e.op(ima1, ima2, b.x1, b.y1, b.x2, b.y2, e.tabla);
+    termina(&e);
+    return true;
+}

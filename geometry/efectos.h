@@ -18,6 +18,14 @@ bool anima_esfera(imagenes* ima1, imagenes* ima2);
 bool anima_cilindrov(imagenes* ima1, imagenes* ima2);
 bool anima_cilindroh(imagenes* ima1, imagenes* ima2);
 
+enum class Efecto { cilindro_vertical, cilindro_horizontal, esfera, giro };
+// The frame an effect leaves with the pointer at (x, y) of the source
+// picture once the buttons took it to radius r (the lens, the cylinders;
+// r <= 0: the radius it starts with) or to `grados` (the disc). r must be
+// one the buttons allow. Refused as the effect refuses; false also when no
+// table could be had.
+bool efecto_fijo(Efecto cual, imagenes* ima1, imagenes* ima2, int x, int y, float r, int grados);
+
 // One frame: the whole source copied into the destination, then the table
 // applied to the square or band (x1, y1)-(x2, y2), which must lie inside
 // the picture (x2 and y2 exclusive).

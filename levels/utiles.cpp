@@ -160,8 +160,7 @@ void dialogo(const Curva& c, int x1, int y1, imagenes* i1, imagenes* i2) {
         if (boton_testea(ok)) hecho = 2;
         c.lee(s);
         c.grafica(x1 + 20, y1 + 130, s);
-        for (int v = 0; v <= imax(); ++v)
-            local[v] = static_cast<int8_t>(static_cast<uint8_t>(std::clamp(c.nivel(s, v), 0, 255)));
+        curva_en_tabla(local, [&](int v) { return c.nivel(s, v); });
         escribe_resultado(*i1, i2, local);
         imagen_pon(*i2, 1);
         if (hecho != 0) break;
@@ -206,6 +205,41 @@ void termina_grafica(int x, int y, std::initializer_list<std::pair<const char*, 
 
 }  // namespace
 
+void curva_en_tabla(int8_t* destino, const std::function<int(int)>& nivel) {
+    for (int v = 0; v < COLORES; ++v)
+        destino[v] = static_cast<int8_t>(static_cast<uint8_t>(std::clamp(nivel(v), 0, 255)));
+}
+
+int nivel3(int v, int t, int l, int h) { return v <= t ? l : h; }
+
+int nivel4(int v, int s, int t, int u, int l, int h) {
+    if (v <= s) return recta(0, 0, s, l, v);
+    if (v <= t) return recta(s, l, t, l, v);
+    if (v <= u) return recta(t, h, u, h, v);
+    return recta(u, h, imax(), imax(), v);
+}
+
+int nivel5(int v, int s, int u) {
+    if (v <= s) return 0;
+    if (v <= u) return recta(s, 0, u, imax(), v);
+    return imax();
+}
+
+int nivel6(int v, int s, int u, int l, int h) {
+    if (v <= s) return recta(0, 0, s, l, v);
+    if (v <= u) return recta(s, l, u, h, v);
+    return recta(u, h, imax(), imax(), v);
+}
+
+void tabla_libre(const int columna[16]) {
+    // One output step of a column: 1 level with 16, 17 with 256 (0 .. 15
+    // then reach 0 .. 255); a column covers COLORES / 16 input levels.
+    const int paso = imax() / 15, banda = COLORES / 16;
+    for (int i = 0; i < 16; ++i)
+        for (int v = i * banda; v < (i + 1) * banda; ++v)
+            tabla[v] = static_cast<int8_t>(static_cast<uint8_t>(columna[i] * paso));
+}
+
 int elige_grafica() {
     const uint8_t guardado = reloj;
     reloj = 0;
@@ -246,7 +280,7 @@ void leeparam3(int x1, int y1, imagenes* i1, imagenes* i2) {
                  s[L].lee(0, s[H].valor());
                  s[H].lee(s[L].valor(), im);
              },
-             [](const Selector* s, int v) { return v <= s[T].valor() ? s[L].valor() : s[H].valor(); },
+             [](const Selector* s, int v) { return nivel3(v, s[T].valor(), s[L].valor(), s[H].valor()); },
              [](int x, int y, const Selector* s) { haz_grafica3(x, y, 6, s[H].valor(), s[L].valor(), s[T].valor()); }},
             x1, y1, i1, i2);
 }
@@ -268,13 +302,8 @@ void leeparam4(int x1, int y1, imagenes* i1, imagenes* i2) {
                  s[L].lee(0, s[H].valor());
                  s[H].lee(s[L].valor(), im);
              },
-             [im](const Selector* s, int v) {
-                 const int vs = s[S].valor(), vt = s[T].valor(), vu = s[U].valor();
-                 const int vl = s[L].valor(), vh = s[H].valor();
-                 if (v <= vs) return recta(0, 0, vs, vl, v);
-                 if (v <= vt) return recta(vs, vl, vt, vl, v);
-                 if (v <= vu) return recta(vt, vh, vu, vh, v);
-                 return recta(vu, vh, im, im, v);
+             [](const Selector* s, int v) {
+                 return nivel4(v, s[S].valor(), s[T].valor(), s[U].valor(), s[L].valor(), s[H].valor());
              },
              [](int x, int y, const Selector* s) {
                  haz_grafica4(x, y, 6, s[H].valor(), s[L].valor(), s[S].valor(), s[T].valor(), s[U].valor());
@@ -291,11 +320,7 @@ void leeparam5(int x1, int y1, imagenes* i1, imagenes* i2) {
                  s[U].lee(s[S].valor(), im);
                  s[S].lee(0, s[U].valor());
              },
-             [im](const Selector* s, int v) {
-                 if (v <= s[S].valor()) return 0;
-                 if (v <= s[U].valor()) return recta(s[S].valor(), 0, s[U].valor(), im, v);
-                 return im;
-             },
+             [](const Selector* s, int v) { return nivel5(v, s[S].valor(), s[U].valor()); },
              [](int x, int y, const Selector* s) { haz_grafica5(x, y, 6, s[S].valor(), s[U].valor()); }},
             x1, y1, i1, i2);
 }
@@ -311,11 +336,8 @@ void leeparam6(int x1, int y1, imagenes* i1, imagenes* i2) {
                  s[L].lee(0, s[H].valor());
                  s[H].lee(s[L].valor(), im);
              },
-             [im](const Selector* s, int v) {
-                 const int vs = s[S].valor(), vu = s[U].valor(), vl = s[L].valor(), vh = s[H].valor();
-                 if (v <= vs) return recta(0, 0, vs, vl, v);
-                 if (v <= vu) return recta(vs, vl, vu, vh, v);
-                 return recta(vu, vh, im, im, v);
+             [](const Selector* s, int v) {
+                 return nivel6(v, s[S].valor(), s[U].valor(), s[L].valor(), s[H].valor());
              },
              [](int x, int y, const Selector* s) {
                  haz_grafica6(x, y, 6, s[H].valor(), s[L].valor(), s[S].valor(), s[U].valor());
@@ -355,10 +377,7 @@ void haz_grafica6(int x1, int y1, int inc, int h, int l, int s, int u) {
 void leeparam7(int x1, int y1) {
     const uint8_t guardado = reloj;
     reloj = 0;
-    // One output step of a column: 1 level with 16, 17 with 256 (0 .. 15
-    // then reach 0 .. 255); a column covers COLORES / 16 input levels.
-    const int paso = imax() / 15;
-    const int banda = COLORES / 16;
+    const int paso = imax() / 15;   // a column's output step, as tabla_libre's
     for (int v = 0; v < COLORES; ++v) tabla[v] = 0;
     int columna[16] = {};
 
@@ -397,9 +416,8 @@ void leeparam7(int x1, int y1) {
             if (boton_testea(baja[i])) --columna[i];
             if (boton_testea(sube[i])) ++columna[i];
             columna[i] = std::clamp(columna[i], 0, 15);
-            for (int v = i * banda; v < (i + 1) * banda; ++v)
-                tabla[v] = static_cast<int8_t>(static_cast<uint8_t>(columna[i] * paso));
         }
+        tabla_libre(columna);
         fin = boton_testea(cancel) || boton_testea(ok);
     }
     cierra(w);

@@ -3,6 +3,9 @@
 // columns, the curve graphs, and the quit question.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "image/imagen.h"
 
 // 1 .. 6 for the six drawn curves, 7 for the free one, 0 for "Cancel".
@@ -21,6 +24,17 @@ void leeparam6(int x1, int y1, imagenes* i1, imagenes* i2);   // three segments 
 // levels column i sets the band of levels 16 i .. 16 i + 15, and an output
 // step is 17 levels (column value 15 is level 255).
 void leeparam7(int x1, int y1);
+
+// The curves' tables as "Ok" leaves them: levels 0 .. COLORES - 1 of
+// `destino` take nivel(v) within 0 .. 255; nivel3 .. nivel6 are the level
+// of v under each parametric curve (Imax = COLORES - 1).
+void curva_en_tabla(int8_t* destino, const std::function<int(int)>& nivel);
+int nivel3(int v, int t, int l, int h);
+int nivel4(int v, int s, int t, int u, int l, int h);
+int nivel5(int v, int s, int u);
+int nivel6(int v, int s, int u, int l, int h);
+// tabla from the free curve's 16 columns, 0 .. 15 each.
+void tabla_libre(const int columna[16]);
 
 // The curve graphs at origin (x1, y1), scale inc.
 void haz_grafica3(int x1, int y1, int inc, int h, int l, int t);

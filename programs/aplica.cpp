@@ -12,6 +12,7 @@
 #include "filters/filtrop.h"
 #include "filters/filtros.h"
 #include "filters/ruido.h"
+#include "geometry/efectos.h"
 #include "geometry/rota.h"
 #include "geometry/zoom.h"
 #include "image/leerform.h"
@@ -19,6 +20,7 @@
 #include "levels/histogr1.h"
 #include "levels/normali.h"
 #include "levels/process.h"
+#include "levels/utiles.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
 #include "platform/bgi.h"
@@ -28,15 +30,19 @@
 #include "screen/buffer.h"
 #include "screen/graficos.h"
 #include "screen/idioma.h"
+#include "ui/ventana.h"
 #include "workbench/comun.h"
 #include "workbench/histograma_menu.h"
 
-enum class Tipo { entero, impar, real, positivo, pesos };
+// nivel: a grey level, to the mode's highest; columnas: the free curve's
+// 16 columns.
+enum class Tipo { entero, impar, real, positivo, pesos, nivel, columnas };
 
 struct Parametro {
     const char* nombre;
     Tipo tipo;
     double menor, mayor;
+    bool opcional = false;   // trailing; the menus' own value when not given
 };
 
 enum : unsigned { kSemilla = 1, kDestino = 2, kSolo16 = 4 };
@@ -56,6 +62,9 @@ namespace {
 
 // The highest size a window filter takes: a side of the picture.
 constexpr double kLado = 199;
+
+bool opcional(const Parametro& p) { return p.opcional || p.tipo == Tipo::pesos; }
+bool lista_de(const Parametro& p) { return p.tipo == Tipo::pesos || p.tipo == Tipo::columnas; }
 
 int entero(const Aplicacion& a, size_t i) { return static_cast<int>(a.valores[i][0]); }
 float real(const Aplicacion& a, size_t i) { return static_cast<float>(a.valores[i][0]); }
@@ -123,6 +132,48 @@ Corre niveles(void (*llena)()) {
         aplica_tabla(i1, i2);
         return i2;
     };
+}
+
+// An effect's frame with the pointer at the numbers' point; the menus then
+// name the destination after the source and do not show it again.
+Corre efecto(Efecto cual) {
+    return [cual](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
+        const bool dado = a.valores.size() > 2;
+        const float r = cual != Efecto::giro && dado ? real(a, 2) : 0.0f;
+        const int grados = cual == Efecto::giro && dado ? entero(a, 2) : 45;
+        if (!efecto_fijo(cual, i1, i2, entero(a, 0), entero(a, 1), r, grados)) return nullptr;
+        copia_nombre(i1, i2);
+        return i2;
+    };
+}
+
+// A palette of the menus made the one the picture is shown, and a PNG
+// written, in; the levels stay as they are.
+Corre paleta(void (*pon)(), int8_t de_imagen) {
+    return [pon, de_imagen](imagenes* i1, imagenes*, const Aplicacion&) -> const imagenes* {
+        pon();
+        activa_paleta_imagen = de_imagen;
+        return i1;
+    };
+}
+
+// A curve of the level dialogs as their "Ok" leaves it, then applied.
+Corre curva(int (*nivel)(const Aplicacion&, int)) {
+    return [nivel](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
+        curva_en_tabla(tabla, [&](int v) { return nivel(a, v); });
+        aplica_tabla(i1, i2);
+        return i2;
+    };
+}
+
+const Parametro kX{"x", Tipo::entero, 0, 319};
+const Parametro kY{"y", Tipo::entero, 0, 199};
+const Parametro kNivel{"", Tipo::nivel, 0, 255};
+Parametro nivel(const char* nombre, double menor = 0) {
+    Parametro p = kNivel;
+    p.nombre = nombre;
+    p.menor = menor;
+    return p;
 }
 
 const Parametro kTamano{"tamaño", Tipo::impar, 1, kLado};
@@ -267,6 +318,51 @@ const std::vector<Operacion>& tabla_operaciones() {
         {"ajuste-log", "Histograma > Ajuste Log", LN_("a logarithmic level table"), {}, 0, niveles([] { func_log(tabla); })},
         {"ajuste-exp", "Histograma > Ajuste Exp", LN_("an exponential level table"), {}, kSolo16,
          niveles([] { func_exp(tabla); })},
+        {"curva-umbral", "Histograma > Niveles de gris > 3", LN_("levels up to T become L, the others H"),
+         {nivel("T"), nivel("L"), nivel("H")}, 0,
+         curva([](const Aplicacion& a, int v) { return nivel3(v, entero(a, 0), entero(a, 1), entero(a, 2)); })},
+        {"curva-escalones", "Histograma > Niveles de gris > 4",
+         LN_("up to S a ramp to L, then L to T, H to U, and a ramp to the top"),
+         {nivel("S", 1), nivel("T"), nivel("U", 1), nivel("L"), nivel("H")}, 0,
+         curva([](const Aplicacion& a, int v) {
+             return nivel4(v, entero(a, 0), entero(a, 1), entero(a, 2), entero(a, 3), entero(a, 4));
+         })},
+        {"curva-estirar", "Histograma > Niveles de gris > 5", LN_("levels S to U stretched over the whole range"),
+         {nivel("S"), nivel("U")}, 0,
+         curva([](const Aplicacion& a, int v) { return nivel5(v, entero(a, 0), entero(a, 1)); })},
+        {"curva-tramos", "Histograma > Niveles de gris > 6", LN_("three ramps: to L at S, to H at U, to the top"),
+         {nivel("S"), nivel("U"), nivel("L"), nivel("H")}, 0,
+         curva([](const Aplicacion& a, int v) {
+             return nivel6(v, entero(a, 0), entero(a, 1), entero(a, 2), entero(a, 3));
+         })},
+        {"curva-libre", "Histograma > Niveles de gris > 7",
+         LN_("each of 16 bands of levels set to a column's height (x 17 with 256 colours)"),
+         {{"columnas", Tipo::columnas, 0, 15}}, 0,
+         [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
+             int columna[16];
+             for (size_t i = 0; i < 16; ++i) columna[i] = static_cast<int>(a.valores[0][i]);
+             tabla_libre(columna);
+             aplica_tabla(i1, i2);
+             return i2;
+         }},
+        {"paleta-grises", "Imagen > Paleta > Paleta grises", LN_("the levels as they are, shown (and a PNG written) in the greys"),
+         {}, 0, paleta(Grises, 0)},
+        {"paleta-color", "Imagen > Paleta > Paleta color", LN_("the same in the card's colours"), {}, 0, paleta(Color, 0)},
+        {"paleta-imagen", "Imagen > Paleta > Paleta imagen", LN_("the same in the input file's own palette"), {}, 0,
+         paleta(ColorImage, 1)},
+        {"paleta-gradac", "Imagen > Paleta > Paleta gradac", LN_("the same in the gradation palette (false colour)"), {}, 0,
+         paleta(ColorGradacion, 0)},
+        {"efecto-cilindro-vertical", "Imagen > Efectos > Cilindro Vertical",
+         LN_("the selection's height wrapped round an upright cylinder under the pointer at x, y; radio by default half the selection's width"),
+         {kX, kY, {"radio", Tipo::real, 0.5, 160, true}}, 0, efecto(Efecto::cilindro_vertical)},
+        {"efecto-cilindro-horizontal", "Imagen > Efectos > Cilindro Horizontal",
+         LN_("the selection's width round a lying cylinder; radio by default half its height"), {kX, kY, {"radio", Tipo::real, 0.5, 100, true}}, 0,
+         efecto(Efecto::cilindro_horizontal)},
+        {"efecto-esfera", "Imagen > Efectos > Esfera ( lupa )", LN_("a lens under the pointer at x, y; radio by default half the selection's width (then under 182)"),
+         {kX, kY, {"radio", Tipo::real, 0.5, 90.5, true}}, 0, efecto(Efecto::esfera)},
+        {"efecto-giro", "Imagen > Efectos > Giro de grados",
+         LN_("a disc as wide as the selection (under 182) turned under the pointer at x, y; grados by default 45"),
+         {kX, kY, {"grados", Tipo::entero, -32768, 32767, true}}, 0, efecto(Efecto::giro)},
     };
     return ops;
 }
@@ -297,13 +393,21 @@ std::string rango(const Parametro& p) {
         case Tipo::real: std::snprintf(t, sizeof t, L_("a number from %g to %g"), p.menor, p.mayor); break;
         case Tipo::positivo: std::snprintf(t, sizeof t, L_("a number above 0, to %g"), p.mayor); break;
         case Tipo::pesos: std::snprintf(t, sizeof t, "%s", L_("optional: one weight a place, comma-separated")); break;
+        case Tipo::nivel:
+            std::snprintf(t, sizeof t, L_("a whole number from %.0f to 15 with 16 colours, to 255 with 256"), p.menor);
+            break;
+        case Tipo::columnas:
+            std::snprintf(t, sizeof t, "%s", L_("16 whole numbers from 0 to 15, comma-separated"));
+            break;
     }
     return t;
 }
 
 bool en_rango(const Parametro& p, double v) {
     switch (p.tipo) {
-        case Tipo::entero: return v == std::floor(v) && v >= p.menor && v <= p.mayor;
+        case Tipo::entero:
+        case Tipo::nivel:
+        case Tipo::columnas: return v == std::floor(v) && v >= p.menor && v <= p.mayor;
         case Tipo::impar: return v == std::floor(v) && v >= p.menor && v <= p.mayor && std::fmod(v, 2.0) != 0.0;
         case Tipo::positivo: return v > 0 && v <= p.mayor;
         default: return v >= p.menor && v <= p.mayor;
@@ -348,6 +452,19 @@ bool comprueba(const Operacion& op, const Aplicacion& a, std::string* por_que) {
                 return rechaza(L_("the weights must add up to 0.9 .. 1"));
         }
     }
+    if (nombre == "curva-libre" && a.valores[0].size() != 16)
+        return rechaza(L_("columnas takes 16 numbers, one a column"));
+    // The dialogs keep their selectors in this order.
+    auto orden = [&](size_t i, size_t j) { return a.valores[i][0] <= a.valores[j][0]; };
+    auto fuera = [&](size_t i, size_t j) {
+        return rechaza(texto(L_("%s must not be above %s"), op.parametros[i].nombre, op.parametros[j].nombre));
+    };
+    if (nombre == "curva-umbral" && !orden(1, 2)) return fuera(1, 2);
+    if (nombre == "curva-escalones" && !orden(0, 1)) return fuera(0, 1);
+    if (nombre == "curva-escalones" && !orden(1, 2)) return fuera(1, 2);
+    if (nombre == "curva-escalones" && !orden(3, 4)) return fuera(3, 4);
+    if ((nombre == "curva-estirar" || nombre == "curva-tramos") && !orden(0, 1)) return fuera(0, 1);
+    if (nombre == "curva-tramos" && !orden(2, 3)) return fuera(2, 3);
     if (nombre == "muestreo" && entero(a, 0) != 2 && entero(a, 0) != 4 && entero(a, 0) != 8)
         return rechaza(L_("celda is 2, 4 or 8"));
     if (nombre == "k-vecinos" && entero(a, 1) > entero(a, 0) * entero(a, 0))
@@ -357,13 +474,31 @@ bool comprueba(const Operacion& op, const Aplicacion& a, std::string* por_que) {
     return true;
 }
 
+// The menus' refusals in the command line's words; another stands as the
+// screen has it.
+std::string en_ordenes(const std::string& pantalla) {
+    static const std::pair<const char*, const char*> kRechazos[] = {
+        {N_("La selección ha de tener menos de 182 puntos de ancho"), LN_("the selection must be under 182 pixels wide")},
+        {N_("La selección está vacía"), LN_("the selection is empty")},
+        {N_("La selección está vacía: no hay niveles que tratar"), LN_("the selection is empty: no levels to work on")},
+        {N_("La desviación pedida es 0: no hay normal posible"), LN_("the deviation asked for is 0: no normal is possible")},
+        {N_("La desviación de la imagen es 0: no hay ganancia posible"),
+         LN_("the selection's deviation is 0: no gain is possible")},
+        {N_("El kernel gaussiano no cabe en la imagen"), LN_("the Gaussian kernel does not fit in the picture")},
+        {N_("No hay memoria para esta operación: queda anulada"), LN_("not enough memory for it")},
+    };
+    for (const auto& [es, en] : kRechazos)
+        if (pantalla == _(es)) return L_(en);
+    return pantalla;
+}
+
 void lista() {
     std::printf("%s", L_("pictool apply OPERATION [numbers] [options] INPUT OUTPUT\n\n"
                 "Each operation of the workbench's menus, with the pixels the menus give. INPUT\n"
                 "is read by its content (VEV, TGA, ILBM, PNG) and reduced to the mode's greys\n"
                 "as a load is; OUTPUT is a PNG when its name ends in .png, else a VEV. The\n"
                 "source is the upper slot; the result is what the menus leave in the lower\n"
-                "slot (the noise: in the upper one), starting from an empty slot.\n\n"
+                "slot (the noise and the palettes: the upper one), from an empty slot.\n\n"
                 "Options:\n"
                 "  --seleccion X1,Y1,X2,Y2  the source's selection (default 0,0,320,200;\n"
                 "                           right and bottom excluded)\n"
@@ -376,7 +511,7 @@ void lista() {
     for (const Operacion& op : tabla_operaciones()) {
         std::string linea = std::string("  ") + op.nombre;
         for (const Parametro& p : op.parametros)
-            linea += p.tipo == Tipo::pesos ? std::string(" [") + p.nombre + "]" : std::string(" ") + p.nombre;
+            linea += opcional(p) ? std::string(" [") + p.nombre + "]" : std::string(" ") + p.nombre;
         if (op.opciones & kDestino) linea += " [--destino X1,Y1,X2,Y2]";
         if (op.opciones & kSemilla) linea += " [--seed N]";
         std::printf("%s\n      %s; %s%s\n", linea.c_str(), L_(op.que_hace), op.menu,
@@ -387,13 +522,13 @@ void lista() {
             size_t letras = 0;
             for (char ch : nombre) letras += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
             nombre.append(letras < 11 ? 11 - letras : 1, ' ');
-            std::printf("      %s %s\n", nombre.c_str(), p.tipo == Tipo::entero && std::string(op.nombre) == "muestreo"
-                                                             ? L_("2, 4 or 8")
-                                                             : rango(p).c_str());
+            const std::string r = p.tipo == Tipo::entero && std::string(op.nombre) == "muestreo" ? L_("2, 4 or 8") : rango(p);
+            std::printf("      %s %s%s\n", nombre.c_str(), p.opcional ? L_("optional: ") : "", r.c_str());
         }
     }
     std::printf("%s", L_("\nExit status: 0 written, 1 a file could not be read or written, 2 a wrong\n"
-                         "command line (nothing written).\n"));
+                         "command line or an operation the menus refuse for the picture (nothing\n"
+                         "written).\n"));
     std::fflush(stdout);
 }
 
@@ -452,12 +587,11 @@ bool lee_aplicacion(const Operacion& op, const std::vector<std::string>& args, A
         }
     }
     size_t obligados = 0;
-    for (const Parametro& p : op.parametros) obligados += p.tipo != Tipo::pesos;
+    for (const Parametro& p : op.parametros) obligados += !opcional(p);
     if (sueltos.size() < obligados + 2 || sueltos.size() > op.parametros.size() + 2) {
         std::string forma = nombre;
         for (const Parametro& p : op.parametros) {
-            const bool opcional = p.tipo == Tipo::pesos;
-            forma.append(opcional ? " [" : " ").append(p.nombre).append(opcional ? "]" : "");
+            forma.append(opcional(p) ? " [" : " ").append(p.nombre).append(opcional(p) ? "]" : "");
         }
         *por_que = texto(L_("%s takes: %s INPUT OUTPUT"), nombre.c_str(), forma.c_str());
         return false;
@@ -470,7 +604,7 @@ bool lee_aplicacion(const Operacion& op, const std::vector<std::string>& args, A
         size_t desde = 0;
         const std::string& s = sueltos[i];
         for (;;) {
-            const size_t coma = p.tipo == Tipo::pesos ? s.find(',', desde) : std::string::npos;
+            const size_t coma = lista_de(p) ? s.find(',', desde) : std::string::npos;
             double x = 0;
             if (!numero(s.substr(desde, coma == std::string::npos ? std::string::npos : coma - desde), &x) ||
                 !en_rango(p, x)) {
@@ -506,10 +640,29 @@ const imagenes* aplica(const Operacion& op, const Aplicacion& a, imagenes* i1, i
         *por_que = texto(L_("%s: no memory for that size"), nombre.c_str());
         return nullptr;
     }
+    for (size_t i = 0; i < op.parametros.size() && i < a.valores.size(); ++i) {
+        const Parametro& p = op.parametros[i];
+        if (p.tipo == Tipo::nivel && entero(a, i) > COLORES - 1) {
+            *por_que = texto(L_("%s: %s must be %s, not %d"), nombre.c_str(), p.nombre, rango(p).c_str(), entero(a, i));
+            return nullptr;
+        }
+    }
     const long antes = semilla_ruido;
     if (op.opciones & kSemilla) semilla_ruido = a.semilla;
+    // A message that would wait for a key is the menus' refusal: the first
+    // one is told instead, and nothing is written.
+    static std::string rechazo;
+    rechazo.clear();
+    mensaje_sin_espera = [](const char* t) {
+        if (rechazo.empty()) rechazo = t;
+    };
     const imagenes* r = op.corre(i1, i2, a);
+    mensaje_sin_espera = nullptr;
     semilla_ruido = antes;
+    if (!rechazo.empty() || r == nullptr) {
+        *por_que = nombre + ": " + (rechazo.empty() ? L_("no memory for it") : en_ordenes(rechazo));
+        return nullptr;
+    }
     return r;
 }
 

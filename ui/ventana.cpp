@@ -294,7 +294,13 @@ void linea_mensaje(const char* texto) {
 
 }  // namespace
 
+void (*mensaje_sin_espera)(const char* texto) = nullptr;
+
 void mensaje(const char* texto, int para) {
+    if (para == 0 && mensaje_sin_espera != nullptr) {
+        mensaje_sin_espera(texto);
+        return;
+    }
     GRaton::OcultaCursor();
     std::fputs("\a", stdout);
     // A terminal rings now; a pipe or a file gets the bell in its place

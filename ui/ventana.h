@@ -44,6 +44,9 @@ void ventana_olvida(const char* fichero);
 // The message line; para 0 waits for one key (both codes of an extended
 // key), taken from the keys pressed after the call.
 void mensaje(const char* texto, int para);
+// While set, a message that would wait for a key is handed to it and
+// nothing waits: a run from the command line has nobody to press one.
+extern void (*mensaje_sin_espera)(const char* texto);
 // The message line without the bell and without a wait: what a step waits
 // for. The pointer is left as it was.
 void aviso(const char* texto);

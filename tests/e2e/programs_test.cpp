@@ -674,19 +674,27 @@ TEST(Scripts, ApplyWritesTheResultAndRefusesBadNumbersWritingNothing)
     r = e2e::run(tool, {"apply", "identidad", "--no-show", "m.png", "i.vev"}, dir.ruta().string(), "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(e2e::read_file(dir.ruta("i.vev")), e2e::read_file(dir.ruta("m.vev")));
+    // The last two the menus refuse for the selection's sake, on a message
+    // that waits for a key: told at once all the same.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"apply", "--no-show", "mediana", "4", "m.png", "x.png"},
           {"apply", "--no-show", "nada", "m.png", "x.png"},
-          {"apply", "--no-show", "--colores", "256", "sigma", "3", "m.png", "x.png"}}) {
+          {"apply", "--no-show", "--colores", "256", "sigma", "3", "m.png", "x.png"},
+          {"apply", "--no-show", "efecto-giro", "160", "100", "m.png", "x.png"},
+          {"apply", "--no-show", "ajuste-lineal", "8", "2", "--seleccion", "0,0,1,1", "m.png", "x.png"}}) {
         r = e2e::run(tool, args, dir.ruta().string(), "");
-        EXPECT_EQ(r.status, 2) << args[3];
+        EXPECT_EQ(r.status, 2) << args[3] << r.err;
         EXPECT_NE(r.err.find("pictool apply --list"), std::string::npos) << r.err;
         EXPECT_FALSE(e2e::exists(dir.ruta("x.png")));
     }
+    r = e2e::run(tool, {"apply", "--no-show", "--lang", "es", "efecto-giro", "160", "100", "m.png", "x.png"},
+                 dir.ruta().string(), "");
+    EXPECT_NE(r.err.find("efecto-giro: la selección ha de tener menos de 182 puntos de ancho"), std::string::npos) << r.err;
     r = e2e::run(tool, {"apply", "--list"}, dir.ruta().string(), "");
     EXPECT_EQ(r.status, 0);
     for (const char* op : {"mediana tamaño", "ruido-gauss n forma porcentaje desviación [--seed N]",
-                           "zoom-bilineal [--destino X1,Y1,X2,Y2]", "ajuste-exp", "--seleccion"})
+                           "zoom-bilineal [--destino X1,Y1,X2,Y2]", "ajuste-exp", "--seleccion", "curva-escalones S T U L H",
+                           "curva-libre columnas", "efecto-esfera x y [radio]", "radio       optional: a number from 0.5 to 90.5"})
         EXPECT_NE(r.out.find(op), std::string::npos) << op;
 }
 
