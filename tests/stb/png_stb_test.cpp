@@ -77,8 +77,7 @@ std::vector<uint8_t> png_de(const Forma& f, size_t cola = 0) {
         z.next_out = o.data();
         z.avail_out = static_cast<uInt>(o.size());
         deflate(&z, flush);
-        o.resize(o.size() - z.avail_out);
-        return o;
+        return std::vector<uint8_t>(o.data(), z.next_out);
     };
     std::vector<uint8_t> flujo = desinfla(crudo, Z_FULL_FLUSH);
     const std::vector<uint8_t> ceros = desinfla(std::vector<uint8_t>(8 << 20), Z_FULL_FLUSH);
