@@ -37,12 +37,39 @@ void copia(char* dst, const char* src, size_t tam) {
     dst[n] = '\0';
 }
 
-int compara_nombres(const char* a, const char* b) {
+// std::toupper of every byte, read once a sort from the locale in force.
+struct Mayusculas {
+    int de[256];
+    Mayusculas() {
+        for (int c = 0; c < 256; ++c) de[c] = std::toupper(c);
+    }
+};
+
+// Names in the order of their capitals, `mayuscula` giving them.
+template <class Mayuscula>
+int compara_con(const char* a, const char* b, Mayuscula mayuscula) {
     for (;; ++a, ++b) {
-        int ca = std::toupper(static_cast<unsigned char>(*a));
-        int cb = std::toupper(static_cast<unsigned char>(*b));
+        const int ca = mayuscula(static_cast<unsigned char>(*a)), cb = mayuscula(static_cast<unsigned char>(*b));
         if (ca != cb || ca == 0) return ca - cb;
     }
+}
+
+int compara_nombres(const char* a, const char* b, const Mayusculas& m) {
+    return compara_con(a, b, [&m](unsigned char c) { return m.de[c]; });
+}
+
+int compara_nombres(const char* a, const char* b) {
+    return compara_con(a, b, [](unsigned char c) { return std::toupper(c); });
+}
+
+// v in decimal at p, no leading zeros; returns the end.
+char* decimal(char* p, unsigned v) {
+    char cifras[10];
+    int n = 0;
+    do cifras[n++] = static_cast<char>('0' + v % 10);
+    while ((v /= 10) != 0);
+    while (n > 0) *p++ = cifras[--n];
+    return p;
 }
 
 ffblk hecho(const char* nombre) {
@@ -56,15 +83,25 @@ ffblk hecho(const char* nombre) {
 
 // [SECTION] the list
 
+// Built by hand, not printed: a listing makes two of these a file. The
+// widest, 8 and 10 characters, fit the callers' 9 and 11.
 char* converthora(char* text, int dato) {
     unsigned d = static_cast<uint16_t>(dato);
-    std::snprintf(text, 9, "%u:%u.%u", (d >> 11) & 0x1F, (d >> 5) & 0x3F, (d & 0x1F) * 2);
+    char* p = decimal(text, (d >> 11) & 0x1F);
+    *p++ = ':';
+    p = decimal(p, (d >> 5) & 0x3F);
+    *p++ = '.';
+    *decimal(p, (d & 0x1F) * 2) = '\0';
     return text;
 }
 
 char* convert_fecha(char* text, int dato) {
     unsigned d = static_cast<uint16_t>(dato);
-    std::snprintf(text, 11, "%u-%u-%u", d & 0x1F, (d >> 5) & 0x0F, ((d >> 9) & 0x7F) + 1980);
+    char* p = decimal(text, d & 0x1F);
+    *p++ = '-';
+    p = decimal(p, (d >> 5) & 0x0F);
+    *p++ = '-';
+    *decimal(p, ((d >> 9) & 0x7F) + 1980) = '\0';
     return text;
 }
 
@@ -86,9 +123,9 @@ void getcomment(const char* name, char* comment, long tam) {
     const char* ext = punto + 1;
     if (std::strcmp(ext, "VEV") == 0) {
         if (tam == kTamImagen)
-            std::snprintf(comment, 40, "%s", _("VEV Image 320x200x16"));
+            copia(comment, _("VEV Image 320x200x16"), 40);
         else if (tam > kTamImagen)
-            std::snprintf(comment, 40, "%s", _("K&Z VEV Image 320x200x16"));
+            copia(comment, _("K&Z VEV Image 320x200x16"), 40);
         else
             comment[0] = '\0';
     } else if (std::strcmp(ext, "TGA") == 0) {
@@ -137,8 +174,9 @@ dirinfo* nodo(const ffblk& f) {
 // in front of it, so equal names end up in reverse order of insertion.
 dirinfo* en_orden(std::vector<dirinfo*>& nodos) {
     std::reverse(nodos.begin(), nodos.end());
+    const Mayusculas m;
     std::stable_sort(nodos.begin(), nodos.end(),
-                     [](const dirinfo* a, const dirinfo* b) { return compara_nombres(a->nombre, b->nombre) < 0; });
+                     [&m](const dirinfo* a, const dirinfo* b) { return compara_nombres(a->nombre, b->nombre, m) < 0; });
     dirinfo* anterior = nullptr;
     for (dirinfo* e : nodos) {
         e->anterior = anterior;

@@ -5,11 +5,17 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PIC_GIRO_AVX2 1
+#endif
+
 #include "files/calcul.h"
 #include "geometry/comun.h"
 #include "geometry/muestreo.h"
 #include "input/graton.h"
 #include "levels/histogr1.h"
+#include "platform/cpu.h"
 #include "platform/dos.h"
 #include "screen/buffer.h"
 #include "screen/idioma.h"
@@ -271,6 +277,39 @@ int tabla_cilindro(uint16_t* temp, float r) {
 // Pixels are read with lee_xy's rule (a table entry on the far edge may
 // name column 320 or row 200); where that cannot happen the read is direct.
 
+#ifdef PIC_GIRO_AVX2
+namespace {
+
+// Sixteen pixels of a row of the disc at a time: the quotient by the
+// square's width through the same 32-bit inverse, even and odd lanes
+// multiplied apart, and each pixel's word gathered, its low byte kept.
+// Returns how many pixels were done (a multiple of 16).
+__attribute__((target("avx2"))) int giro_fila_avx2(const uint16_t* t, int n, const uint8_t* esquina, uint32_t inverso,
+                                                   uint32_t salto, uint8_t* out) {
+    const __m256i inv = _mm256_set1_epi32(static_cast<int>(inverso)), sal = _mm256_set1_epi32(static_cast<int>(salto));
+    const __m256i byte = _mm256_set1_epi32(0xFF), orden = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
+    auto ocho = [&](const uint16_t* p) __attribute__((target("avx2"))) {
+        const __m256i a = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        const __m256i par = _mm256_srli_epi64(_mm256_mul_epu32(a, inv), 32);
+        const __m256i impar = _mm256_mul_epu32(_mm256_srli_epi64(a, 32), inv);
+        const __m256i q = _mm256_blend_epi32(par, impar, 0xAA);
+        const __m256i i = _mm256_add_epi32(a, _mm256_mullo_epi32(q, sal));
+        return _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(esquina), i, 1), byte);
+    };
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        // Narrowed lane by lane: four-byte groups of pixels 0-3, 8-11, (again),
+        // 4-7, 12-15, (again), put back in order.
+        const __m256i p = _mm256_packus_epi32(ocho(t + j), ocho(t + j + 8));
+        const __m256i b = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(p, p), orden);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm256_castsi256_si128(b));
+    }
+    return j;
+}
+
+}  // namespace
+#endif
+
 void giro(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16_t* temp) {
     const uint8_t* src = ima1->buffer;
     uint8_t* dst = ima2->buffer;
@@ -287,10 +326,19 @@ void giro(imagenes* ima1, imagenes* ima2, int x1, int y1, int x2, int y2, uint16
     // from its corner.
     const uint8_t* esquina = src + y1 * 320 + x1;
     const uint32_t salto = 320 - ancho;
+    // A gather reads four bytes: the last entries' three more must be there.
+    const bool juntos = (y2 + 1) * 320 + 3 <= kTamImagen && inverso <= UINT32_MAX &&
+                        pc::vector_path(pc::VectorPath::Samples);
     for (int i = y1; i < y2; ++i) {
         const uint16_t* t = temp + (i - y1) * lado;
         uint8_t* out = dst + i * 320 + x1;
-        for (int j = 0; j < x2 - x1; ++j) {
+        int j = 0;
+#ifdef PIC_GIRO_AVX2
+        if (juntos) j = giro_fila_avx2(t, x2 - x1, esquina, static_cast<uint32_t>(inverso), salto, out);
+#else
+        (void)juntos;
+#endif
+        for (; j < x2 - x1; ++j) {
             const uint32_t a = t[j];
             const uint32_t q = static_cast<uint32_t>((a * inverso) >> 32);
             if (directo) {

@@ -19,8 +19,15 @@ void muestreo_fila::prepara() {
         trozo& t = trozos_[c];
         const int* p = &px_[16 * c];
         t.desde = *std::min_element(p, p + 16);
-        t.junto = *std::max_element(p, p + 16) - t.desde < 16;
-        for (int k = 0; k < 16; ++k) t.mascara[k] = static_cast<uint8_t>(p[k] - t.desde);
+        const int tramo = *std::max_element(p, p + 16) - t.desde;
+        t.junto = tramo < 16;
+        t.doble = !t.junto && tramo < 32;
+        // Bit 7 set: a zero from that read's shuffle.
+        for (int k = 0; k < 16; ++k) {
+            const int o = p[k] - t.desde;
+            t.mascara[k] = static_cast<uint8_t>(t.doble && o >= 16 ? 0x80 : o);
+            t.mascara2[k] = static_cast<uint8_t>(o >= 16 ? o - 16 : 0x80);
+        }
     }
 }
 
@@ -33,6 +40,12 @@ void muestreo_fila::prepara() {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + t.desde));
             const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(t.mascara));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, m));
+        } else if (t.doble && t.desde + 32 <= legibles) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + t.desde));
+            const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + t.desde + 16));
+            const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(t.mascara));
+            const __m128i m2 = _mm_load_si128(reinterpret_cast<const __m128i*>(t.mascara2));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_or_si128(_mm_shuffle_epi8(v, m), _mm_shuffle_epi8(v2, m2)));
         } else {
             for (int k = 0; k < 16; ++k) o[k] = in[px_[16 * c + k]];
         }

@@ -26,11 +26,13 @@ private:
 #endif
 
     // 16 columns that sample within 16 consecutive bytes are one read and
-    // one byte shuffle where the processor has it.
+    // one byte shuffle where the processor has it; within 32 (a row
+    // halved), two of each.
     struct trozo {
         int desde;
-        bool junto;
+        bool junto, doble;
         alignas(16) uint8_t mascara[16];
+        alignas(16) uint8_t mascara2[16];
     };
     std::array<int, 320> px_;
     std::array<trozo, 20> trozos_;

@@ -15,6 +15,7 @@
 #include "levels/histogr1.h"
 #include "palette/colores.h"
 #include "platform/bgi.h"
+#include "platform/cpu.h"
 #include "screen/buffer.h"
 #include "screen/idioma.h"
 #include "ui/barra.h"
@@ -77,6 +78,10 @@ struct columnas_bilineal {
     alignas(16) std::array<float, 336> e{}, ue{};
     alignas(16) std::array<uint8_t, 336 * 4> reparto{};
     bool agrupadas = false;
+    // The same eight columns at a time: each one's m(c) as a lane of the
+    // eight from its group's first sample.
+    alignas(32) std::array<int32_t, 336> de_ocho{};
+    bool ocho = false;
 };
 
 // [SECTION] processor paths
@@ -141,6 +146,27 @@ void mezcla_horizontal(const columnas_bilineal& k, const float* m, uint8_t* out,
     for (int j = 0; j < n; j += 16)
         guarda16(out + j, cuatro_agrupadas(k, m, j), cuatro_agrupadas(k, m, j + 4), cuatro_agrupadas(k, m, j + 8),
                  cuatro_agrupadas(k, m, j + 12));
+}
+
+// Eight columns, m(a) .. m(a + 8) read twice and each lane's own picked.
+[[gnu::target("avx2")]] inline __m256i ocho_agrupadas(const columnas_bilineal& k, const float* m, int j) {
+    const __m256i i = _mm256_load_si256(reinterpret_cast<const __m256i*>(&k.de_ocho[j]));
+    const float* p = m + k.a[j];
+    const __m256 m1 = _mm256_permutevar8x32_ps(_mm256_loadu_ps(p), i);
+    const __m256 m2 = _mm256_permutevar8x32_ps(_mm256_loadu_ps(p + 1), i);
+    const __m256 r =
+        _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(&k.ue[j]), m1), _mm256_mul_ps(m2, _mm256_loadu_ps(&k.e[j])));
+    return _mm256_cvttps_epi32(r);
+}
+
+[[gnu::target("avx2")]] void mezcla_horizontal_ocho(const columnas_bilineal& k, const float* m, uint8_t* out, int n) {
+    const __m256i orden = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
+    for (int j = 0; j < n; j += 16) {
+        // Narrowed lane by lane as guarda16 does, the quarters put back in order.
+        const __m256i p = _mm256_packs_epi32(ocho_agrupadas(k, m, j), ocho_agrupadas(k, m, j + 8));
+        const __m256i b = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(p, p), orden);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm256_castsi256_si128(b));
+    }
 }
 #endif
 
@@ -210,7 +236,20 @@ void escala_bilineal(const uint8_t* fuente, rectangulo s, uint8_t* destino, rect
             for (int b = 0; b < 4; ++b) k.reparto[4 * (g + q) + b] = static_cast<uint8_t>(4 * o + b);
         }
     k.agrupadas = agrupadas;
+    bool ocho = wd >= s.ancho() && pc::vector_path(pc::VectorPath::Samples);
+    for (int g = 0; ocho && g + 8 <= wd; g += 8)
+        for (int q = 0; q < 8; ++q) {
+            k.de_ocho[g + q] = k.a[g + q] - k.a[g];
+            ocho = ocho && k.de_ocho[g + q] <= 7;
+        }
+    k.ocho = ocho;
 #endif
+    // Where every column falls on a source column (halving, say), e = 0
+    // and 1 - e = 1 make each mix the sample itself, exactly: a row that
+    // falls on a source row too is a sampled row.
+    bool enteras = true;
+    for (int j = 0; j < wd; ++j) enteras = enteras && k.e[j] == 0.0f;
+    const muestreo_fila muestras(k.a.data(), enteras ? wd : 0);
     // Each row is mixed down first, m(c) for every source column c it
     // needs, then across: the same single-precision steps as pixel by pixel.
     const int columnas = k.a[wd - 1] + 2;
@@ -230,11 +269,17 @@ void escala_bilineal(const uint8_t* fuente, rectangulo s, uint8_t* destino, rect
             }
         }
         uint8_t* out = destino + (d.y1 + i) * 320 + d.x1;
+        if (enteras && my.e == 0.0f) {
+            muestras.aplica(arriba.data(), columnas, out);
+            continue;
+        }
         int j = 0;
 #ifdef __SSE2__
         mezcla_vertical(arriba.data(), abajo.data(), my.uno_menos_e, my.e, m.data(), columnas);
         j = wd / 16 * 16;
-        if (k.agrupadas) {
+        if (k.ocho) {
+            mezcla_horizontal_ocho(k, m.data(), out, j);
+        } else if (k.agrupadas) {
             mezcla_horizontal_agrupada(k, m.data(), out, j);
         } else {
             mezcla_horizontal(k, m.data(), out, j);

@@ -119,14 +119,14 @@ void imagen_pon(imagenes i1, int mostrar) {
     imagen_lee(i1, imagen_ruta(i1));
 }
 
-Lectura imagen_lee(imagenes i1, const char* fichero) {
+Lectura imagen_lee(imagenes i1, const char* fichero, Ajuste ajuste) {
     Lectura r = Lectura::NoReconocida;
     if (i1.buffer != nullptr) {
         switch (i1.tipo) {
             case 0: r = leerVEV(fichero, i1.buffer); break;
-            case 1: r = leerTGA(fichero, i1.buffer, paletaimagen); break;
-            case 2: r = leerLBM(fichero, i1.buffer, paletaimagen); break;
-            case 3: r = leerPNG(fichero, i1.buffer, paletaimagen); break;
+            case 1: r = leerTGA(fichero, i1.buffer, paletaimagen, ajuste); break;
+            case 2: r = leerLBM(fichero, i1.buffer, paletaimagen, ajuste); break;
+            case 3: r = leerPNG(fichero, i1.buffer, paletaimagen, ajuste); break;
             default: break;
         }
     }

@@ -53,9 +53,10 @@ extern botones nombre1, nombre2;
 
 void imagen_imagen(imagenes* i1, int n, const char* fichero, int tipo);
 void imagen_pon(imagenes i1, int mostrar);
-// Loads `fichero` as imagen_pon(i1, 0) loads the record's file and says
-// whether its reader took it.
-Lectura imagen_lee(imagenes i1, const char* fichero);
+// Loads `fichero` as imagen_pon(i1, 0) loads i1.file (a name longer than
+// the record holds included) and says whether its reader took it; a
+// picture of another size is fitted as `ajuste` says (a VEV never is).
+Lectura imagen_lee(imagenes i1, const char* fichero, Ajuste ajuste = Ajuste::Ninguno);
 // A picture just read reduced to the active palette (convertColores),
 // unless it is a VEV picture, or a PNG in the colours this mode shows its
 // pictures in (as the programs write them): its values then stand as they

@@ -18,6 +18,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "image/ajuste.h"
 #include "input/graton.h"
 #include "input/reloj.h"
 #include "platform/bgi.h"
@@ -116,16 +117,20 @@ uint32_t be32(const uint8_t* p) {
 __attribute__((target("avx2"))) void divide_planos_avx2(const uint8_t* buffer, uint8_t* const planos[4]) {
     const __m256i vuelta = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2,
                                             1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    uint8_t *const q0 = planos[0], *const q1 = planos[1], *const q2 = planos[2], *const q3 = planos[3];
     for (int g = 0; g < 8000; g += 4) {
         const __m256i v =
             _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + 8 * g)), vuelta);
-        const uint32_t m[4] = {
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 4))),
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 5))),
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 6))),
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 7))),
-        };
-        for (int q = 0; q < 4; ++q) std::memcpy(planos[q] + g, &m[q], 4);
+        // Stored one by one into pointers held apart: the compiler would
+        // otherwise go through the stack, the pointers being bytes too.
+        const uint32_t m0 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 4)));
+        const uint32_t m1 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 5)));
+        const uint32_t m2 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 6)));
+        const uint32_t m3 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 7)));
+        std::memcpy(q0 + g, &m0, 4);
+        std::memcpy(q1 + g, &m1, 4);
+        std::memcpy(q2 + g, &m2, 4);
+        std::memcpy(q3 + g, &m3, 4);
     }
 }
 #endif
@@ -179,17 +184,17 @@ void muestra_planos(int posx, int posy, const uint8_t* buffer, bool showTFEasm1_
     divide_planos(buffer, planos);
 
     if (showTFEasm1_) disable();
-    for (int p = 0; p < 4; ++p) {
-        outportb(0x3C4, 2);
-        outportb(0x3C5, static_cast<uint8_t>(1 << p));
-        for (int r = 0; r < 200; ++r) {
-            const long desp = static_cast<long>(posy + r) * 80 + c;
-            if (desp < 0 || desp > 0xFFFF) continue;
-            video_write_block(static_cast<uint16_t>(desp), planos[3 - p] + 40 * r, 40);
-        }
-    }
+    // VGA plane p from buffer 3 - p. No tick comes between the planes, so
+    // the four are written a row at a time, all planes selected: the bytes
+    // a plane at a time would leave.
     outportb(0x3C4, 2);
     outportb(0x3C5, 0x0F);
+    for (int r = 0; r < 200; ++r) {
+        const long desp = static_cast<long>(posy + r) * 80 + c;
+        if (desp < 0 || desp > 0xFFFF) continue;
+        const uint8_t* const fila[4] = {planos[3] + 40 * r, planos[2] + 40 * r, planos[1] + 40 * r, planos[0] + 40 * r};
+        video_write_planes(static_cast<uint16_t>(desp), fila, 40);
+    }
     if (showTFEasm1_) enable();
 
     for (auto*& plano : planos) {
@@ -201,22 +206,28 @@ void muestra_planos(int posx, int posy, const uint8_t* buffer, bool showTFEasm1_
 
 // [SECTION] reading a whole picture file
 
-// Larger files are not pictures of 320 x 200 (a true-colour TGA with every
-// extension is a few hundred kilobytes; PNG files may carry more).
-constexpr long kMaxFichero = 8L << 20;
+// Larger files are not pictures that can be read (a 4096 x 4096 true-colour
+// TGA with its alpha is 64 MB, the largest that is fitted).
+constexpr long kMaxFichero = 64L << 20;
+// The file manager describes every TGA it lists: larger ones are not read
+// for it (a 320 x 200 one with every extension is a few hundred kilobytes).
+constexpr long kMaxDescrito = 8L << 20;
 
 // The whole file, read once.
-Lectura lee_entero(const char* nombre, std::vector<uint8_t>& datos) {
+Lectura lee_entero(const char* nombre, std::vector<uint8_t>& datos, long maximo = kMaxFichero) {
     Fichero f(nombre);
     if (!f.abierto()) return f.fallo();
     const long largo = f.largo();
     if (largo < 0) return Lectura::ErrorDisco;
-    if (largo > kMaxFichero) return Lectura::NoReconocida;
+    if (largo > maximo) return Lectura::NoReconocida;
     datos.resize(static_cast<size_t>(largo));
     if (largo > 0 && f.lee_en(0, datos.data(), static_cast<unsigned>(largo)) != static_cast<unsigned>(largo))
         return Lectura::Danada;
     return Lectura::Leida;
 }
+
+// Pictures of more pixels than this are not fitted (a 4096 x 4096 one).
+constexpr size_t kMaxPixeles = size_t{1} << 24;
 
 // A picture decoded and not yet stored: the pixels and the palette entries
 // primero..primero + entradas - 1.
@@ -224,13 +235,36 @@ struct Decodificada {
     uint8_t pixeles[kTamImagen];
     DACcolor paleta[256];
     unsigned primero = 0, entradas = 0;
+    // A short colour-mapped TGA holds only its first `validos` pixels in
+    // file order; the rest of the buffer keeps its content.
+    unsigned validos = kTamImagen;
+    bool de_abajo = false, de_derecha = false;
+    // The picture's own size, and what to do when it is not 320 x 200.
+    unsigned ancho = 320, alto = 200;
+    Ajuste ajuste = Ajuste::Ninguno;
+    // A picture of another size is decoded here, one index a pixel, and
+    // fitted once whole; colores8 holds the 8-bit colours of the entries
+    // of `paleta`.
+    std::vector<uint8_t> otros;
+    uint8_t colores8[256][3] = {};
+
+    bool otra_medida() const { return ancho != 320 || alto != 200; }
+    size_t pixeles_total() const { return static_cast<size_t>(ancho) * alto; }
+    uint8_t* indices() { return otra_medida() ? otros.data() : pixeles; }
+    size_t destino(size_t i) const {
+        const size_t fila = i / ancho, col = i % ancho;
+        return (de_abajo ? alto - 1 - fila : fila) * ancho + (de_derecha ? ancho - 1 - col : col);
+    }
+    void pon_entrada(unsigned e, uint8_t r, uint8_t g, uint8_t b);
 };
 
 using Decodifica = Lectura (*)(const std::vector<uint8_t>&, Decodificada&);
 
-// The last file decoded, by its bytes (kept here, not on the stack).
+// The last file decoded, by its bytes and how it was to be fitted (kept
+// here, not on the stack).
 struct Recuerdo {
     Decodifica decodifica = nullptr;
+    Ajuste ajuste = Ajuste::Ninguno;
     std::vector<uint8_t> datos;
     Lectura r = Lectura::NoReconocida;
     Decodificada d;
@@ -240,16 +274,46 @@ struct Recuerdo {
 // asking again about the same picture (is it one, can it be read, read
 // it, its palette alone) decodes it once. Compared byte for byte, since a
 // file rewritten within the same clock tick keeps its size and times.
-Lectura decodifica_una_vez(Decodifica decodifica, std::vector<uint8_t>& datos, const Decodificada** d) {
+Lectura decodifica_una_vez(Decodifica decodifica, std::vector<uint8_t>& datos, const Decodificada** d,
+                           Ajuste ajuste = Ajuste::Ninguno) {
     static thread_local Recuerdo m;
     *d = &m.d;
-    if (m.decodifica == decodifica && m.datos == datos) return m.r;
+    if (m.decodifica == decodifica && m.ajuste == ajuste && m.datos == datos) return m.r;
     m.decodifica = nullptr;
-    m.d.primero = m.d.entradas = 0;
-    m.r = decodifica(datos, m.d);
+    Decodificada& z = m.d;
+    z.primero = z.entradas = 0;
+    z.validos = kTamImagen;
+    z.de_abajo = z.de_derecha = false;
+    z.ancho = 320;
+    z.alto = 200;
+    z.ajuste = ajuste;
+    m.r = decodifica(datos, z);
     m.datos.swap(datos);
+    // A large file is not kept for the rest of the run.
+    if (m.datos.size() > static_cast<size_t>(kMaxDescrito)) {
+        std::vector<uint8_t>().swap(m.datos);
+        return m.r;
+    }
     m.decodifica = decodifica;
+    m.ajuste = ajuste;
     return m.r;
+}
+
+// The size of the last picture refused for it, for its message.
+thread_local unsigned medida_ancho = 0, medida_alto = 0;
+
+// A picture that is not 320 x 200: refused unless it is to be fitted, and
+// then read at its own size.
+Lectura otra_medida(Decodificada& d, unsigned ancho, unsigned alto) {
+    medida_ancho = ancho;
+    medida_alto = alto;
+    if (d.ajuste == Ajuste::Ninguno) return Lectura::Tamano;
+    if (ancho == 0 || alto == 0) return Lectura::Danada;
+    if (static_cast<size_t>(ancho) * alto > kMaxPixeles) return Lectura::Grande;
+    d.ancho = ancho;
+    d.alto = alto;
+    d.otros.assign(d.pixeles_total(), 0);
+    return Lectura::Leida;
 }
 
 void guarda(const Decodificada& d, uint8_t* buffer, DACcolor* paleta) {
@@ -261,19 +325,77 @@ DACcolor dac_de_rgb(uint8_t r, uint8_t g, uint8_t b) {
     return DACcolor{static_cast<uint8_t>(r >> 2), static_cast<uint8_t>(g >> 2), static_cast<uint8_t>(b >> 2)};
 }
 
+void Decodificada::pon_entrada(unsigned e, uint8_t r, uint8_t g, uint8_t b) {
+    paleta[e] = dac_de_rgb(r, g, b);
+    colores8[e][0] = r;
+    colores8[e][1] = g;
+    colores8[e][2] = b;
+}
+
 // Grey pictures: level v is palette entry v.
 void paleta_gris(Decodificada& d) {
-    for (unsigned v = 0; v < 256; ++v) d.paleta[v] = dac_de_rgb(static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v));
+    for (unsigned v = 0; v < 256; ++v) d.pon_entrada(v, static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v));
     d.primero = 0;
     d.entradas = 256;
 }
 
-// True colour (8-bit red, green, blue a pixel) reduced to 256 entries.
-void reduce_color(const std::vector<uint8_t>& rgb, Decodificada& d) {
-    d.entradas = static_cast<unsigned>(cuantiza(rgb.data(), kTamImagen, d.pixeles, d.paleta));
-    for (unsigned e = d.entradas; e < 256; ++e) d.paleta[e] = DACcolor{0, 0, 0};
+// True colour (8-bit red, green, blue a pixel) reduced to `entradas`
+// entries from `desde` on, the rest black.
+void reduce_color(const uint8_t* rgb, unsigned n, uint8_t* indices, Decodificada& d, int entradas = 256,
+                  unsigned desde = 0) {
+    const unsigned hechas = static_cast<unsigned>(cuantiza(rgb, n, indices, d.paleta + desde, entradas));
+    for (unsigned e = 0; e < 256; ++e)
+        if (e < desde || e >= desde + hechas) d.paleta[e] = DACcolor{0, 0, 0};
     d.primero = 0;
     d.entradas = 256;
+}
+
+void reduce_color(const std::vector<uint8_t>& rgb, Decodificada& d) { reduce_color(rgb.data(), kTamImagen, d.pixeles, d); }
+
+// A picture of another size, decoded whole (its indices in d.otros, or its
+// colours in `rgb`), brought to 320 x 200 in 8-bit colour, then reduced to
+// the palette. A border is entry 0, black; the picture takes the others.
+Lectura acaba(Decodificada& d, const std::vector<uint8_t>* rgb = nullptr) {
+    if (!d.otra_medida()) {
+        if (rgb != nullptr) reduce_color(*rgb, d);
+        return Lectura::Leida;
+    }
+    const size_t n = d.pixeles_total();
+    std::vector<uint8_t> colores;
+    if (rgb == nullptr) {
+        colores.resize(n * 3);
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned v = d.otros[i];
+            if (v < d.primero || v >= d.primero + d.entradas) continue;   // black
+            std::memcpy(&colores[3 * i], d.colores8[v - d.primero], 3);
+        }
+        rgb = &colores;
+    }
+    std::vector<uint8_t> marco(static_cast<size_t>(kTamImagen) * 3);
+    const bool ajustada = ajusta(rgb->data(), d.ancho, d.alto, d.ajuste, marco.data());
+    // A large picture's pixels are not kept for the rest of the run.
+    std::vector<uint8_t>().swap(d.otros);
+    if (!ajustada) return Lectura::Grande;
+    const Encaje e = encaje(d.ancho, d.alto, d.ajuste);
+    const int x1 = std::max(e.x, 0), y1 = std::max(e.y, 0);
+    const int x2 = std::min(e.x + e.ancho, 320), y2 = std::min(e.y + e.alto, 200);
+    d.ancho = 320;
+    d.alto = 200;
+    d.de_abajo = d.de_derecha = false;
+    d.validos = kTamImagen;
+    if (x1 == 0 && y1 == 0 && x2 == 320 && y2 == 200) {
+        reduce_color(marco, d);
+        return Lectura::Leida;
+    }
+    const unsigned w = static_cast<unsigned>(x2 - x1), h = static_cast<unsigned>(y2 - y1);
+    std::vector<uint8_t> dentro(static_cast<size_t>(w) * h * 3), cuales(static_cast<size_t>(w) * h);
+    for (unsigned y = 0; y < h; ++y)
+        std::memcpy(&dentro[static_cast<size_t>(y) * w * 3], &marco[((y1 + y) * 320u + x1) * 3u], w * 3u);
+    reduce_color(dentro.data(), w * h, cuales.data(), d, 255, 1);
+    std::memset(d.pixeles, 0, kTamImagen);
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) d.pixeles[(y1 + y) * 320u + x1 + x] = static_cast<uint8_t>(cuales[y * w + x] + 1);
+    return Lectura::Leida;
 }
 
 // [SECTION] TGA
@@ -321,21 +443,21 @@ SIN_COBERTURA void rgb_de_TGA(const uint8_t* p, unsigned bits, uint8_t rgb[3]) {
 // The pixels from file order into picture order, a row at a time: one
 // byte each into `pixeles`, or (`bits` of true colour) red, green, blue
 // into `rgb`.
-SIN_COBERTURA void en_orden(const uint8_t* crudos, unsigned bpp, unsigned bits, bool de_abajo, bool de_derecha,
-                            uint8_t* pixeles, uint8_t* rgb) {
-    for (unsigned fila = 0; fila < 200; ++fila) {
-        const uint8_t* origen = crudos + static_cast<size_t>(fila) * 320 * bpp;
-        const size_t base = static_cast<size_t>(de_abajo ? 199 - fila : fila) * 320;
+SIN_COBERTURA void en_orden(const uint8_t* crudos, unsigned bpp, unsigned bits, unsigned ancho, unsigned alto,
+                            bool de_abajo, bool de_derecha, uint8_t* pixeles, uint8_t* rgb) {
+    for (unsigned fila = 0; fila < alto; ++fila) {
+        const uint8_t* origen = crudos + static_cast<size_t>(fila) * ancho * bpp;
+        const size_t base = static_cast<size_t>(de_abajo ? alto - 1 - fila : fila) * ancho;
         if (bits == 0) {
-            if (!de_derecha) std::memcpy(pixeles + base, origen, 320);
+            if (!de_derecha) std::memcpy(pixeles + base, origen, ancho);
             else
-                for (unsigned col = 0; col < 320; ++col) pixeles[base + 319 - col] = origen[col];
+                for (unsigned col = 0; col < ancho; ++col) pixeles[base + ancho - 1 - col] = origen[col];
             continue;
         }
         uint8_t* destino = rgb + base * 3;
         const ptrdiff_t paso = de_derecha ? -3 : 3;
-        if (de_derecha) destino += 319 * 3;
-        for (unsigned col = 0; col < 320; ++col, destino += paso) rgb_de_TGA(origen + col * bpp, bits, destino);
+        if (de_derecha) destino += (ancho - 1) * 3;
+        for (unsigned col = 0; col < ancho; ++col, destino += paso) rgb_de_TGA(origen + col * bpp, bits, destino);
     }
 }
 
@@ -343,7 +465,10 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
     if (f.size() < 18) return Lectura::NoReconocida;
     const CabeceraTGA h = cabecera_TGA(f.data());
     if (!tipo_TGA_conocido(h)) return Lectura::NoReconocida;
-    if (h.ancho != 320 || h.alto != 200) return Lectura::Tamano;
+    if (h.ancho != 320 || h.alto != 200) {
+        const Lectura r = otra_medida(d, h.ancho, h.alto);
+        if (r != Lectura::Leida) return r;
+    }
     const unsigned clase = h.tipo_imagen & 7u;
     const bool rle = (h.tipo_imagen & 8u) != 0;
     const unsigned bits = h.bits;
@@ -363,17 +488,22 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
         for (unsigned j = 0; j < h.mapa_largo; ++j) {
             uint8_t rgb[3];
             rgb_de_TGA(f.data() + mapa + j * mapa_bytes, h.mapa_bits, rgb);
-            d.paleta[j] = dac_de_rgb(rgb[0], rgb[1], rgb[2]);
+            d.pon_entrada(j, rgb[0], rgb[1], rgb[2]);
         }
         d.primero = h.mapa_primero;
         d.entradas = h.mapa_largo;
     }
 
     // The pixels in file order, each of `bpp` bytes: the file's own when
-    // they are plain, else unpacked here (kept, not made again each time).
+    // they are plain, else unpacked here (kept, not made again each time,
+    // unless the picture is of another size).
     const unsigned bpp = (bits + 7u) / 8u;
-    const size_t bytes = static_cast<size_t>(kTamImagen) * bpp;
-    static thread_local std::vector<uint8_t> desempaquetados;
+    const size_t total = d.pixeles_total();
+    const size_t bytes = total * bpp;
+    static thread_local std::vector<uint8_t> guardados[2];
+    std::vector<uint8_t> propios[2];
+    std::vector<uint8_t>* const trabajo = total == kTamImagen ? guardados : propios;
+    std::vector<uint8_t>& desempaquetados = trabajo[0];
     const uint8_t* crudos = nullptr;
     if (!rle) {
         // A short file is refused whole: half a picture would be taken
@@ -383,11 +513,11 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
     } else {
         desempaquetados.resize(bytes);
         uint8_t* salida = desempaquetados.data();
-        for (size_t hechos = 0; hechos < kTamImagen;) {
+        for (size_t hechos = 0; hechos < total;) {
             if (p >= f.size()) return Lectura::Danada;
             const uint8_t c = f[p++];
             const size_t n = (c & 0x7Fu) + 1u;
-            if (hechos + n > kTamImagen) return Lectura::Danada;   // a run past the picture
+            if (hechos + n > total) return Lectura::Danada;   // a run past the picture
             const bool repite = (c & 0x80u) != 0;
             const size_t leer = repite ? bpp : n * bpp;
             if (f.size() - p < leer) return Lectura::Danada;
@@ -403,13 +533,13 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
 
     // Into picture order: bit 5 of the descriptor clear (the default) means
     // the bottom row comes first, bit 4 set that rows run right to left.
-    static thread_local std::vector<uint8_t> rgb;
-    if (clase == 2) rgb.resize(static_cast<size_t>(kTamImagen) * 3);
-    en_orden(crudos, bpp, clase == 2 ? bits : 0, (h.descriptor & 0x20) == 0, (h.descriptor & 0x10) != 0, d.pixeles,
-             rgb.data());
+    d.de_abajo = (h.descriptor & 0x20) == 0;
+    d.de_derecha = (h.descriptor & 0x10) != 0;
+    std::vector<uint8_t>& rgb = trabajo[1];
+    if (clase == 2) rgb.resize(total * 3);
+    en_orden(crudos, bpp, clase == 2 ? bits : 0, d.ancho, d.alto, d.de_abajo, d.de_derecha, d.indices(), rgb.data());
     if (clase == 3) paleta_gris(d);
-    if (clase == 2) reduce_color(rgb, d);
-    return Lectura::Leida;
+    return acaba(d, clase == 2 ? &rgb : nullptr);
 }
 
 // [SECTION] LBM
@@ -442,19 +572,25 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d) {
         p += 8 + static_cast<size_t>(largo) + (largo & 1);
     }
     if (bmhd == nullptr || cuerpo == nullptr) return Lectura::NoReconocida;
-    if (be16(bmhd) != 320 || be16(bmhd + 2) != 200) return Lectura::Tamano;
+    if (be16(bmhd) != 320 || be16(bmhd + 2) != 200) {
+        const Lectura r = otra_medida(d, be16(bmhd), be16(bmhd + 2));
+        if (r != Lectura::Leida) return r;
+    }
     const unsigned planos = bmhd[8], mascara = bmhd[9], compresion = bmhd[10];
     if (planos < 1 || planos > 8 || compresion > 1) return Lectura::NoSoportada;
-    // A mask plane follows the picture's planes in every row.
+    // A mask plane follows the picture's planes in every row; each plane's
+    // row is a whole number of 16-bit words.
     const unsigned por_fila = planos + (mascara == 1 ? 1 : 0);
-    constexpr unsigned kBytesPlano = 40;
-    const size_t total = static_cast<size_t>(200) * por_fila * kBytesPlano;
+    const unsigned ancho = d.ancho, alto = d.alto;
+    const unsigned kBytesPlano = (ancho + 15) / 16 * 2;
+    const size_t total = static_cast<size_t>(alto) * por_fila * kBytesPlano;
     std::vector<uint8_t> planos_datos(total, 0);
-    unsigned filas = 200;
+    unsigned filas = alto;
     if (compresion == 0) {
-        // As many rows as the body says (at most 200), each of them in the
-        // file: one cut short is refused, as a cut compressed body is.
-        filas = static_cast<unsigned>(std::min<size_t>(200, (cuerpo_dice + por_fila * kBytesPlano - 1) / (por_fila * kBytesPlano)));
+        // As many rows as the body says (at most the picture's), each of
+        // them in the file: one cut short is refused, as a cut compressed
+        // body is.
+        filas = static_cast<unsigned>(std::min<size_t>(alto, (cuerpo_dice + por_fila * kBytesPlano - 1) / (por_fila * kBytesPlano)));
         const size_t n = static_cast<size_t>(filas) * por_fila * kBytesPlano;
         if (cuerpo_bytes < n) return Lectura::Danada;
         std::memcpy(planos_datos.data(), cuerpo, n);
@@ -480,19 +616,22 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d) {
         }
     }
 
-    std::memset(d.pixeles, 0, kTamImagen);
+    uint8_t* indices = d.indices();
+    std::memset(indices, 0, d.pixeles_total());
     for (unsigned y = 0; y < filas; ++y)
         for (unsigned pl = 0; pl < planos; ++pl) {
             const uint8_t* fila = planos_datos.data() + (static_cast<size_t>(y) * por_fila + pl) * kBytesPlano;
-            uint8_t* destino = d.pixeles + y * 320;
+            uint8_t* destino = indices + static_cast<size_t>(y) * ancho;
             for (unsigned j = 0; j < kBytesPlano; ++j)
                 for (int b = 7; b >= 0; --b)
-                    if (fila[j] & (1 << b)) destino[8 * j + 7 - b] |= static_cast<uint8_t>(1u << pl);
+                    if ((fila[j] & (1 << b)) && 8 * j + 7 - b < ancho)
+                        destino[8 * j + 7 - b] |= static_cast<uint8_t>(1u << pl);
         }
-    for (size_t e = 0; e < mapa_bytes / 3; ++e) d.paleta[e] = dac_de_rgb(mapa[3 * e], mapa[3 * e + 1], mapa[3 * e + 2]);
+    for (size_t e = 0; e < mapa_bytes / 3; ++e)
+        d.pon_entrada(static_cast<unsigned>(e), mapa[3 * e], mapa[3 * e + 1], mapa[3 * e + 2]);
     d.primero = 0;
     d.entradas = static_cast<unsigned>(mapa_bytes / 3);
-    return Lectura::Leida;
+    return acaba(d);
 }
 
 // [SECTION] PNG
@@ -506,12 +645,18 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
                         bool* en_color) {
     pc::PngPixels p;
     if (pc::decode_png(f->data(), f->size(), &p, true) != pc::PngResult::Ok) return Lectura::Danada;
-    if (p.width != 320 || p.height != 200) return Lectura::Tamano;
+    if (p.width != 320 || p.height != 200) {
+        const Lectura r = otra_medida(*d, static_cast<unsigned>(p.width), static_cast<unsigned>(p.height));
+        if (r != Lectura::Leida) return r;
+    }
     if (pc::decode_png(f->data(), f->size(), &p) != pc::PngResult::Ok) return Lectura::Danada;
-    std::memcpy(p.indexed || p.grey ? d->pixeles : filas_rgb->data(), p.pixels.data(), p.pixels.size());
+    if (!p.indexed && !p.grey) filas_rgb->resize(d->pixeles_total() * 3);
+    if (p.pixels.size() != d->pixeles_total() * (p.indexed || p.grey ? 1 : 3)) return Lectura::Danada;
+    std::memcpy(p.indexed || p.grey ? d->indices() : filas_rgb->data(), p.pixels.data(), p.pixels.size());
     if (p.indexed) {
         const size_t n = std::min<size_t>(p.palette.size() / 3, 256);
-        for (size_t e = 0; e < n; ++e) d->paleta[e] = dac_de_rgb(p.palette[3 * e], p.palette[3 * e + 1], p.palette[3 * e + 2]);
+        for (size_t e = 0; e < n; ++e)
+            d->pon_entrada(static_cast<unsigned>(e), p.palette[3 * e], p.palette[3 * e + 1], p.palette[3 * e + 2]);
         d->primero = 0;
         d->entradas = static_cast<unsigned>(n);
     }
@@ -523,6 +668,7 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
 struct MemoriaPNG {
     const std::vector<uint8_t>* datos;
     size_t p;
+    unsigned alto;
     bool entrelazada;
     volatile bool filas_leidas;   // read after a longjmp
 };
@@ -530,7 +676,7 @@ struct MemoriaPNG {
 // Every row of every pass is in: libpng only wants more to inflate the
 // rest of the stream, and that is refused.
 bool filas_completas(png_structp png, const MemoriaPNG& m) {
-    return m.entrelazada ? png_get_current_pass_number(png) >= 7 : png_get_current_row_number(png) >= 200;
+    return m.entrelazada ? png_get_current_pass_number(png) >= 7 : png_get_current_row_number(png) >= m.alto;
 }
 
 void lee_memoria(png_structp png, png_bytep destino, png_size_t n) {
@@ -557,7 +703,7 @@ Lectura acaba_PNG(png_structp png, png_infop info, Decodificada* d, bool* en_col
         png_colorp pal = nullptr;
         int n = 0;
         if (png_get_PLTE(png, info, &pal, &n) == 0 || n <= 0) n = 0;
-        for (int e = 0; e < n && e < 256; ++e) d->paleta[e] = dac_de_rgb(pal[e].red, pal[e].green, pal[e].blue);
+        for (int e = 0; e < n && e < 256; ++e) d->pon_entrada(static_cast<unsigned>(e), pal[e].red, pal[e].green, pal[e].blue);
         d->primero = 0;
         d->entradas = static_cast<unsigned>(std::min(n, 256));
     }
@@ -571,8 +717,8 @@ Lectura acaba_PNG(png_structp png, png_infop info, Decodificada* d, bool* en_col
 // function that calls setjmp.
 // `en_color`: the pixels went to `filas_rgb`, to be reduced.
 Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vector<uint8_t>* filas_rgb,
-                        bool* en_color) {
-    MemoriaPNG m{f, 0, false, false};
+                        bool* en_color, std::vector<png_bytep>* filas) {
+    MemoriaPNG m{f, 0, 200, false, false};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, error_png, sin_avisos);
     if (png == nullptr) return Lectura::Danada;
     png_infop info = png_create_info_struct(png);
@@ -605,8 +751,11 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     int profundidad = 0, color = 0, entrelazado = 0;
     png_get_IHDR(png, info, &ancho, &alto, &profundidad, &color, &entrelazado, nullptr, nullptr);
     if (ancho != 320 || alto != 200) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Lectura::Tamano;
+        const Lectura r = otra_medida(*d, static_cast<unsigned>(ancho), static_cast<unsigned>(alto));
+        if (r != Lectura::Leida) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return r;
+        }
     }
     const bool indexada = color == PNG_COLOR_TYPE_PALETTE;
     const bool gris = (color & PNG_COLOR_MASK_COLOR) == 0;
@@ -620,14 +769,16 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     png_read_update_info(png, info);
     const size_t bytes_fila = png_get_rowbytes(png, info);
     const size_t canales = indexada || gris ? 1 : 3;
-    if (bytes_fila != 320 * canales) {
+    if (bytes_fila != d->ancho * canales) {
         png_destroy_read_struct(&png, &info, nullptr);
         return Lectura::NoSoportada;
     }
-    uint8_t* base = canales == 1 ? d->pixeles : filas_rgb->data();
-    png_bytep filas[200];
-    for (unsigned y = 0; y < 200; ++y) filas[y] = base + y * bytes_fila;
-    png_read_image(png, filas);
+    if (canales == 3) filas_rgb->resize(d->pixeles_total() * 3);
+    uint8_t* base = canales == 1 ? d->indices() : filas_rgb->data();
+    filas->resize(d->alto);
+    for (unsigned y = 0; y < d->alto; ++y) (*filas)[y] = base + y * bytes_fila;
+    m.alto = d->alto;
+    png_read_image(png, filas->data());
     return acaba_PNG(png, info, d, en_color);
 }
 
@@ -635,11 +786,18 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
 
 Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
     if (f.size() < 8 || std::memcmp(f.data(), kFirmaPNG, 8) != 0) return Lectura::NoReconocida;
-    static thread_local std::vector<uint8_t> rgb(static_cast<size_t>(kTamImagen) * 3);
+    static thread_local std::vector<uint8_t> rgb;
     bool en_color = false;
+#ifdef __EMSCRIPTEN__
     const Lectura r = decodifica_PNG_(&f, &d, &rgb, &en_color);
-    if (r == Lectura::Leida && en_color) reduce_color(rgb, d);
-    return r;
+#else
+    std::vector<png_bytep> filas;
+    const Lectura r = decodifica_PNG_(&f, &d, &rgb, &en_color, &filas);
+#endif
+    const Lectura hecha = r == Lectura::Leida ? acaba(d, en_color ? &rgb : nullptr) : r;
+    // A picture of another size leaves none of its pixels kept.
+    if (rgb.size() > static_cast<size_t>(kTamImagen) * 3) std::vector<uint8_t>().swap(rgb);
+    return hecha;
 }
 
 #ifdef __EMSCRIPTEN__
@@ -700,7 +858,15 @@ const char* lectura_texto(Lectura r) {
         case Lectura::NoEsFichero: return motivo_texto(Motivo::NoEsFichero);
         case Lectura::SinPermiso: return motivo_texto(Motivo::SinPermiso);
         case Lectura::ErrorDisco: return motivo_texto(Motivo::Otro);
-        case Lectura::Tamano: return _("no es de 320x200");
+        case Lectura::Tamano:
+        case Lectura::Grande: {
+            static thread_local char texto[120];
+            std::snprintf(texto, sizeof texto,
+                          r == Lectura::Tamano ? _("no es de 320x200 (es de %ux%u); use --ajustar")
+                                               : _("es demasiado grande para ajustarla (es de %ux%u)"),
+                          medida_ancho, medida_alto);
+            return texto;
+        }
         case Lectura::NoSoportada: return _("es un tipo de imagen que no se lee");
         case Lectura::Danada: return _("está incompleto o dañado");
         case Lectura::Vacia: return _("está vacío");
@@ -774,7 +940,7 @@ void showTFEasm(int posx, int posy, const uint8_t* buffer) {
 int8_t es_TGA(const char* name, char* comment) {
     RelojGuard guard;
     std::vector<uint8_t> datos;
-    if (lee_entero(name, datos) == Lectura::Leida && datos.size() >= 17) {
+    if (lee_entero(name, datos, kMaxDescrito) == Lectura::Leida && datos.size() >= 17) {
         uint8_t b[18] = {};
         std::memcpy(b, datos.data(), std::min<size_t>(datos.size(), sizeof b));
         const CabeceraTGA h = cabecera_TGA(b);
@@ -798,13 +964,13 @@ int8_t es_TGA(const char* name, char* comment) {
 namespace {
 
 // Reads, decodes and, when the whole picture is good, stores it.
-Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACcolor* paleta) {
+Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
     RelojGuard guard;
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
     if (r != Lectura::Leida) return r;
     const Decodificada* d = nullptr;
-    r = decodifica_una_vez(decodifica, datos, &d);
+    r = decodifica_una_vez(decodifica, datos, &d, ajuste);
     if (r == Lectura::Leida && paleta != nullptr) guarda(*d, buffer, paleta);
     return r;
 }
@@ -814,19 +980,27 @@ Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACc
 bool tga_legible(const char* nombre) { return imagen_legible(nombre, 1); }
 
 Lectura leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
-    return lee_con(decodifica_TGA, nombre, buffer, paleta);
+    return leerTGA(nombre, buffer, paleta, Ajuste::Ninguno);
+}
+
+Lectura leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
+    return lee_con(decodifica_TGA, nombre, buffer, paleta, ajuste);
 }
 
 // [SECTION] LBM
 
 Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
+    return leerLBM(nombre, buffer, paleta, Ajuste::Ninguno);
+}
+
+Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
     RelojGuard guard;
     if (paleta == nullptr) return Lectura::NoReconocida;
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
     if (r != Lectura::Leida) return r;
     const Decodificada* d = nullptr;
-    r = decodifica_una_vez(decodifica_LBM, datos, &d);
+    r = decodifica_una_vez(decodifica_LBM, datos, &d, ajuste);
     if (r != Lectura::Leida) return r;
 
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
@@ -843,7 +1017,11 @@ Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
 // [SECTION] PNG
 
 Lectura leerPNG(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
-    return lee_con(decodifica_PNG, nombre, buffer, paleta);
+    return leerPNG(nombre, buffer, paleta, Ajuste::Ninguno);
+}
+
+Lectura leerPNG(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
+    return lee_con(decodifica_PNG, nombre, buffer, paleta, ajuste);
 }
 
 bool escribe_png(const char* nombre, const uint8_t* buffer, const DACcolor* paleta) {
@@ -871,15 +1049,28 @@ bool escribe_png(const char* nombre, const uint8_t* buffer, const DACcolor* pale
 
 // [SECTION] by content
 
-bool imagen_legible(const char* nombre, int tipo) {
+namespace {
+
+Lectura prueba_lectura(const char* nombre, int tipo) {
     static const Decodifica decodificadores[] = {decodifica_TGA, decodifica_LBM, decodifica_PNG};
     RelojGuard guard;
-    if (tipo == 0) return Fichero(nombre).abierto();
-    if (tipo < 1 || tipo > 3) return false;
+    if (tipo == 0) return Fichero(nombre).abierto() ? Lectura::Leida : Lectura::NoExiste;
+    if (tipo < 1 || tipo > 3) return Lectura::NoReconocida;
     std::vector<uint8_t> datos;
+    const Lectura r = lee_entero(nombre, datos);
     const Decodificada* d = nullptr;
-    return lee_entero(nombre, datos) == Lectura::Leida &&
-           decodifica_una_vez(decodificadores[tipo - 1], datos, &d) == Lectura::Leida;
+    return r != Lectura::Leida ? r : decodifica_una_vez(decodificadores[tipo - 1], datos, &d);
+}
+
+}  // namespace
+
+bool imagen_legible(const char* nombre, int tipo) { return prueba_lectura(nombre, tipo) == Lectura::Leida; }
+
+bool otra_medida(const char* nombre, int tipo, unsigned* ancho, unsigned* alto) {
+    if (prueba_lectura(nombre, tipo) != Lectura::Tamano) return false;
+    *ancho = medida_ancho;
+    *alto = medida_alto;
+    return true;
 }
 
 int8_t tipo_imagen(const char* nombre) {
@@ -1065,8 +1256,9 @@ private:
 
 }  // namespace
 
-SIN_COBERTURA int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta) {
+SIN_COBERTURA int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta, int maximo) {
     if (rgb == nullptr || n == 0 || indices == nullptr || paleta == nullptr) return 0;
+    const size_t cajas_max = static_cast<size_t>(std::clamp(maximo, 1, 256));
     // The counts of the 2^18 colours, kept from one call to the next and
     // cleared as they are taken; the colours present, in key order, from a
     // bit a colour.
@@ -1094,7 +1286,7 @@ SIN_COBERTURA int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DAC
     Medida todo;
     for (const ColorCuenta& c : colores) todo.suma(c);
     todo.pon(&cajas[0]);
-    while (cajas.size() < 256) {
+    while (cajas.size() < cajas_max) {
         size_t mejor = cajas.size();
         uint64_t puntos = 0;
         for (size_t i = 0; i < cajas.size(); ++i) {

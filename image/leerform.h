@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "image/ajuste.h"
 #include "palette/fadeing.h"
 
 void writeVEV(const char* fichero, const uint8_t* buffer);
@@ -20,13 +21,16 @@ enum class Lectura : int8_t {
     SinPermiso,     // not readable by us
     ErrorDisco,     // could not be read for another reason
     NoReconocida,   // not a picture of this format
-    Tamano,         // not 320 x 200
+    Tamano,         // not 320 x 200, and not to be fitted
     NoSoportada,    // a kind, depth or compression not read
     Danada,         // truncated or damaged
     Vacia,          // a file of no bytes
     Texto,          // a short file of text, not a picture
+    Grande,         // too many pixels to be fitted
 };
-// The reason in words, for "No se puede leer el fichero NAME: <reason>".
+// The reason in words, for "No se puede leer el fichero NAME: <reason>"; a
+// size refused says the size of the picture it was about (and how to fit
+// it).
 const char* lectura_texto(Lectura r);
 
 // A short file fills only the start of the buffer and is still read.
@@ -37,18 +41,26 @@ Lectura leerVEV(const char* fichero, uint8_t* buffer);
 // holds).
 Lectura mira_VEV(const char* fichero);
 
-// 320 x 200 TGA: colour-mapped (15, 16, 24 or 32-bit map entries), grey
-// (the levels become the palette) and true colour (reduced to 256 entries),
-// each plain or run-length encoded, in any of the four row orders.
+// Every reader takes a 320 x 200 picture as it stands, and one of another
+// size only when `ajuste` says how to bring it to 320 x 200: fitted in 8-bit
+// colour, then reduced to a palette of 256 entries (entry 0, black, for the
+// border).
+//
+// TGA: colour-mapped (15, 16, 24 or 32-bit map entries), grey (the levels
+// become the palette) and true colour (reduced to 256 entries), each plain
+// or run-length encoded, in any of the four row orders.
 int8_t es_TGA(const char* name, char* comment);
 Lectura leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta);
+Lectura leerTGA(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste);
 // True when leerTGA reads the file; false when it would leave buffer and
 // palette untouched.
 bool tga_legible(const char* nombre);
-// 320 x 200 ILBM of 1 to 8 planes (a mask plane skipped), plain or ByteRun1.
+// ILBM of 1 to 8 planes (a mask plane skipped), plain or ByteRun1.
 Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta);
-// 320 x 200 PNG: indexed as they are, grey and colour as TGA.
+Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste);
+// PNG: indexed as they are, grey and colour as TGA.
 Lectura leerPNG(const char* nombre, uint8_t* buffer, DACcolor* paleta);
+Lectura leerPNG(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste);
 // Writes the picture as an indexed PNG with the 256 entries of `paleta`;
 // false when the file could not be written whole.
 bool escribe_png(const char* nombre, const uint8_t* buffer, const DACcolor* paleta);
@@ -57,8 +69,12 @@ bool escribe_png(const char* nombre, const uint8_t* buffer, const DACcolor* pale
 int8_t tipo_imagen(const char* nombre);
 // True when the reader of `tipo` loads the file (a VEV: when it opens).
 bool imagen_legible(const char* nombre, int tipo);
+// True when the reader of `tipo` refuses the file only for its size, which
+// it then gives.
+bool otra_medida(const char* nombre, int tipo, unsigned* ancho, unsigned* alto);
 
-// Reduces n pixels of 8-bit red, green, blue to at most 256 colours: the
-// DAC entries into `paleta`, one index a pixel into `indices`; returns the
-// entries used. Pictures of 256 colours or fewer (at 6 bits) keep them all.
-int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta);
+// Reduces n pixels of 8-bit red, green, blue to at most `maximo` (1..256)
+// colours: the DAC entries into `paleta`, one index a pixel into `indices`;
+// returns the entries used. Pictures of that many colours or fewer (at 6
+// bits) keep them all.
+int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta, int maximo = 256);

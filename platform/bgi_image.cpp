@@ -10,6 +10,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PIC_PACK_AVX2 1
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +21,7 @@
 
 #include "platform/bgi.h"
 #include "platform/bgi_internal.h"
+#include "platform/cpu.h"
 
 namespace bgi {
 namespace {
@@ -73,6 +78,65 @@ inline void unpack8(const uint8_t* packed, uint8_t* px) {
 // Pixel j of a block row.
 inline uint8_t packed_pixel(const uint8_t* row, int64_t j) {
     return static_cast<uint8_t>((j & 1) ? (row[j / 2] & 0x0F) : (row[j / 2] >> 4));
+}
+
+#ifdef PIC_PACK_AVX2
+// Whole rows of 64 pixels and more, packed and unpacked 64 pixels a step:
+// the last step of a row overlaps the one before it (the same bytes
+// again), and an odd last pixel is done on its own. Each pair becomes
+// left * 16 + right in one multiply-add.
+__attribute__((target("avx2"))) void pack_rows_avx2(const uint8_t* mem, int64_t stride, int64_t w, int64_t h,
+                                                    uint8_t* out) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F), pesos = _mm256_set1_epi16(0x0110);
+    const int64_t rb = row_bytes(w, true), par = w & ~int64_t{1};
+    for (int64_t i = 0; i < h; ++i) {
+        const uint8_t* src = mem + i * stride;
+        uint8_t* dst = out + i * rb;
+        for (int64_t j = 0;; j += 64) {
+            if (j + 64 > par) j = par - 64;
+            const __m256i a = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + j)), nibble);
+            const __m256i b =
+                _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + j + 32)), nibble);
+            const __m256i p = _mm256_packus_epi16(_mm256_maddubs_epi16(a, pesos), _mm256_maddubs_epi16(b, pesos));
+            // The packing works lane by lane: its quarters put back in order.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j / 2), _mm256_permute4x64_epi64(p, 0xD8));
+            if (j + 64 == par) break;
+        }
+        if (w & 1) dst[rb - 1] = static_cast<uint8_t>((src[w - 1] & 0x0F) << 4);
+    }
+}
+
+__attribute__((target("avx2"))) void unpack_rows_avx2(const uint8_t* in, int64_t w, int64_t h, uint8_t* mem,
+                                                      int64_t stride) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const int64_t rb = row_bytes(w, true), par = w & ~int64_t{1};
+    for (int64_t i = 0; i < h; ++i) {
+        const uint8_t* row = in + i * rb;
+        uint8_t* dst = mem + i * stride;
+        for (int64_t j = 0;; j += 64) {
+            if (j + 64 > par) j = par - 64;
+            // Bytes 0-15 in the low halves of the lanes, 16-31 in the high
+            // halves: each lane's interleaving then gives pixels in order.
+            const __m256i b =
+                _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + j / 2)), 0xD8);
+            const __m256i alto = _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble), bajo = _mm256_and_si256(b, nibble);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j), _mm256_unpacklo_epi8(alto, bajo));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j + 32), _mm256_unpackhi_epi8(alto, bajo));
+            if (j + 64 == par) break;
+        }
+        if (w & 1) dst[w - 1] = static_cast<uint8_t>(row[rb - 1] >> 4);
+    }
+}
+#endif
+
+// The whole-rows vector form serves a block of `w` pixels a row.
+bool rows_vector(int64_t w) {
+#ifdef PIC_PACK_AVX2
+    return w >= 64 && pc::vector_path(pc::VectorPath::PlaneSplit);
+#else
+    (void)w;
+    return false;
+#endif
 }
 
 // Pixels j0..j1 of a screen row (src[j] is pixel j) into a block row,
@@ -166,6 +230,12 @@ void put_block(int left, int top, const void* bitmap, int op, unsigned long limi
     uint8_t* mem = v->linear_mutable();
     std::vector<uint8_t> put;
     if (op != COPY_PUT) put.resize(static_cast<size_t>(w));
+#ifdef PIC_PACK_AVX2
+    if (packed && op == COPY_PUT && j0 == 0 && j1 == w - 1 && rows_vector(w)) {
+        unpack_rows_avx2(data + i0 * rb, w, i1 - i0 + 1, mem + (t + i0) * s.width + l, s.width);
+        return;
+    }
+#endif
     for (int64_t i = i0; i <= i1; ++i) {
         const uint8_t* src = data + i * rb;
         uint8_t* dst = mem + (t + i) * s.width + l;   // pixel j at dst[j]
@@ -208,15 +278,23 @@ namespace {
 
 // The header of a w x h block and its rows from `pixels(i)`, the screen
 // row of block row i (null for a row off the screen), columns j0..j1 of it
-// on the screen.
+// on the screen; rows `stride` bytes apart.
 template <class Fila>
-void make_block(bool packed, int64_t w, int64_t h, int64_t j0, int64_t j1, Fila pixels, uint8_t* out) {
+void make_block(bool packed, int64_t w, int64_t h, int64_t j0, int64_t j1, Fila pixels, int64_t stride, uint8_t* out) {
     const uint16_t tag = packed ? kTag16 : kTag256;
     put16(out, static_cast<uint16_t>(w));
     put16(out + 2, static_cast<uint16_t>(h));
     put16(out + 4, tag);
     put16(out + 6, static_cast<uint16_t>(w ^ h ^ tag ^ kCheck));
     uint8_t* data = out + kHeader;
+#ifdef PIC_PACK_AVX2
+    if (packed && j0 == 0 && j1 == w - 1 && rows_vector(w) && pixels(0) != nullptr && pixels(h - 1) != nullptr) {
+        pack_rows_avx2(pixels(0), stride, w, h, data);
+        return;
+    }
+#else
+    (void)stride;
+#endif
     const int64_t rb = row_bytes(w, packed);
     for (int64_t i = 0; i < h; ++i) {
         uint8_t* dst = data + i * rb;
@@ -249,7 +327,7 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
     bgi::make_block(bgi::sixteen(), w, h, j0, j1, [&](int64_t i) -> const uint8_t* {
         const int64_t y = t + i;
         return y >= 0 && y < s.height ? mem + y * s.width + l : nullptr;
-    }, static_cast<uint8_t*>(bitmap));
+    }, s.width, static_cast<uint8_t*>(bitmap));
 }
 
 void pixelimage(int width, int height, const uint8_t* pixels, size_t stride, int maxcolor, void* bitmap) {
@@ -258,7 +336,7 @@ void pixelimage(int width, int height, const uint8_t* pixels, size_t stride, int
     const int64_t w = width, h = height;
     if (bgi::block_size(w, h, packed) >= bgi::kTooBig) return;
     bgi::make_block(packed, w, h, 0, w - 1, [&](int64_t i) { return pixels + static_cast<size_t>(i) * stride; },
-                    static_cast<uint8_t*>(bitmap));
+                    static_cast<int64_t>(stride), static_cast<uint8_t*>(bitmap));
 }
 
 void putimage(int left, int top, const void* bitmap, int op) { bgi::put_block(left, top, bitmap, op, bgi::kTooBig); }

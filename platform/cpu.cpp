@@ -20,6 +20,7 @@ constexpr Path kPaths[] = {
     {"filters", "avx2+fma"},
     {"level tables", "avx512vbmi"},
     {"level shuffles", "avx2"},
+    {"samples", "avx2"},
 };
 constexpr int kCount = static_cast<int>(sizeof kPaths / sizeof kPaths[0]);
 
@@ -34,6 +35,7 @@ bool processor_has(VectorPath p) {
             return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                    __builtin_cpu_supports("avx512vbmi");
         case VectorPath::LevelShuffles: return __builtin_cpu_supports("avx2");
+        case VectorPath::Samples: return __builtin_cpu_supports("avx2");
     }
 #endif
     (void)p;

@@ -18,11 +18,15 @@ namespace pc {
 
 enum class VectorPath {
     Shuffles,      // SSSE3 byte shuffles: sampled rows, the bilinear zoom
-    PlaneSplit,    // AVX2: 16-colour pictures split into bit planes, and
-                   // plane bytes written back into pixel bytes
+    PlaneSplit,    // AVX2: 16-colour pictures split into bit planes,
+                   // plane bytes written back into pixel bytes, and
+                   // 16-colour blocks packed two pixels a byte and back
     Filters,       // AVX2 with FMA: the neighbourhood filters and noise
     LevelTables,   // AVX-512 VBMI: a level table applied to a rectangle
     LevelShuffles, // AVX2: the same through 16-entry byte shuffles
+    Samples,       // AVX2: pictures sampled through position tables (the
+                   // turned disc, gathers) and the bilinear zoom enlarging
+                   // (eight columns from one read)
 };
 
 // The processor has what `path` needs and the plain code is not forced.
@@ -30,7 +34,7 @@ bool vector_path(VectorPath path);
 
 // What was chosen, one item a path, e.g. "byte shuffles ssse3, plane split
 // avx2, filters avx2+fma, level tables plain (no avx512vbmi), level
-// shuffles avx2".
+// shuffles avx2, samples avx2".
 std::string vector_report();
 
 // PIC_VECTORS from the environment: true for 0 (the plain code). Read once

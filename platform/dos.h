@@ -67,6 +67,10 @@ void pokeb(uint16_t segment, uint16_t offset, uint8_t value);
 uint8_t peekb(uint16_t segment, uint16_t offset);
 // Block copy to A000h:offset; bytes beyond the 64 KB window are dropped.
 void video_write_block(uint16_t offset, const void* src, size_t count);
+// Mode 12h: the block of each plane p in the map mask from planes[p], at
+// one offset: what a video_write_block a plane, its plane alone selected,
+// leaves in memory.
+void video_write_planes(uint16_t offset, const uint8_t* const planes[4], size_t count);
 void video_read_block(uint16_t offset, void* dst, size_t count);
 
 // [SECTION] console keyboard

@@ -55,6 +55,10 @@ void video_write_block(uint16_t offset, const void* src, size_t count) {
     m.vga().window_write_block(offset, static_cast<const uint8_t*>(src), count);
 }
 
+void video_write_planes(uint16_t offset, const uint8_t* const planes[4], size_t count) {
+    pc::machine().vga().window_write_planes(offset, planes, count);
+}
+
 void video_read_block(uint16_t offset, void* dst, size_t count) {
     pc::Machine& m = pc::machine();
     if (dst == nullptr) return;

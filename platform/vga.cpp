@@ -171,6 +171,45 @@ __attribute__((target("avx2"))) size_t write_plane_bytes_avx2(uint8_t* px, const
     }
     return i;
 }
+
+// Eight positions of all four planes at once (mask 0Fh): each plane's bytes
+// broadcast to both lanes, each pixel's bit picked by a shuffle and a test,
+// the four bits summed into the pixel byte. Returns how many positions
+// were written (a multiple of 8).
+__attribute__((target("avx2"))) size_t write_four_planes_avx2(uint8_t* px, const uint8_t* const planes[4], size_t count) {
+    const __m256i bit = _mm256_set1_epi64x(0x0102040810204080ll);
+    // Output byte 8j + k of a lane takes byte j (positions 0-3) or 4 + j
+    // (positions 4-7) of its plane's eight.
+    const __m256i bajos = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3,
+                                           3, 3, 3, 3, 3, 3);
+    const __m256i altos = _mm256_add_epi8(bajos, _mm256_set1_epi8(4));
+    const __m256i ocho = _mm256_set1_epi8(8);
+    const uint8_t *p0 = planes[0], *p1 = planes[1], *p2 = planes[2], *p3 = planes[3];
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        // Planes 0 and 1 in one register's halves, 2 and 3 in another's.
+        const __m256i b01 = _mm256_broadcastsi128_si256(_mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + i)), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1 + i))));
+        const __m256i b23 = _mm256_broadcastsi128_si256(_mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p2 + i)), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p3 + i))));
+        for (int mitad = 0; mitad < 2; ++mitad) {
+            const __m256i sel = mitad == 0 ? bajos : altos;
+            const __m256i sel1 = _mm256_add_epi8(sel, ocho);
+            // FFh where the pixel's bit is set in the plane.
+            const __m256i c0 = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(b01, sel), bit), bit);
+            const __m256i c1 = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(b01, sel1), bit), bit);
+            const __m256i c2 = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(b23, sel), bit), bit);
+            const __m256i c3 = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(b23, sel1), bit), bit);
+            // -(c0 + 2 (c1 + 2 (c2 + 2 c3))), each c 0 or -1.
+            __m256i t = _mm256_add_epi8(_mm256_add_epi8(c3, c3), c2);
+            t = _mm256_add_epi8(_mm256_add_epi8(t, t), c1);
+            t = _mm256_add_epi8(_mm256_add_epi8(t, t), c0);
+            t = _mm256_sub_epi8(_mm256_setzero_si256(), t);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + 8 * i + 32 * mitad), t);
+        }
+    }
+    return i;
+}
 #endif
 
 }  // namespace
@@ -236,6 +275,29 @@ void Vga::window_write_block(uint32_t offset, const uint8_t* src, size_t count) 
         }
         case VideoMode::Linear320x200: std::memcpy(linear_.data() + offset, src, count); break;
         default: return;
+    }
+    touch();
+}
+
+void Vga::window_write_planes(uint32_t offset, const uint8_t* const planes[4], size_t count) {
+    settle();
+    if (offset >= 0x10000 || planes == nullptr || mode_ != VideoMode::Planar640x480) return;
+    count = std::min<size_t>(count, 0x10000 - offset);
+    const uint8_t mask = map_mask();
+    if (count == 0 || mask == 0) return;
+    uint8_t* px = linear_.data() + 8 * size_t{offset};
+    size_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (mask == 0x0F && pc::vector_path(VectorPath::PlaneSplit)) i = write_four_planes_avx2(px, planes, count);
+#endif
+    const uint64_t kept = ~(kPlaneBit0 * mask);
+    for (; i < count; ++i) {
+        uint64_t x;
+        std::memcpy(&x, px + 8 * i, 8);
+        x &= kept;
+        for (int p = 0; p < 4; ++p)
+            if (mask & (1 << p)) x |= kPlaneSpread.v[planes[p][i]] << p;
+        std::memcpy(px + 8 * i, &x, 8);
     }
     touch();
 }

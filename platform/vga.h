@@ -72,6 +72,10 @@ public:
     uint8_t window_read(uint32_t offset) const;
     // Block copy into A000h:offset; bytes past the 64 KB window are dropped.
     void window_write_block(uint32_t offset, const uint8_t* src, size_t count);
+    // Mode 12h: plane p's bytes from planes[p] at A000h:offset, for each
+    // plane in the map mask, as one block write a plane would leave them
+    // (the other planes kept); bytes past the window are dropped.
+    void window_write_planes(uint32_t offset, const uint8_t* const planes[4], size_t count);
 
     // [SECTION] ports
     void out(uint16_t port, uint8_t value);

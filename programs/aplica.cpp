@@ -506,7 +506,10 @@ void lista() {
                 "  --seed N                 the noise's seed, 0 to 4294967295 (default: the\n"
                 "                           clock, fixed headless)\n"
                 "  --colores 16|256         the display mode (with --no-show, 256 by default)\n"
-                "  --no-show                show nothing and wait for no key (PIC_NO_SHOW=1)\n\n"
+                "  --no-show                show nothing and wait for no key (PIC_NO_SHOW=1)\n"
+                "  --ajustar, --recortar    an INPUT that is not 320 x 200 scaled to fit inside\n"
+                "                           it (a black border) or to fill it (the centre\n"
+                "                           kept); without either it is refused\n\n"
                 "Operations:\n"));
     for (const Operacion& op : tabla_operaciones()) {
         std::string linea = std::string("  ") + op.nombre;
@@ -686,6 +689,10 @@ int aplica_main(int argc, char* argv[]) {
             return kSalidaBien;
         } else if (opciones && s == "--no-show") {
             pedidos.sin_mostrar = true;
+        } else if (opciones && ajuste_de(s.c_str()) != Ajuste::Ninguno) {
+            if (pedidos.ajuste != Ajuste::Ninguno && pedidos.ajuste != ajuste_de(s.c_str()))
+                mal(L_("--ajustar and --recortar exclude each other"));
+            pedidos.ajuste = ajuste_de(s.c_str());
         } else if (opciones && s.rfind("--lang", 0) == 0 && (s.size() == 6 || s[6] == '=')) {
             if (s.size() == 6) ++i;   // chosen above
         } else if (opciones && s.rfind("--colores", 0) == 0) {
@@ -729,7 +736,7 @@ int aplica_main(int argc, char* argv[]) {
     std::memset(i1.buffer, 0, kTamImagen);
     std::memset(i2.buffer, 0, kTamImagen);
     Lectura leida = tipo < 0 ? mira_VEV(entrada) : Lectura::Leida;
-    if (leida == Lectura::Leida) leida = imagen_lee(i1, entrada);
+    if (leida == Lectura::Leida) leida = imagen_lee(i1, entrada, pedidos.ajuste);
     if (leida != Lectura::Leida) return fallo(_("No se puede leer el fichero"), entrada, lectura_texto(leida));
     imagen_convierte(i1);
     i1.activa = 1;

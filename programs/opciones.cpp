@@ -55,8 +55,9 @@ const char* const kEstados =
     char propia[64] = "";
     if (p.propia != nullptr)
         std::snprintf(propia, sizeof propia, " [%s]", p.propia);
-    std::printf(L_("%s\n\nUsage: %s [--colores 16|256] [--lang LANG]%s%s [--] %s"), L_(p.que_hace), p.nombre,
-                p.extras & kSinMostrar ? " [--no-show]" : "", propia, L_(p.forma));
+    std::printf(L_("%s\n\nUsage: %s [--colores 16|256] [--lang LANG]%s%s%s [--] %s"), L_(p.que_hace), p.nombre,
+                p.extras & kSinMostrar ? " [--no-show]" : "", p.extras & kAjuste ? " [--ajustar|--recortar]" : "",
+                propia, L_(p.forma));
     std::printf(L_("\n       %s --help | --version\n\n"), p.nombre);
     std::printf("%s", L_(p.argumentos));
     if (p.propia_ayuda != nullptr)
@@ -64,6 +65,8 @@ const char* const kEstados =
     if (p.extras & kSinMostrar)
         std::printf("%s", L_("  --no-show     show nothing and wait for no key (256 colours unless\n"
                              "                --colores says otherwise); the status tells the outcome\n"));
+    if (p.extras & kAjuste)
+        std::printf("%s", L_(kAyudaAjuste));
 
     std::printf("%s", L_("  --colores N   answer the display prompt: 16 (VGA) or 256 (SuperVGA);\n"
                          "                without it the program asks (256 colours take a second\n"
@@ -116,6 +119,22 @@ __attribute__((constructor(101))) void sin_ventana_si_no_hace_falta(int argc, ch
 #endif
 
 }  // namespace
+
+const char* const kAyudaAjuste =
+    LN_("  --ajustar     a picture that is not 320 x 200 is scaled to fit inside it,\n"
+        "                keeping its shape, with a black border (without this or\n"
+        "                --recortar it is refused)\n"
+        "  --recortar    a picture that is not 320 x 200 is scaled to fill it,\n"
+        "                keeping its shape, and its centre kept\n");
+
+Ajuste ajuste_de(const char* opcion)
+{
+    if (std::strcmp(opcion, "--ajustar") == 0)
+        return Ajuste::Ajustar;
+    if (std::strcmp(opcion, "--recortar") == 0)
+        return Ajuste::Recortar;
+    return Ajuste::Ninguno;
+}
 
 bool sin_mostrar_por_entorno()
 {
@@ -191,6 +210,10 @@ int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficher
                 leidos.propia = true;
             } else if ((p.extras & kSinMostrar) && std::strcmp(a, "--no-show") == 0) {
                 leidos.sin_mostrar = true;
+            } else if ((p.extras & kAjuste) && ajuste_de(a) != Ajuste::Ninguno) {
+                if (leidos.ajuste != Ajuste::Ninguno && leidos.ajuste != ajuste_de(a))
+                    uso(p, L_("--ajustar and --recortar exclude each other"));
+                leidos.ajuste = ajuste_de(a);
             } else if (std::strcmp(a, "--version") == 0) {
                 std::printf(L_("%s %s\nvector paths: %s\n"), p.nombre, PIC_VERSION, pc::vector_report().c_str());
                 std::exit(kSalidaBien);

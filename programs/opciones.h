@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "image/ajuste.h"
+
 struct programa {
     const char* nombre;       // "picconv"
     const char* uso;          // the system's usage line
@@ -22,12 +24,14 @@ struct programa {
 // Shared options a program may take.
 enum Extra : unsigned {
     kSinMostrar = 1,   // --no-show (or PIC_NO_SHOW=1)
+    kAjuste = 2,       // --ajustar, --recortar: pictures of another size brought to 320 x 200
 };
 
 // What the options asked for, beyond the display mode.
 struct Pedidos {
     bool propia = false;        // the program's own option
     bool sin_mostrar = false;   // nothing shown, no key waited for
+    Ajuste ajuste = Ajuste::Ninguno;
 };
 
 // Exit statuses of the programs.
@@ -51,6 +55,11 @@ int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficher
 // False for a --lang without its value, which kSinLengua refuses.
 bool elige_idioma(int argc, char* argv[]);
 extern const char* const kSinLengua;
+
+// --ajustar or --recortar as the fit it asks for; Ninguno for anything else.
+Ajuste ajuste_de(const char* opcion);
+// Their lines of --help.
+extern const char* const kAyudaAjuste;
 
 // PIC_NO_SHOW: 1 is --no-show for every program that takes it.
 bool sin_mostrar_por_entorno();

@@ -21,7 +21,7 @@ const programa kPicconv = {
     "picconv",
     N_("Realizar la llamada :> picconv  file.tga file.vev"),
     LN_("picconv converts a 320 x 200 picture (TGA, ILBM or PNG, told apart by\n"
-        "content) to the grey palette\n"
+        "content; another size with --ajustar or --recortar) to the grey palette\n"
         "of the display mode chosen at the prompt, shows it and writes it as a VEV\n"
         "picture (64000 bytes, one a pixel) or, when the output's name ends in\n"
         ".png, as an indexed PNG in the greys it is shown in; then waits for a key."),
@@ -35,7 +35,7 @@ const programa kPicconv = {
     0,
     nullptr,
     nullptr,
-    kSinMostrar,
+    kSinMostrar | kAjuste,
 };
 
 }  // namespace
@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
     ima1.tipo = tipo >= 1 ? tipo : int16_t{1};
     std::memset(ima1.buffer, 0, kTamImagen);
     // Read once: what is converted is what the reader took, or nothing.
-    const Lectura leida = imagen_lee(ima1, tga);
+    const Lectura leida = imagen_lee(ima1, tga, pedidos.ajuste);
     if (leida != Lectura::Leida)
         return fallo(_("No se puede leer el fichero"), tga, lectura_texto(leida));
     imagen_convierte(ima1);

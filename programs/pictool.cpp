@@ -39,20 +39,21 @@ const programa kPictool = {
     2,
     "--no-intro",
     LN_("  --no-intro    start on the workbench, without the introduction\n"),
+    kAjuste,
 };
 
 // Why a picture cannot be loaded, read as the slot will read it; null when
 // it can.
-const char* por_que_no(const char* fichero)
+const char* por_que_no(const char* fichero, Ajuste ajuste)
 {
     const int tipo = tipo_imagen(fichero);
     std::vector<uint8_t> buffer(kTamImagen);
     DACcolor paleta[256];
     Lectura r = Lectura::Leida;
     switch (tipo) {
-        case 1: r = leerTGA(fichero, buffer.data(), paleta); break;
-        case 2: r = leerLBM(fichero, buffer.data(), paleta); break;
-        case 3: r = leerPNG(fichero, buffer.data(), paleta); break;
+        case 1: r = leerTGA(fichero, buffer.data(), paleta, ajuste); break;
+        case 2: r = leerLBM(fichero, buffer.data(), paleta, ajuste); break;
+        case 3: r = leerPNG(fichero, buffer.data(), paleta, ajuste); break;
         default: r = leerVEV(fichero, buffer.data()); break;   // any file is a VEV picture
     }
     return r == Lectura::Leida ? nullptr : lectura_texto(r);
@@ -70,7 +71,7 @@ int main(int argc, char* argv[])
     const bool sin_presentacion = pedidos.propia;
     // A picture that cannot be read is reported before the screen changes.
     for (int i = 0; i < n; ++i)
-        if (const char* motivo = por_que_no(ficheros[i]))
+        if (const char* motivo = por_que_no(ficheros[i], pedidos.ajuste))
             return fallo(_("No se puede leer el fichero"), ficheros[i], motivo);
 
     std::memset(tabla, 0, sizeof tabla);
@@ -82,9 +83,9 @@ int main(int argc, char* argv[])
     Mesa mesa;
     mesa_inicia(&mesa);
     if (n > 0)
-        mesa_carga(&mesa.superior, ficheros[0]);
+        mesa_carga(&mesa.superior, ficheros[0], pedidos.ajuste);
     if (n > 1)
-        mesa_carga(&mesa.inferior, ficheros[1]);
+        mesa_carga(&mesa.inferior, ficheros[1], pedidos.ajuste);
     intercepta();
     mesa_bucle(&mesa);
 

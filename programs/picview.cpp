@@ -22,13 +22,16 @@ const programa kPicview = {
         "waits for a key. A VEV picture (64000 bytes, one a pixel; a shorter file\n"
         "fills the rows it holds, a longer one shows its first 64000 bytes) is shown\n"
         "as it stands; a TGA, ILBM or PNG, told apart by content, is read by its\n"
-        "reader and shown in the greys of the mode. An empty file, a short text\n"
-        "or a picture its reader refuses ends the program with the reason."),
+        "reader and shown in the greys of the mode (one that is not 320 x 200 with\n"
+        "--ajustar or --recortar). An empty file, a short text or a picture its\n"
+        "reader refuses ends the program with the reason."),
     LN_("file.vev"),
     LN_("  file.vev      the picture to show\n"),
     1,
     0,
     nullptr,
+    nullptr,
+    kAjuste,
 };
 
 }  // namespace
@@ -38,7 +41,8 @@ int main(int argc, char* argv[])
     imagenes ima1;
 
     const char* ficheros[1];
-    lee_argumentos(kPicview, argc, argv, ficheros);
+    Pedidos pedidos;
+    lee_argumentos(kPicview, argc, argv, ficheros, &pedidos);
     const char* vev = ficheros[0];
 
     std::memset(tabla, 0, sizeof tabla);
@@ -56,7 +60,7 @@ int main(int argc, char* argv[])
     Lectura leida = tipo < 0 ? mira_VEV(vev) : Lectura::Leida;
     std::memset(ima1.buffer, 0, kTamImagen);
     if (leida == Lectura::Leida)
-        leida = imagen_lee(ima1, vev);
+        leida = imagen_lee(ima1, vev, pedidos.ajuste);
     if (leida != Lectura::Leida)
         return fallo(_("No se puede leer el fichero"), vev, lectura_texto(leida));
     imagen_convierte(ima1);

@@ -65,6 +65,11 @@ struct Retenida {
     bool cadena = false;                  // steps forwards not yet in `banda`
     int xp = 0, xq = 0, xr = 0;
     uint8_t claro = 0, oscuro = 0, negro = 0, blanco = 0;
+    // Steps not yet drawn into `banda`, in order (a run forwards as one):
+    // a window taken down unseen never draws them.
+    static constexpr int kPasos = 256;
+    int16_t pasos[kPasos][3];
+    int n_pasos = 0;
 };
 Retenida retenida;
 
@@ -103,14 +108,29 @@ void paso_en_banda(Retenida& r, int xp, int xq, int xr) {
     columna(x2 - 1, y2 - 1, y1 + 1, r.blanco);
 }
 
+void pasos_en_banda(Retenida& r) {
+    for (int i = 0; i < r.n_pasos; ++i) paso_en_banda(r, r.pasos[i][0], r.pasos[i][1], r.pasos[i][2]);
+    r.n_pasos = 0;
+}
+
+// Every position lies on the window's columns: 16 bits hold it.
+void apunta_paso(Retenida& r, int xp, int xq, int xr) {
+    if (r.n_pasos == Retenida::kPasos) pasos_en_banda(r);
+    int16_t* p = r.pasos[r.n_pasos++];
+    p[0] = static_cast<int16_t>(xp);
+    p[1] = static_cast<int16_t>(xq);
+    p[2] = static_cast<int16_t>(xr);
+}
+
 void cierra_cadena(Retenida& r) {
-    if (r.cadena) paso_en_banda(r, r.xp, r.xq, r.xr);
+    if (r.cadena) apunta_paso(r, r.xp, r.xq, r.xr);
     r.cadena = false;
 }
 
 void pinta_retenida() {
     Retenida& r = retenida;
     cierra_cadena(r);
+    pasos_en_banda(r);
     if (r.ventana) {
         static std::vector<uint8_t> todo;
         todo = r.dibujo->pixeles;
@@ -153,7 +173,7 @@ bool paso_retenido(int xp, int xq, int xr) {
         r.xr = xr;
     } else {
         cierra_cadena(r);
-        paso_en_banda(r, xp, xq, xr);
+        apunta_paso(r, xp, xq, xr);
     }
     // The drawing's settings, as the steps leave them.
     setfillstyle(SOLID_FILL, CLARO);

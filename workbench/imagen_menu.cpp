@@ -15,6 +15,7 @@
 #include "levels/process.h"
 #include "palette/colores.h"
 #include "palette/fadeing.h"
+#include "platform/dos.h"
 #include "screen/idioma.h"
 #include "screen/primitivas.h"
 #include "screen/puntero.h"
@@ -31,16 +32,45 @@ bool en_banda(const imagenes* i1, int y) { return i1->y1 < y && y < i1->y2; }
 
 void graba(imagenes* i1) { saveBuffer(i1->buffer, "*.VEV"); }
 
+// The file's own name, without its folders.
+const char* nombre_propio(const char* ruta) {
+    const char* barra = std::strrchr(ruta, '\\');
+    if (barra == nullptr) barra = std::strrchr(ruta, '/');
+    return barra != nullptr ? barra + 1 : ruta;
+}
+
 // On the message line, until a key: the file's own name (the line holds 69
 // characters) and the reader's reason.
 void rechaza_lectura(const char* ruta, Lectura r) {
-    const char* barra = std::strrchr(ruta, '\\');
-    if (barra == nullptr) barra = std::strrchr(ruta, '/');
     char texto[160];
-    std::snprintf(texto, sizeof texto, _("No se puede leer %s: %s"), barra != nullptr ? barra + 1 : ruta,
-                  lectura_texto(r));
+    std::snprintf(texto, sizeof texto, _("No se puede leer %s: %s"), nombre_propio(ruta), lectura_texto(r));
     mensaje(texto, 0);
     GRaton::MuestraCursor();
+}
+
+// A picture that is not 320 x 200, asked about on the message line: Intro
+// (or A) fits it inside the slot, R crops it to fill the slot, Esc or the
+// right button leaves the slot as it was.
+Ajuste pregunta_ajuste(const char* ruta, unsigned ancho, unsigned alto) {
+    char texto[160];
+    std::snprintf(texto, sizeof texto, _("%.20s es de %ux%u: Intro ajusta, R recorta, Esc anula"), nombre_propio(ruta),
+                  ancho, alto);
+    aviso(texto);
+    discard_keys();
+    Ajuste ajuste = Ajuste::Ninguno;
+    for (bool pendiente = true; pendiente;) {
+        if (GRaton::EstadoBoton(GRaton::Derecho)) break;
+        if (!kbhit()) continue;
+        switch (getch()) {
+            case 0: getch(); break;   // an extended key: both its codes
+            case '\r': case 'a': case 'A': ajuste = Ajuste::Ajustar; pendiente = false; break;
+            case 'r': case 'R': ajuste = Ajuste::Recortar; pendiente = false; break;
+            case 27: pendiente = false; break;
+            default: break;
+        }
+    }
+    aviso("");
+    return ajuste;
 }
 
 }  // namespace
@@ -95,6 +125,12 @@ void leer_fichero(imagenes* i1, imagenes* i2) {
 }
 
 void carga_fichero(imagenes* i1, imagenes* i2, const char* nombre, int formato) {
+    Ajuste ajuste = Ajuste::Ninguno;
+    unsigned ancho = 0, alto = 0;
+    if (otra_medida(nombre, formato, &ancho, &alto)) {
+        ajuste = pregunta_ajuste(nombre, ancho, alto);
+        if (ajuste == Ajuste::Ninguno) return;
+    }
     // A file the reader refuses leaves the slot as it was (its picture,
     // name and kind) and says why.
     const std::string antes = imagen_ruta(*i1);
@@ -106,7 +142,7 @@ void carga_fichero(imagenes* i1, imagenes* i2, const char* nombre, int formato) 
     // With the palette of pictures the read drew the background again,
     // over both slots.
     const bool fondo = activa_paleta_imagen != 0;
-    const Lectura r = imagen_lee(*i1, nombre);
+    const Lectura r = imagen_lee(*i1, nombre, ajuste);
     if (r == Lectura::Leida) {
         lee_y_muestra(i1, false);
     } else {

@@ -19,7 +19,8 @@ void imagen_menu(imagenes* i1, imagenes* i2);
 void leer_fichero(imagenes* i1, imagenes* i2);
 // What the load dialog does with the file it chose, read as `formato` (0
 // VEV, 1 TGA, 2 LBM, 3 PNG): loaded, converted and shown, or refused on
-// the message line with the slot left as it was.
+// the message line with the slot left as it was. A picture that is not
+// 320 x 200 is asked about there first: fitted, cropped or left.
 void carga_fichero(imagenes* i1, imagenes* i2, const char* nombre, int formato);
 // A file dropped on slot i1: its kind told by content, then loaded as the
 // dialog loads it.

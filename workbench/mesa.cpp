@@ -133,12 +133,12 @@ void mesa_inicia(Mesa* m) {
     mesa_arranca(m);
 }
 
-void mesa_carga(imagenes* i, const char* fichero) {
+void mesa_carga(imagenes* i, const char* fichero, Ajuste ajuste) {
     const int formato = std::max<int>(tipo_imagen(fichero), 0);   // any other file reads as VEV
     imagen_cambia(i, fichero, formato);
     i->activa = 1;
     // Read by the name given: the record keeps only a name that fits it.
-    imagen_lee(*i, fichero);
+    imagen_lee(*i, fichero, ajuste);
     lee_y_muestra(i, false);
     histograma2(*i, 0);
     GRaton::MuestraCursor();

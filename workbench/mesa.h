@@ -19,7 +19,7 @@ void mesa_inicia(Mesa* m);
 // A picture named on the command line into a slot, its format told by
 // its content (VEV, TGA, LBM, PNG): loaded, converted to the active
 // palette unless it is a VEV picture, shown with its histogram.
-void mesa_carga(imagenes* i, const char* fichero);
+void mesa_carga(imagenes* i, const char* fichero, Ajuste ajuste = Ajuste::Ninguno);
 
 // What the loop does with one click: the slot band holding (x, y) becomes
 // the source, the other slot the destination; the left button (boton 1)

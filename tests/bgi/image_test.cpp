@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "bgi_fixture.h"
+#include "tests/support/vectores.h"
 
 using namespace bgitest;
 
@@ -162,9 +163,13 @@ TEST_P(Image, ABlockIsPutOnlyWhenItFitsTheSizeGiven) {
 // The block layout, row by row: 16 colours two pixels a byte (left pixel
 // high), 256 colours a byte each; pixelimage makes the block of pixels held
 // anywhere, getpixels and putpixels move them out and in, clipped.
-TEST_P(Image, BlockLayoutAndPixelsOutAndIn) {
+namespace {
+
+// Blocks of widths across the packing's steps (the vector loop takes 64
+// pixels), their bytes read pixel by pixel, put back, made from pixels.
+void block_layout() {
     const bool packed = getmaxcolor() == 15;
-    for (int w : {1, 15, 16, 17, 31, 32, 33, 47, 64, 81}) {
+    for (int w : {1, 15, 16, 17, 31, 32, 33, 47, 64, 81, 127, 130}) {
         SCOPED_TRACE(w);
         cleardevice();
         paint(3, 7, 3 + w - 1, 7 + 4);
@@ -176,6 +181,9 @@ TEST_P(Image, BlockLayoutAndPixelsOutAndIn) {
                 const unsigned v = !packed ? b : (x & 1) ? (b & 0x0F) : (b >> 4);
                 ASSERT_EQ(v, getpixel(3 + x, 7 + y)) << x << "," << y;
             }
+        putimage(141, 20, block.data(), COPY_PUT);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < w; ++x) ASSERT_EQ(getpixel(141 + x, 20 + y), getpixel(3 + x, 7 + y)) << x << "," << y;
         std::vector<uint8_t> px(static_cast<size_t>(w) * 5);
         getpixels(3, 7, 3 + w - 1, 7 + 4, px.data());
         std::vector<uint8_t> made(block.size(), kCanary);
@@ -192,6 +200,12 @@ TEST_P(Image, BlockLayoutAndPixelsOutAndIn) {
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < w; ++x) ASSERT_EQ(getpixel(200 + x, 50 + y), getpixel(3 + x, 7 + y));
     }
+}
+
+}  // namespace
+
+TEST_P(Image, BlockLayoutAndPixelsOutAndIn) {
+    prueba::con_y_sin_vectores([] { block_layout(); });
     // Off the screen nothing is read or written; values past the mode's last
     // colour keep only its bits.
     cleardevice();

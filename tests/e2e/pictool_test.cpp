@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "run_program.h"
 #include "tests/support/guion.h"
+#include "tests/support/imagenes.h"
 
 namespace fs = std::filesystem;
 using prueba::elige;
@@ -302,6 +303,40 @@ TEST(Pictool, ASignalLeavesNothingBehind) {
         antes.insert("listo.png");
         EXPECT_EQ(nombres(), antes) << sig;
     }
+}
+
+// A 640 x 480 picture dropped on a slot or chosen in the load dialog is
+// asked about on the message line: Enter fits it, R crops it, Esc leaves
+// the slot as it was. Each shows what picview shows with the same option,
+// and so does the upper slot of a run given --ajustar.
+TEST(Pictool, APictureOfAnotherSizeIsAskedAboutThenFittedOrCropped) {
+    Sesion s("pictool_ajuste");
+    const std::vector<uint8_t> tga = prueba::tga_rgb(640, 480, prueba::foto(640, 480));
+    for (const char* f : {"FOTO.TGA", "OTRA.TGA"}) e2e::write_file(s / f, std::string(tga.begin(), tga.end()));
+    const std::string guion = std::string(kModos[1].teclas) + "wait 100\ndrop 100 100 FOTO.TGA\nwait 100\n" +
+                              "snap pregunta.png\nkey enter\nwait 200\ndrop 100 300 FOTO.TGA\nwait 100\nkey r\n" +
+                              "wait 200\nsnap hechas.png\nclick 100 100 left\n" +
+                              elige({"Leer de Fichero", "Leer *.TGA", "OTRA.TGA"}) +
+                              "wait 50\npress left\nwait 100\nkey esc\nwait 200\nsnap anulada.png\n";
+    auto r = s.corre(guion);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(e2e::compare_golden(s / "pregunta.png", "pictool_pregunta_ajuste_256.png"), "");
+    const auto arriba = zona(s / "hechas.png", 16, 26, 335, 225);
+    EXPECT_TRUE(zona(s / "anulada.png", 16, 26, 335, 225) == arriba);
+    EXPECT_TRUE(zona(s / "anulada.png", 0, 460, 639, 479) == zona(s / "hechas.png", 0, 460, 639, 479));   // the line cleared
+
+    for (const char* modo : {"--ajustar", "--recortar"}) {
+        ASSERT_EQ(e2e::run(PIC_PICVIEW_EXE, {"--colores", "256", modo, "FOTO.TGA"}, s / "", " ",
+                           {{"PIC_SNAPSHOT", s / "visto.png"}})
+                      .status,
+                  0);
+        const auto visto = zona(s / "visto.png", 16, 26, 335, 225);
+        EXPECT_TRUE(std::string(modo) == "--ajustar" ? visto == arriba : visto == zona(s / "hechas.png", 16, 253, 335, 452))
+            << modo;
+    }
+    r = s.corre(std::string(kModos[1].teclas) + "wait 100\nsnap linea.png\n", {"--no-intro", "--ajustar", "FOTO.TGA"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(zona(s / "linea.png", 16, 26, 335, 225) == arriba);
 }
 
 TEST(Pictool, EscapeAsksAndYesEndsInTextModeWithStatus0) {

@@ -18,6 +18,7 @@
 #include "platform/display.h"
 #include "run_program.h"
 #include "tests/support/golden.h"
+#include "tests/support/imagenes.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ TEST(Usage, TheOptionOrTheLocaleChoosesTheLanguage)
     // The help in Spanish, the prompt in English.
     auto r = e2e::run(kView, {"--help"}, dir.ruta().string(), "", {{"LANG", "es_ES.UTF-8"}});
     EXPECT_EQ(r.out.rfind("picview muestra una imagen ", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("\nUso: picview [--colores 16|256] [--lang IDIOMA] [--] fichero.vev\n"), std::string::npos)
+    EXPECT_NE(r.out.find("\nUso: picview [--colores 16|256] [--lang IDIOMA] [--ajustar|--recortar] [--] fichero.vev\n"), std::string::npos)
         << r.out;
     e2e::write_file(dir.ruta("negro.vev"), std::string(64000, '\0'));
     r = e2e::run(kView, {"negro.vev"}, dir.ruta().string(), k16, {{"LANGUAGE", "en"}});
@@ -698,6 +699,70 @@ TEST(Scripts, ApplyWritesTheResultAndRefusesBadNumbersWritingNothing)
         EXPECT_NE(r.out.find(op), std::string::npos) << op;
 }
 
+// A grey photograph of 640 x 480 written as a TGA, fitted and cropped by
+// each program alike; the greys written are ImageMagick's resize of it
+// within a mean of 0.8 of the 64 levels (measured: 0.36 fitted, 0.12
+// cropped; the resampling's own tolerance plus the rounding to 64 levels).
+TEST(Scripts, EveryProgramFitsOrCropsAPictureOfAnotherSize)
+{
+    if (prueba::magick().empty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    e2e::Carpeta dir("fit");
+    std::vector<uint8_t> gris = prueba::foto(640, 480);
+    for (size_t i = 0; i < gris.size(); i += 3)
+        gris[i] = gris[i + 2] = gris[i + 1];
+    const std::vector<uint8_t> tga = prueba::tga_rgb(640, 480, gris);
+    e2e::write_file(dir.ruta("foto.tga"), std::string(tga.begin(), tga.end()));
+    prueba::escribe_ppm(dir.ruta("foto.ppm"), 640, 480, gris);
+    const std::string tool = PIC_PICTOOL_EXE;
+    for (const char* modo : {"--ajustar", "--recortar"}) {
+        SCOPED_TRACE(modo);
+        const bool recorta = std::string(modo) == "--recortar";
+        auto r = e2e::run(kConv, {"--no-show", modo, "foto.tga", "f.vev"}, dir.ruta().string(), "");
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string vev = e2e::read_file(dir.ruta("f.vev"));
+        const std::string orden = prueba::magick() + " " + dir.ruta("foto.ppm") +
+                                  " -colorspace RGB -filter Box -resize '320x200" + (recorta ? "^" : "") +
+                                  "' -background black -gravity center -extent 320x200 -colorspace sRGB -depth 8 ppm:" +
+                                  dir.ruta("ref.ppm");
+        ASSERT_EQ(std::system(orden.c_str()), 0);
+        const std::vector<uint8_t> ref = prueba::lee_ppm(dir.ruta("ref.ppm"), 320, 200);
+        ASSERT_EQ(ref.size(), 3u * 64000);
+        long suma = 0;
+        for (int p = 0; p < 64000; ++p) {
+            const int x = p % 320;
+            if (!recorta && (x < 27 || x >= 294)) {
+                ASSERT_EQ(at(vev, x, p / 320), 0) << x;   // the border: level 0
+            }
+            suma += std::abs(level256(at(vev, x, p / 320)) - ref[3 * static_cast<size_t>(p) + 1] / 4);
+        }
+        EXPECT_LE(static_cast<double>(suma) / 64000, 0.8);
+
+        // picview shows it as picconv wrote it; pictool apply works on it.
+        ASSERT_EQ(e2e::run(kView, {"f.vev"}, dir.ruta().string(), k256, {{"PIC_SNAPSHOT", "want.png"}}).status, 0);
+        r = e2e::run(kView, {modo, "foto.tga"}, dir.ruta().string(), k256, {{"PIC_SNAPSHOT", "got.png"}});
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(lee_snap(dir.ruta("got.png")).pixels, lee_snap(dir.ruta("want.png")).pixels);
+        r = e2e::run(tool, {"apply", "--no-show", modo, "identidad", "foto.tga", "a.vev"}, dir.ruta().string(), "");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(e2e::read_file(dir.ruta("a.vev")), vev);
+    }
+    // Without either, each refuses it with its size and how to fit it.
+    const std::string por_que = "No se puede leer el fichero foto.tga: no es de 320x200 (es de 640x480); use --ajustar\n";
+    auto r = e2e::run(kConv, {"--no-show", "foto.tga", "x.vev"}, dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, por_que);
+    r = e2e::run(tool, {"apply", "--no-show", "identidad", "foto.tga", "x.vev"}, dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, por_que);
+    r = e2e::run(tool, {"--no-intro", "foto.tga"}, dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, por_que);
+    r = e2e::run(kConv, {"--ajustar", "--recortar", "foto.tga", "x.vev"}, dir.ruta().string(), "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(e2e::exists(dir.ruta("x.vev")));
+}
+
 // [SECTION] picconv files
 
 TEST(PicconvFiles, LongerOutputKeepsItsTail)
@@ -735,8 +800,8 @@ TEST(PicconvFiles, WhatCannotBeReadIsNamedWithItsReasonAndNothingIsWritten)
         {"nada.tga", "no existe"},
         {"carpeta.tga", "no es un fichero"},
         {"tubo.tga", "no es un fichero"},
-        {"color.tga", "no es de 320x200"},
-        {"grande.tga", "no es de 320x200"},
+        {"color.tga", "no es de 320x200 (es de 321x200); use --ajustar"},
+        {"grande.tga", "no es de 320x200 (es de 640x200); use --ajustar"},
         {"corto.tga", "está incompleto o dañado"},
         {"texto.tga", "no es una imagen que se pueda leer"},
     };

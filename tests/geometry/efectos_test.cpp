@@ -11,6 +11,7 @@
 #include "geometry/efectos.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "tests/support/vectores.h"
 
 using namespace geo_test;
 
@@ -170,6 +171,36 @@ TEST(Marcos, TableEntriesOnTheFarEdgeReadTheEdgePixel) {
     for (int y = 196; y < 200; ++y)
         for (int x = 316; x < 320; ++x) d[y * 320 + x] = src[y * 320 + x];
     EXPECT_EQ(diferencias(d, src), "");
+}
+
+// Each entry a of the disc's table names pixel (a mod width, a div width)
+// of the square: the same bytes with the vector path and without, for
+// squares of widths across its sixteen-pixel steps, turned and not, and
+// at the bottom edge, where the plain code reads.
+TEST(Marcos, TheDiscTakesThePixelEachEntryNames) {
+    arranca(en_grises(Modo::Texto));
+    const auto src = patron();
+    struct Caso {
+        rectangulo b;
+        float r;
+        int grados;
+    };
+    const Caso casos[] = {{{70, 10, 251, 191}, 90.5f, 45}, {{3, 5, 40, 42}, 18.5f, 200}, {{20, 30, 52, 62}, 16, 0},
+                          {{250, 150, 300, 200}, 25, 90}};
+    prueba::con_y_sin_vectores([&] {
+        for (const Caso& c : casos) {
+            const auto t = giro_de(c.r, c.grados);
+            const int ancho = c.b.x2 - c.b.x1;
+            std::vector<uint8_t> esperada = src;
+            for (int i = 0; i < c.b.alto(); ++i)
+                for (int j = 0; j < ancho; ++j) {
+                    const int a = t[static_cast<size_t>(i * ancho + j)];
+                    esperada[(c.b.y1 + i) * 320 + c.b.x1 + j] =
+                        static_cast<uint8_t>(lee_xy(c.b.x1 + a % ancho, c.b.y1 + a / ancho, src.data()));
+                }
+            EXPECT_EQ(diferencias(marco(giro, t, c.b), esperada), "") << c.b.x1 << "," << c.b.y1;
+        }
+    });
 }
 
 // [SECTION] the frame loop

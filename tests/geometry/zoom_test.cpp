@@ -154,6 +154,9 @@ TEST(ZoomRapido, EnlargingReducingAndOddSizesFollowThePixelRule) {
         {{0, 0, 320, 200}, {5, 9, 250, 150}},    {{11, 13, 30, 40}, {1, 2, 318, 199}},
         {{200, 150, 320, 200}, {7, 3, 290, 197}}, {{1, 1, 319, 199}, {0, 0, 317, 31}},
         {{100, 20, 101, 21}, {40, 40, 73, 59}},
+        // halved, a quarter, rows on source rows but not the columns
+        {{0, 0, 320, 200}, {0, 0, 160, 100}},    {{10, 20, 90, 60}, {5, 5, 25, 15}},
+        {{0, 0, 320, 200}, {0, 0, 100, 100}},
     };
     // clang-format on
     prueba::con_y_sin_vectores([&] {

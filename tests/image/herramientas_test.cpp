@@ -47,13 +47,6 @@ void escribe_ppm(const std::string& ruta, int n, bool gris) {
         }
 }
 
-// ImageMagick's own program, not another command of that name on PATH.
-std::string magick() {
-    for (const char* p : {"/usr/bin/convert-im6.q16", "/usr/bin/convert"})
-        if (std::ifstream(p).good()) return p;
-    return "";
-}
-
 bool hay(const std::string& orden) {
     if (orden.empty()) return false;
     return std::system(("command -v " + orden + " > /dev/null 2>&1").c_str()) == 0;

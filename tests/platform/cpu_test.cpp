@@ -8,7 +8,7 @@
 namespace {
 
 constexpr pc::VectorPath kPaths[] = {pc::VectorPath::Shuffles, pc::VectorPath::PlaneSplit, pc::VectorPath::Filters,
-                                     pc::VectorPath::LevelTables, pc::VectorPath::LevelShuffles};
+                                     pc::VectorPath::LevelTables, pc::VectorPath::LevelShuffles, pc::VectorPath::Samples};
 
 TEST(VectorPaths, PlainCodeForcedAndBack) {
     const std::string chosen = pc::vector_report();
@@ -19,7 +19,7 @@ TEST(VectorPaths, PlainCodeForcedAndBack) {
     EXPECT_EQ(pc::vector_report(), chosen);
     // One item a path, each naming what it needs.
     if (chosen.rfind("plain code", 0) != 0) {
-        for (const char* item : {"byte shuffles ", ", plane split ", ", filters ", ", level tables ", ", level shuffles "})
+        for (const char* item : {"byte shuffles ", ", plane split ", ", filters ", ", level tables ", ", level shuffles ", ", samples "})
             EXPECT_NE(chosen.find(item), std::string::npos) << chosen;
     }
 }

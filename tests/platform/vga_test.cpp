@@ -82,6 +82,49 @@ TEST(Planar, BlockWritesWithAndWithoutVectors) {
     EXPECT_EQ(vga.get_pixel(7, 0), 0x0F);
 }
 
+// Four planes written at one offset leave what four block writes, each
+// with its plane alone in the mask, leave; with the vector path and
+// without; lengths across the eight-at-a-time steps and past the window.
+TEST(Planar, FourPlanesAtOnceAsFourBlockWrites) {
+    std::vector<uint8_t> planos[4];
+    for (int p = 0; p < 4; ++p) {
+        planos[p].resize(300);
+        for (size_t i = 0; i < 300; ++i) planos[p][i] = static_cast<uint8_t>(i * (29 + 10 * p) + (i >> (p + 1)));
+    }
+    const uint8_t* const filas[4] = {planos[0].data(), planos[1].data(), planos[2].data(), planos[3].data()};
+    auto pantalla = [&](bool de_una, bool plain) {
+        pc::force_plain_code(plain);
+        pc::Vga vga;
+        vga.set_mode(pc::VideoMode::Planar640x480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) vga.put_pixel(x, y, static_cast<uint8_t>((x * 7 + y * 3) & 15));
+        auto escribe = [&](uint32_t offset, uint8_t mask, size_t n) {
+            vga.out(0x3C4, 2);
+            if (de_una) {
+                vga.out(0x3C5, mask);
+                vga.window_write_planes(offset, filas, n);
+                return;
+            }
+            for (int p = 0; p < 4; ++p) {
+                vga.out(0x3C5, static_cast<uint8_t>(mask & (1 << p)));
+                vga.window_write_block(offset, filas[p], n);
+            }
+        };
+        uint32_t offset = 5;
+        for (const uint8_t mask : {0x0F, 0x00, 0x06, 0x09, 0x0F})
+            for (const size_t n : {size_t{1}, size_t{7}, size_t{8}, size_t{40}, size_t{299}}) {
+                escribe(offset, mask, n);
+                offset += 1237;
+            }
+        escribe(0xFFF0, 0x0F, 40);   // 16 fit
+        return std::vector<uint8_t>(vga.linear(), vga.linear() + pc::Vga::kPixelBytes);
+    };
+    const std::vector<uint8_t> esperada = pantalla(false, true);
+    EXPECT_TRUE(pantalla(true, false) == esperada);
+    EXPECT_TRUE(pantalla(true, true) == esperada);
+    pc::force_plain_code(false);
+}
+
 // The four 640-byte rows that contain a 64 KB bank boundary.
 struct BankRow {
     int row, column;
