@@ -238,7 +238,7 @@ TEST(WindowLayout, TallRowsAndTheTextScreenAsDrawn) {
     pc::draw_screen(vga, {}, pc::layout_for(vga.mode(), 640, 400), text.data(), 640, 640, 400);
     for (int line = 0; line < 16; ++line)
         for (int k = 0; k < 8; ++k) {
-            const bool on = (pc::kFont8x8['A'][line / 2] & (0x80 >> k)) != 0;
+            const bool on = (pc::kFont8x8[static_cast<unsigned char>('A')][line / 2] & (0x80 >> k)) != 0;
             ASSERT_EQ(text[static_cast<size_t>(line) * 640 + static_cast<size_t>(k)], on ? 0xFFFFFFu : 0u) << line << "," << k;
         }
     EXPECT_EQ(text[14 * 640 + 8], 0xFFFFFFu) << "cursor";
