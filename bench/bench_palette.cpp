@@ -1,10 +1,12 @@
 // Colour reduction of a whole picture to the active (grey) palette, as
-// picconv does it, in both display modes.
+// picconv does it, in both display modes; and the reduction of a true-colour
+// picture to 256 entries, as the readers do it.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
+#include "image/leerform.h"
 #include "palette/colores.h"
 #include "platform/machine.h"
 #include "tests/support/arranque.h"
@@ -35,8 +37,32 @@ void BM_convertColores(benchmark::State& state) {
     }
 }
 
+// Noise: 64000 different colours, the most boxes and searches; smooth:
+// a photo's gradients, a few thousand colours.
+void BM_cuantiza(benchmark::State& state) {
+    std::vector<uint8_t> rgb(64000 * 3);
+    std::mt19937 azar(3);
+    for (int i = 0; i < 64000; ++i) {
+        const int x = i % 320, y = i / 320;
+        if (state.range(0) != 0) {
+            for (int k = 0; k < 3; ++k) rgb[3 * i + k] = static_cast<uint8_t>(azar());
+        } else {
+            rgb[3 * i] = static_cast<uint8_t>(x * 255 / 319);
+            rgb[3 * i + 1] = static_cast<uint8_t>(y * 255 / 199);
+            rgb[3 * i + 2] = static_cast<uint8_t>((x + y) * 255 / 518);
+        }
+    }
+    std::vector<uint8_t> indices(64000);
+    DACcolor paleta[256];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cuantiza(rgb.data(), 64000, indices.data(), paleta));
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_cuantiza)->ArgName("ruido")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_convertColores)
     ->ArgNames({"colores", "distintos"})
     ->Args({16, 0})

@@ -790,9 +790,16 @@ int Gestor::pasa(const unsigned char* buffer) {
             char completo[100];
             carpeta(completo, sizeof completo);
             std::strncat(completo, nuevo, sizeof completo - std::strlen(completo) - 1);
-            bool escrito = false;
-            graba_o_avisa(completo, buffer, &escrito);
-            if (escrito) resultado = 2;
+            // A name that is taken is only written over after a "Yes", as
+            // when the file is picked from the list.
+            if (dos::access(completo, 0) == 0) {
+                resultado = Confirmar_escribir(buffer, completo) == 2 ? 2 : 0;
+                GRaton::FijaLimites(110, 60, 530, 420);
+            } else {
+                bool escrito = false;
+                graba_o_avisa(completo, buffer, &escrito);
+                if (escrito) resultado = 2;
+            }
         }
     }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "image/leerform.h"
 #include "input/graton.h"
@@ -23,11 +25,6 @@
 botones nombre1, nombre2;
 
 namespace {
-
-void pon_nombre(imagenes* i1, const char* fichero) {
-    // A name that does not fit is never cut to another one.
-    if (imagen_nombre_valido(fichero)) std::strcpy(i1->file, fichero);
-}
 
 void dibuja_rectangulo(const imagenes* i1, uint16_t p) {
     setlinestyle(USERBIT_LINE, p, NORM_WIDTH);
@@ -69,6 +66,28 @@ bool imagen_nombre_valido(const char* fichero) {
     return fichero != nullptr && std::strlen(fichero) < sizeof(imagenes::file);
 }
 
+void imagen_nombra(imagenes* i1, const char* fichero) {
+    if (fichero == nullptr) return;
+    // Records are copied by value and kept for undo: the paths they point
+    // to live for the run (one a name used, a handful a session).
+    static auto* rutas = new std::set<std::string>();
+    // Interned first: `fichero` may be the record's own field.
+    i1->ruta = rutas->insert(fichero).first->c_str();
+    fichero = i1->ruta;
+    const size_t largo = std::strlen(fichero);
+    if (largo < sizeof i1->file) {
+        std::memcpy(i1->file, fichero, largo + 1);
+        return;
+    }
+    // Only shown: cut where a character begins, and marked as cut.
+    size_t n = sizeof i1->file - 4;
+    while (n > 0 && (static_cast<unsigned char>(fichero[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(i1->file, fichero, n);
+    std::memcpy(i1->file + n, "...", 4);
+}
+
+const char* imagen_ruta(const imagenes& i1) { return i1.ruta != nullptr ? i1.ruta : i1.file; }
+
 void imagen_imagen(imagenes* i1, int n, const char* fichero, int tipo) {
     i1->x1 = 16;
     i1->y1 = static_cast<int16_t>(n == 1 ? 26 : 253);
@@ -79,7 +98,8 @@ void imagen_imagen(imagenes* i1, int n, const char* fichero, int tipo) {
     i1->x22 = i1->x2;
     i1->y22 = i1->y2;
     i1->file[0] = '\0';
-    pon_nombre(i1, fichero);
+    i1->ruta = nullptr;
+    imagen_nombra(i1, fichero);
     i1->media = 0.0f;
     i1->desvi = 0.0f;
     // Cleared, so that a picture that never loads shows black.
@@ -96,7 +116,7 @@ void imagen_pon(imagenes i1, int mostrar) {
         GRaton::MuestraCursor();
         return;
     }
-    imagen_lee(i1, i1.file);
+    imagen_lee(i1, imagen_ruta(i1));
 }
 
 Lectura imagen_lee(imagenes i1, const char* fichero, Ajuste ajuste) {
@@ -197,7 +217,7 @@ void imagen_selec(imagenes* i1) {
 }
 
 void imagen_cambia(imagenes* i1, const char* fichero, int tipo) {
-    pon_nombre(i1, fichero);
+    imagen_nombra(i1, fichero);
     botones& etiqueta = i1->y1 < 50 ? nombre1 : nombre2;
     setfillstyle(SOLID_FILL, CLARO);
     bar(etiqueta.xini, etiqueta.yini, etiqueta.xfin, etiqueta.yfin);

@@ -18,6 +18,10 @@ struct imagenes {
     float media;
     float desvi;
     uint8_t* buffer;
+    // The whole path of the file, for everything done with it (reading it,
+    // writing beside it): `file` bounds only what the label shows and the
+    // dialogs type. Null when `file` is the path.
+    const char* ruta;
 };
 
 // [SECTION] the working rectangle and the pixels of a buffer
@@ -65,3 +69,8 @@ void imagen_libera(imagenes* i1);
 uint8_t* imagen_puntero(imagenes i1);
 // A file name fits the record: not null and at most 99 characters.
 bool imagen_nombre_valido(const char* fichero);
+// Names the record's file: the path kept whole, `file` the name when it
+// fits, else its start and "...".
+void imagen_nombra(imagenes* i1, const char* fichero);
+// The path the record's picture is read from.
+const char* imagen_ruta(const imagenes& i1);

@@ -33,6 +33,15 @@
 
 namespace {
 
+// The colour reduction and the rows put in order teach a fuzzer nothing
+// (their branches follow the colours) and their coverage calls would cost
+// most of a read: they are left out of its instrumentation.
+#if defined(__clang__)
+#define SIN_COBERTURA __attribute__((no_sanitize("coverage")))
+#else
+#define SIN_COBERTURA
+#endif
+
 // An open file that closes itself on every way out.
 class Fichero {
 public:
@@ -249,16 +258,45 @@ struct Decodificada {
     void pon_entrada(unsigned e, uint8_t r, uint8_t g, uint8_t b);
 };
 
-// Decoded pictures are kept here, not on the stack.
-Decodificada& zona(Ajuste ajuste = Ajuste::Ninguno) {
-    static thread_local Decodificada d;
-    d.primero = d.entradas = 0;
-    d.validos = kTamImagen;
-    d.de_abajo = d.de_derecha = false;
-    d.ancho = 320;
-    d.alto = 200;
-    d.ajuste = ajuste;
-    return d;
+using Decodifica = Lectura (*)(const std::vector<uint8_t>&, Decodificada&);
+
+// The last file decoded, by its bytes and how it was to be fitted (kept
+// here, not on the stack).
+struct Recuerdo {
+    Decodifica decodifica = nullptr;
+    Ajuste ajuste = Ajuste::Ninguno;
+    std::vector<uint8_t> datos;
+    Lectura r = Lectura::NoReconocida;
+    Decodificada d;
+};
+
+// Decodes `datos` (taking them) unless they are the bytes decoded last:
+// asking again about the same picture (is it one, can it be read, read
+// it, its palette alone) decodes it once. Compared byte for byte, since a
+// file rewritten within the same clock tick keeps its size and times.
+Lectura decodifica_una_vez(Decodifica decodifica, std::vector<uint8_t>& datos, const Decodificada** d,
+                           Ajuste ajuste = Ajuste::Ninguno) {
+    static thread_local Recuerdo m;
+    *d = &m.d;
+    if (m.decodifica == decodifica && m.ajuste == ajuste && m.datos == datos) return m.r;
+    m.decodifica = nullptr;
+    Decodificada& z = m.d;
+    z.primero = z.entradas = 0;
+    z.validos = kTamImagen;
+    z.de_abajo = z.de_derecha = false;
+    z.ancho = 320;
+    z.alto = 200;
+    z.ajuste = ajuste;
+    m.r = decodifica(datos, z);
+    m.datos.swap(datos);
+    // A large file is not kept for the rest of the run.
+    if (m.datos.size() > static_cast<size_t>(kMaxDescrito)) {
+        std::vector<uint8_t>().swap(m.datos);
+        return m.r;
+    }
+    m.decodifica = decodifica;
+    m.ajuste = ajuste;
+    return m.r;
 }
 
 // The size of the last picture refused for it, for its message.
@@ -280,12 +318,7 @@ Lectura otra_medida(Decodificada& d, unsigned ancho, unsigned alto) {
 
 void guarda(const Decodificada& d, uint8_t* buffer, DACcolor* paleta) {
     for (unsigned e = 0; e < d.entradas; ++e) paleta[d.primero + e] = d.paleta[e];
-    if (buffer == nullptr) return;
-    if (d.validos == kTamImagen) {
-        std::memcpy(buffer, d.pixeles, kTamImagen);
-        return;
-    }
-    for (unsigned i = 0; i < d.validos; ++i) buffer[d.destino(i)] = d.pixeles[d.destino(i)];
+    if (buffer != nullptr) std::memcpy(buffer, d.pixeles, kTamImagen);
 }
 
 DACcolor dac_de_rgb(uint8_t r, uint8_t g, uint8_t b) {
@@ -390,14 +423,14 @@ bool tipo_TGA_conocido(const CabeceraTGA& h) {
 }
 
 // A 15/16-bit colour (A1 R5 G5 B5, little-endian) to 8 bits a channel.
-void rgb_de_16(const uint8_t* p, uint8_t rgb[3]) {
+SIN_COBERTURA void rgb_de_16(const uint8_t* p, uint8_t rgb[3]) {
     const unsigned v = le16(p);
     const unsigned c[3] = {(v >> 10) & 31, (v >> 5) & 31, v & 31};
     for (int i = 0; i < 3; ++i) rgb[i] = static_cast<uint8_t>((c[i] << 3) | (c[i] >> 2));
 }
 
 // One stored colour (blue, green, red[, alpha] or 16 bits) to red, green, blue.
-void rgb_de_TGA(const uint8_t* p, unsigned bits, uint8_t rgb[3]) {
+SIN_COBERTURA void rgb_de_TGA(const uint8_t* p, unsigned bits, uint8_t rgb[3]) {
     if (bits <= 16) {
         rgb_de_16(p, rgb);
         return;
@@ -405,6 +438,27 @@ void rgb_de_TGA(const uint8_t* p, unsigned bits, uint8_t rgb[3]) {
     rgb[0] = p[2];
     rgb[1] = p[1];
     rgb[2] = p[0];
+}
+
+// The pixels from file order into picture order, a row at a time: one
+// byte each into `pixeles`, or (`bits` of true colour) red, green, blue
+// into `rgb`.
+SIN_COBERTURA void en_orden(const uint8_t* crudos, unsigned bpp, unsigned bits, unsigned ancho, unsigned alto,
+                            bool de_abajo, bool de_derecha, uint8_t* pixeles, uint8_t* rgb) {
+    for (unsigned fila = 0; fila < alto; ++fila) {
+        const uint8_t* origen = crudos + static_cast<size_t>(fila) * ancho * bpp;
+        const size_t base = static_cast<size_t>(de_abajo ? alto - 1 - fila : fila) * ancho;
+        if (bits == 0) {
+            if (!de_derecha) std::memcpy(pixeles + base, origen, ancho);
+            else
+                for (unsigned col = 0; col < ancho; ++col) pixeles[base + ancho - 1 - col] = origen[col];
+            continue;
+        }
+        uint8_t* destino = rgb + base * 3;
+        const ptrdiff_t paso = de_derecha ? -3 : 3;
+        if (de_derecha) destino += (ancho - 1) * 3;
+        for (unsigned col = 0; col < ancho; ++col, destino += paso) rgb_de_TGA(origen + col * bpp, bits, destino);
+    }
 }
 
 Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
@@ -440,56 +494,57 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
         d.entradas = h.mapa_largo;
     }
 
-    // The pixels in file order, each of `bpp` bytes.
+    // The pixels in file order, each of `bpp` bytes: the file's own when
+    // they are plain, else unpacked here (kept, not made again each time,
+    // unless the picture is of another size).
     const unsigned bpp = (bits + 7u) / 8u;
     const size_t total = d.pixeles_total();
-    std::vector<uint8_t> crudos(total * bpp);
-    size_t hechos = 0;
+    const size_t bytes = total * bpp;
+    static thread_local std::vector<uint8_t> guardados[2];
+    std::vector<uint8_t> propios[2];
+    std::vector<uint8_t>* const trabajo = total == kTamImagen ? guardados : propios;
+    std::vector<uint8_t>& desempaquetados = trabajo[0];
+    const uint8_t* crudos = nullptr;
     if (!rle) {
-        hechos = std::min<size_t>(crudos.size(), f.size() - p);
-        std::memcpy(crudos.data(), f.data() + p, hechos);
-        hechos /= bpp;
         // A short file is refused whole: half a picture would be taken
         // for the picture.
-        if (hechos < total) return Lectura::Danada;
+        if (f.size() - p < bytes) return Lectura::Danada;
+        crudos = f.data() + p;
     } else {
-        while (hechos < total) {
+        desempaquetados.resize(bytes);
+        uint8_t* salida = desempaquetados.data();
+        for (size_t hechos = 0; hechos < total;) {
             if (p >= f.size()) return Lectura::Danada;
             const uint8_t c = f[p++];
             const size_t n = (c & 0x7Fu) + 1u;
             if (hechos + n > total) return Lectura::Danada;   // a run past the picture
-            const size_t leer = (c & 0x80u) ? bpp : n * bpp;
+            const bool repite = (c & 0x80u) != 0;
+            const size_t leer = repite ? bpp : n * bpp;
             if (f.size() - p < leer) return Lectura::Danada;
-            for (size_t k = 0; k < n; ++k)
-                std::memcpy(crudos.data() + (hechos + k) * bpp, f.data() + p + ((c & 0x80u) ? 0 : k * bpp), bpp);
+            if (!repite) std::memcpy(salida + hechos * bpp, f.data() + p, leer);
+            else if (bpp == 1) std::memset(salida + hechos, f[p], n);
+            else
+                for (size_t k = 0; k < n; ++k) std::memcpy(salida + (hechos + k) * bpp, f.data() + p, bpp);
             p += leer;
             hechos += n;
         }
+        crudos = desempaquetados.data();
     }
 
     // Into picture order: bit 5 of the descriptor clear (the default) means
     // the bottom row comes first, bit 4 set that rows run right to left.
     d.de_abajo = (h.descriptor & 0x20) == 0;
     d.de_derecha = (h.descriptor & 0x10) != 0;
-    if (!d.otra_medida()) d.validos = static_cast<unsigned>(hechos);
-    std::vector<uint8_t> rgb;
+    std::vector<uint8_t>& rgb = trabajo[1];
     if (clase == 2) rgb.resize(total * 3);
-    uint8_t* indices = d.indices();
-    for (size_t i = 0; i < hechos; ++i) {
-        const uint8_t* c = crudos.data() + i * bpp;
-        if (clase == 2)
-            rgb_de_TGA(c, bits, rgb.data() + d.destino(i) * 3);
-        else
-            indices[d.destino(i)] = c[0];
-    }
+    en_orden(crudos, bpp, clase == 2 ? bits : 0, d.ancho, d.alto, d.de_abajo, d.de_derecha, d.indices(), rgb.data());
     if (clase == 3) paleta_gris(d);
     return acaba(d, clase == 2 ? &rgb : nullptr);
 }
 
 // [SECTION] LBM
 
-Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cuerpo_corto) {
-    cuerpo_corto = false;
+Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d) {
     if (f.size() < 12 || std::memcmp(f.data(), "FORM", 4) != 0 || std::memcmp(f.data() + 8, "ILBM", 4) != 0)
         return Lectura::NoReconocida;
     // Chunks by identifier, each padded to an even length; the first BMHD,
@@ -532,11 +587,13 @@ Lectura decodifica_LBM(const std::vector<uint8_t>& f, Decodificada& d, bool& cue
     std::vector<uint8_t> planos_datos(total, 0);
     unsigned filas = alto;
     if (compresion == 0) {
-        // As many rows as the body says (at most the picture's); bytes the file lacks read as 0.
+        // As many rows as the body says (at most the picture's), each of
+        // them in the file: one cut short is refused, as a cut compressed
+        // body is.
         filas = static_cast<unsigned>(std::min<size_t>(alto, (cuerpo_dice + por_fila * kBytesPlano - 1) / (por_fila * kBytesPlano)));
-        const size_t n = std::min(cuerpo_bytes, static_cast<size_t>(filas) * por_fila * kBytesPlano);
+        const size_t n = static_cast<size_t>(filas) * por_fila * kBytesPlano;
+        if (cuerpo_bytes < n) return Lectura::Danada;
         std::memcpy(planos_datos.data(), cuerpo, n);
-        cuerpo_corto = n < static_cast<size_t>(filas) * por_fila * kBytesPlano;
     } else {
         // ByteRun1: n in 0..127 copies n + 1 bytes, -127..-1 repeats the next
         // byte 1 - n times, -128 does nothing. Every row must be there, and
@@ -611,10 +668,23 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
 struct MemoriaPNG {
     const std::vector<uint8_t>* datos;
     size_t p;
+    unsigned alto;
+    bool entrelazada;
+    volatile bool filas_leidas;   // read after a longjmp
 };
+
+// Every row of every pass is in: libpng only wants more to inflate the
+// rest of the stream, and that is refused.
+bool filas_completas(png_structp png, const MemoriaPNG& m) {
+    return m.entrelazada ? png_get_current_pass_number(png) >= 7 : png_get_current_row_number(png) >= m.alto;
+}
 
 void lee_memoria(png_structp png, png_bytep destino, png_size_t n) {
     auto* m = static_cast<MemoriaPNG*>(png_get_io_ptr(png));
+    if (filas_completas(png, *m)) {
+        m->filas_leidas = true;
+        png_error(png, "rows read");
+    }
     if (m->datos->size() - m->p < n) png_error(png, "truncated");
     std::memcpy(destino, m->datos->data() + m->p, n);
     m->p += n;
@@ -624,12 +694,31 @@ void sin_avisos(png_structp, png_const_charp) {}
 // A damaged file is refused without a word on the terminal.
 [[noreturn]] void error_png(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
+// The rows are in: the palette, and libpng's memory given back.
+Lectura acaba_PNG(png_structp png, png_infop info, Decodificada* d, bool* en_color) {
+    const int color = png_get_color_type(png, info);
+    const bool indexada = color == PNG_COLOR_TYPE_PALETTE;
+    const bool gris = (color & PNG_COLOR_MASK_COLOR) == 0;
+    if (indexada) {
+        png_colorp pal = nullptr;
+        int n = 0;
+        if (png_get_PLTE(png, info, &pal, &n) == 0 || n <= 0) n = 0;
+        for (int e = 0; e < n && e < 256; ++e) d->pon_entrada(static_cast<unsigned>(e), pal[e].red, pal[e].green, pal[e].blue);
+        d->primero = 0;
+        d->entradas = static_cast<unsigned>(std::min(n, 256));
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (gris) paleta_gris(*d);
+    *en_color = !indexada && !gris;
+    return Lectura::Leida;
+}
+
 // libpng reports errors by longjmp: nothing with a destructor lives in the
 // function that calls setjmp.
 // `en_color`: the pixels went to `filas_rgb`, to be reduced.
 Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vector<uint8_t>* filas_rgb,
                         bool* en_color, std::vector<png_bytep>* filas) {
-    MemoriaPNG m{f, 0};
+    MemoriaPNG m{f, 0, 200, false, false};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, error_png, sin_avisos);
     if (png == nullptr) return Lectura::Danada;
     png_infop info = png_create_info_struct(png);
@@ -638,6 +727,8 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
         return Lectura::Danada;
     }
     if (setjmp(png_jmpbuf(png))) {
+        // Stopped after the last row: the picture is whole.
+        if (m.filas_leidas) return acaba_PNG(png, info, d, en_color);
         png_destroy_read_struct(&png, &info, nullptr);
         return Lectura::Danada;
     }
@@ -647,6 +738,14 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
 #else
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
 #endif
+    // Text, profiles and unknown chunks are never looked at, so none of
+    // them is inflated; whatever libpng keeps of a chunk stays small.
+    static const png_byte kSinLeer[] = {'i', 'C', 'C', 'P', 0, 'i', 'T', 'X', 't', 0, 't', 'E', 'X', 't', 0,
+                                        'z', 'T', 'X', 't', 0, 's', 'P', 'L', 'T', 0, 'e', 'X', 'I', 'f', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSinLeer, static_cast<int>(sizeof kSinLeer / 5));
+    png_set_chunk_malloc_max(png, 1u << 20);
+    png_set_chunk_cache_max(png, 64);
     png_read_info(png, info);
     png_uint_32 ancho = 0, alto = 0;
     int profundidad = 0, color = 0, entrelazado = 0;
@@ -666,7 +765,7 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     }
     png_set_strip_16(png);
     if (color & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
-    png_set_interlace_handling(png);
+    m.entrelazada = png_set_interlace_handling(png) > 1;
     png_read_update_info(png, info);
     const size_t bytes_fila = png_get_rowbytes(png, info);
     const size_t canales = indexada || gris ? 1 : 3;
@@ -678,27 +777,16 @@ Lectura decodifica_PNG_(const std::vector<uint8_t>* f, Decodificada* d, std::vec
     uint8_t* base = canales == 1 ? d->indices() : filas_rgb->data();
     filas->resize(d->alto);
     for (unsigned y = 0; y < d->alto; ++y) (*filas)[y] = base + y * bytes_fila;
+    m.alto = d->alto;
     png_read_image(png, filas->data());
-    png_read_end(png, nullptr);
-    if (indexada) {
-        png_colorp pal = nullptr;
-        int n = 0;
-        if (png_get_PLTE(png, info, &pal, &n) == 0 || n <= 0) n = 0;
-        for (int e = 0; e < n && e < 256; ++e) d->pon_entrada(static_cast<unsigned>(e), pal[e].red, pal[e].green, pal[e].blue);
-        d->primero = 0;
-        d->entradas = static_cast<unsigned>(std::min(n, 256));
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (gris) paleta_gris(*d);
-    *en_color = !indexada && !gris;
-    return Lectura::Leida;
+    return acaba_PNG(png, info, d, en_color);
 }
 
 #endif
 
 Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
     if (f.size() < 8 || std::memcmp(f.data(), kFirmaPNG, 8) != 0) return Lectura::NoReconocida;
-    std::vector<uint8_t> rgb(static_cast<size_t>(kTamImagen) * 3);
+    static thread_local std::vector<uint8_t> rgb;
     bool en_color = false;
 #ifdef __EMSCRIPTEN__
     const Lectura r = decodifica_PNG_(&f, &d, &rgb, &en_color);
@@ -706,7 +794,10 @@ Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
     std::vector<png_bytep> filas;
     const Lectura r = decodifica_PNG_(&f, &d, &rgb, &en_color, &filas);
 #endif
-    return r == Lectura::Leida ? acaba(d, en_color ? &rgb : nullptr) : r;
+    const Lectura hecha = r == Lectura::Leida ? acaba(d, en_color ? &rgb : nullptr) : r;
+    // A picture of another size leaves none of its pixels kept.
+    if (rgb.size() > static_cast<size_t>(kTamImagen) * 3) std::vector<uint8_t>().swap(rgb);
+    return hecha;
 }
 
 #ifdef __EMSCRIPTEN__
@@ -853,7 +944,8 @@ int8_t es_TGA(const char* name, char* comment) {
         uint8_t b[18] = {};
         std::memcpy(b, datos.data(), std::min<size_t>(datos.size(), sizeof b));
         const CabeceraTGA h = cabecera_TGA(b);
-        const bool carga = datos.size() >= 18 && decodifica_TGA(datos, zona()) == Lectura::Leida;
+        const Decodificada* d = nullptr;
+        const bool carga = datos.size() >= 18 && decodifica_una_vez(decodifica_TGA, datos, &d) == Lectura::Leida;
         // Described by its header when it loads, and when it is the plain
         // colour-mapped kind of another size or depth; a file that does not
         // load is never described as a picture it can show.
@@ -871,17 +963,15 @@ int8_t es_TGA(const char* name, char* comment) {
 
 namespace {
 
-using Decodifica = Lectura (*)(const std::vector<uint8_t>&, Decodificada&);
-
 // Reads, decodes and, when the whole picture is good, stores it.
 Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
     RelojGuard guard;
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
     if (r != Lectura::Leida) return r;
-    Decodificada& d = zona(ajuste);
-    r = decodifica(datos, d);
-    if (r == Lectura::Leida && paleta != nullptr) guarda(d, buffer, paleta);
+    const Decodificada* d = nullptr;
+    r = decodifica_una_vez(decodifica, datos, &d, ajuste);
+    if (r == Lectura::Leida && paleta != nullptr) guarda(*d, buffer, paleta);
     return r;
 }
 
@@ -909,9 +999,8 @@ Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste aj
     std::vector<uint8_t> datos;
     Lectura r = lee_entero(nombre, datos);
     if (r != Lectura::Leida) return r;
-    Decodificada& d = zona(ajuste);
-    bool corto = false;
-    r = decodifica_LBM(datos, d, corto);
+    const Decodificada* d = nullptr;
+    r = decodifica_una_vez(decodifica_LBM, datos, &d, ajuste);
     if (r != Lectura::Leida) return r;
 
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
@@ -919,7 +1008,7 @@ Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste aj
         rechaza_sin_memoria("Error, Sin memoria en leerLBM");
         fatal(N_("Error, Sin memoria en leerLBM"));
     }
-    guarda(d, buffer, paleta);
+    guarda(*d, buffer, paleta);
     if (fila == nullptr) fatal(N_("Error al liberar bufferout en función LEERLBM"));
     farfree(fila);
     return r;
@@ -962,23 +1051,15 @@ bool escribe_png(const char* nombre, const uint8_t* buffer, const DACcolor* pale
 
 namespace {
 
-Lectura decodifica_LBM_(const std::vector<uint8_t>& f, Decodificada& d) {
-    bool corto = false;
-    return decodifica_LBM(f, d, corto);
-}
-
-}  // namespace
-
-namespace {
-
 Lectura prueba_lectura(const char* nombre, int tipo) {
-    static const Decodifica decodificadores[] = {decodifica_TGA, decodifica_LBM_, decodifica_PNG};
+    static const Decodifica decodificadores[] = {decodifica_TGA, decodifica_LBM, decodifica_PNG};
     RelojGuard guard;
     if (tipo == 0) return Fichero(nombre).abierto() ? Lectura::Leida : Lectura::NoExiste;
     if (tipo < 1 || tipo > 3) return Lectura::NoReconocida;
     std::vector<uint8_t> datos;
     const Lectura r = lee_entero(nombre, datos);
-    return r != Lectura::Leida ? r : decodificadores[tipo - 1](datos, zona());
+    const Decodificada* d = nullptr;
+    return r != Lectura::Leida ? r : decodifica_una_vez(decodificadores[tipo - 1], datos, &d);
 }
 
 }  // namespace
@@ -1016,49 +1097,195 @@ struct ColorCuenta {
     uint32_t cuenta;
 };
 
-int canal(uint32_t clave, int c) { return static_cast<int>((clave >> (12 - 6 * c)) & 63); }
+SIN_COBERTURA int canal(uint32_t clave, int c) { return static_cast<int>((clave >> (12 - 6 * c)) & 63); }
+
+// The 6-bit key of an 8-bit red, green, blue.
+SIN_COBERTURA uint32_t clave_de(const uint8_t* p) {
+    return ((uint32_t{p[0]} >> 2) << 12) | ((uint32_t{p[1]} >> 2) << 6) | (uint32_t{p[2]} >> 2);
+}
+
+// A box of colours: a range of the colour list, kept in key order.
+struct Caja {
+    size_t desde, hasta;
+    uint64_t pixeles;
+    int eje, largo;   // the longest side (the first of equal ones) and its length
+};
+
+// The channel values present in a box, one bit each, and its pixels.
+struct Medida {
+    uint64_t hay[3] = {0, 0, 0};
+    uint64_t pixeles = 0;
+    void suma(const ColorCuenta& c) {
+        pixeles += c.cuenta;
+        for (int k = 0; k < 3; ++k) hay[k] |= uint64_t{1} << canal(c.clave, k);
+    }
+    void pon(Caja* c) const {
+        int lado[3];
+        for (int k = 0; k < 3; ++k) lado[k] = hay[k] == 0 ? 0 : 63 - __builtin_clzll(hay[k]) - __builtin_ctzll(hay[k]);
+        c->pixeles = pixeles;
+        c->eje = 0;
+        for (int k = 1; k < 3; ++k)
+            if (lado[k] > lado[c->eje]) c->eje = k;
+        c->largo = lado[c->eje];
+    }
+};
+
+// Splits `c` at the pixel median of its longest side: the colours ordered
+// by that side (then by key) up to the first at which half the pixels are
+// reached go to the first box, the rest (at least one) to the second. A
+// counting pass finds the cut and one stable pass moves the colours, so
+// both boxes stay in key order.
+SIN_COBERTURA void parte(std::vector<ColorCuenta>& colores, std::vector<ColorCuenta>& otro, const Caja& c, Caja* a, Caja* b) {
+    const size_t m = c.hasta - c.desde;
+    uint64_t pix[64] = {};
+    size_t cuantos[64] = {};
+    for (size_t i = c.desde; i < c.hasta; ++i) {
+        const int v = canal(colores[i].clave, c.eje);
+        pix[v] += colores[i].cuenta;
+        ++cuantos[v];
+    }
+    // How many go first: the position, in that order, of the colour that
+    // reaches half the pixels, at most m - 1.
+    size_t primeros = m - 1, pasados = 0;
+    uint64_t acumulado = 0;
+    for (int v = 0; v < 64 && primeros == m - 1; ++v) {
+        if (cuantos[v] == 0) continue;
+        if (pasados + cuantos[v] < m - 1 && 2 * (acumulado + pix[v]) < c.pixeles) {
+            acumulado += pix[v];
+            pasados += cuantos[v];
+            continue;
+        }
+        for (size_t i = c.desde; i < c.hasta && pasados < m - 1; ++i) {
+            if (canal(colores[i].clave, c.eje) != v) continue;
+            acumulado += colores[i].cuenta;
+            ++pasados;
+            if (2 * acumulado >= c.pixeles) {
+                primeros = pasados;
+                break;
+            }
+        }
+        break;
+    }
+    // The value where the cut falls, and how many of that value go first.
+    int corte = 0;
+    size_t antes = 0;
+    while (antes + cuantos[corte] < primeros) antes += cuantos[corte++];
+    size_t del_corte = primeros - antes, vistos = 0;
+    otro.resize(m);
+    size_t pa = 0, pb = primeros;
+    Medida ma, mb;
+    for (size_t i = c.desde; i < c.hasta; ++i) {
+        const ColorCuenta& e = colores[i];
+        const int v = canal(e.clave, c.eje);
+        const bool primero = v < corte || (v == corte && vistos++ < del_corte);
+        if (primero) {
+            otro[pa++] = e;
+            ma.suma(e);
+        } else {
+            otro[pb++] = e;
+            mb.suma(e);
+        }
+    }
+    std::copy(otro.begin(), otro.begin() + static_cast<long>(m), colores.begin() + static_cast<long>(c.desde));
+    *a = Caja{c.desde, c.desde + primeros, 0, 0, 0};
+    *b = Caja{c.desde + primeros, c.hasta, 0, 0, 0};
+    ma.pon(a);
+    mb.pon(b);
+}
+
+// The nearest entry of the palette to each colour (the first of equally
+// near ones). The colour cube is cut into cells of 8 x 8 x 8; a cell's
+// candidates are the entries that can be as near to some colour of it as
+// the entry whose farthest colour of the cell is nearest, in entry order.
+class Cercana {
+public:
+    Cercana(const DACcolor* paleta, int entradas) : paleta_(paleta), entradas_(entradas) {}
+    SIN_COBERTURA int de(uint32_t clave) {
+        const int r = canal(clave, 0), g = canal(clave, 1), b = canal(clave, 2);
+        std::vector<uint8_t>& lista = candidatas((r >> 3) * 64 + (g >> 3) * 8 + (b >> 3));
+        long menor = -1;
+        int mejor = 0;
+        for (uint8_t e : lista) {
+            const long dr = r - paleta_[e].R, dg = g - paleta_[e].G, db = b - paleta_[e].B;
+            const long d = dr * dr + dg * dg + db * db;
+            if (menor < 0 || d < menor) {
+                menor = d;
+                mejor = e;
+            }
+        }
+        return mejor;
+    }
+
+private:
+    SIN_COBERTURA std::vector<uint8_t>& candidatas(int celda) {
+        std::vector<uint8_t>& lista = celdas_[static_cast<size_t>(celda)];
+        if (!lista.empty()) return lista;
+        if (!lados_) {
+            // Per entry, channel and cell row: the squared distance to the
+            // nearest and to the farthest value of the row.
+            for (int e = 0; e < entradas_; ++e)
+                for (int k = 0; k < 3; ++k) {
+                    const int v = k == 0 ? paleta_[e].R : (k == 1 ? paleta_[e].G : paleta_[e].B);
+                    for (int f = 0; f < 8; ++f) {
+                        const int bajo = 8 * f, alto = bajo + 7;
+                        const int fuera = v < bajo ? bajo - v : (v > alto ? v - alto : 0);
+                        const int lejos = std::max(std::abs(v - bajo), std::abs(v - alto));
+                        cerca_[e][k][f] = static_cast<uint16_t>(fuera * fuera);
+                        lejos_[e][k][f] = static_cast<uint16_t>(lejos * lejos);
+                    }
+                }
+            lados_ = true;
+        }
+        const int f[3] = {celda >> 6, (celda >> 3) & 7, celda & 7};
+        int cerca[256], lejos_min = 1 << 30;
+        for (int e = 0; e < entradas_; ++e) {
+            cerca[e] = cerca_[e][0][f[0]] + cerca_[e][1][f[1]] + cerca_[e][2][f[2]];
+            lejos_min = std::min(lejos_min, lejos_[e][0][f[0]] + lejos_[e][1][f[1]] + lejos_[e][2][f[2]]);
+        }
+        for (int e = 0; e < entradas_; ++e)
+            if (cerca[e] <= lejos_min) lista.push_back(static_cast<uint8_t>(e));
+        return lista;
+    }
+
+    const DACcolor* paleta_;
+    int entradas_;
+    bool lados_ = false;
+    uint16_t cerca_[256][3][8], lejos_[256][3][8];
+    std::vector<uint8_t> celdas_[512];
+};
 
 }  // namespace
 
-int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta, int maximo) {
+SIN_COBERTURA int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta, int maximo) {
     if (rgb == nullptr || n == 0 || indices == nullptr || paleta == nullptr) return 0;
     const size_t cajas_max = static_cast<size_t>(std::clamp(maximo, 1, 256));
-    std::vector<uint32_t> cuenta(1u << 18, 0);
-    std::vector<uint32_t> claves(n);
+    // The counts of the 2^18 colours, kept from one call to the next and
+    // cleared as they are taken; the colours present, in key order, from a
+    // bit a colour.
+    static thread_local std::vector<uint32_t> cuenta(1u << 18, 0);
+    static thread_local std::vector<uint8_t> indice(1u << 18, 0);
+    static thread_local std::vector<uint64_t> hay(1u << 12, 0);
     for (unsigned i = 0; i < n; ++i) {
-        const uint8_t* p = rgb + 3 * static_cast<size_t>(i);
-        claves[i] = ((uint32_t{p[0]} >> 2) << 12) | ((uint32_t{p[1]} >> 2) << 6) | (uint32_t{p[2]} >> 2);
-        ++cuenta[claves[i]];
+        const uint32_t k = clave_de(rgb + 3 * static_cast<size_t>(i));
+        ++cuenta[k];
+        hay[k >> 6] |= uint64_t{1} << (k & 63);
     }
-    std::vector<ColorCuenta> colores;
-    for (uint32_t k = 0; k < cuenta.size(); ++k)
-        if (cuenta[k] != 0) colores.push_back({k, cuenta[k]});
+    std::vector<ColorCuenta> colores, otro;
+    for (uint32_t w = 0; w < hay.size(); ++w)
+        for (uint64_t bits = hay[w]; bits != 0; bits &= bits - 1) {
+            const uint32_t k = (w << 6) | static_cast<uint32_t>(__builtin_ctzll(bits));
+            colores.push_back({k, cuenta[k]});
+            cuenta[k] = 0;
+        }
+    std::fill(hay.begin(), hay.end(), 0);
 
     // Median cut: the box with the most pixels times its longest side is
     // split at the pixel median of that side, until there are 256 boxes.
-    struct Caja {
-        size_t desde, hasta;   // into colores
-        uint64_t pixeles;
-        int eje, largo;
-    };
-    auto mide = [&](Caja& c) {
-        int menor[3] = {63, 63, 63}, mayor[3] = {0, 0, 0};
-        c.pixeles = 0;
-        for (size_t i = c.desde; i < c.hasta; ++i) {
-            c.pixeles += colores[i].cuenta;
-            for (int k = 0; k < 3; ++k) {
-                menor[k] = std::min(menor[k], canal(colores[i].clave, k));
-                mayor[k] = std::max(mayor[k], canal(colores[i].clave, k));
-            }
-        }
-        c.eje = 0;
-        for (int k = 1; k < 3; ++k)
-            if (mayor[k] - menor[k] > mayor[c.eje] - menor[c.eje]) c.eje = k;
-        c.largo = mayor[c.eje] - menor[c.eje];
-    };
     std::vector<Caja> cajas;
     cajas.push_back({0, colores.size(), 0, 0, 0});
-    mide(cajas[0]);
+    Medida todo;
+    for (const ColorCuenta& c : colores) todo.suma(c);
+    todo.pon(&cajas[0]);
     while (cajas.size() < cajas_max) {
         size_t mejor = cajas.size();
         uint64_t puntos = 0;
@@ -1070,22 +1297,8 @@ int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta,
             }
         }
         if (mejor == cajas.size()) break;
-        Caja c = cajas[mejor];
-        std::sort(colores.begin() + static_cast<long>(c.desde), colores.begin() + static_cast<long>(c.hasta),
-                  [&](const ColorCuenta& a, const ColorCuenta& b) {
-                      const int ca = canal(a.clave, c.eje), cb = canal(b.clave, c.eje);
-                      return ca != cb ? ca < cb : a.clave < b.clave;
-                  });
-        uint64_t acumulado = 0;
-        size_t corte = c.desde + 1;
-        for (size_t i = c.desde; i < c.hasta - 1; ++i) {
-            acumulado += colores[i].cuenta;
-            corte = i + 1;
-            if (2 * acumulado >= c.pixeles) break;
-        }
-        Caja a{c.desde, corte, 0, 0, 0}, b{corte, c.hasta, 0, 0, 0};
-        mide(a);
-        mide(b);
+        Caja a, b;
+        parte(colores, otro, cajas[mejor], &a, &b);
         cajas[mejor] = a;
         cajas.push_back(b);
     }
@@ -1100,21 +1313,8 @@ int cuantiza(const uint8_t* rgb, unsigned n, uint8_t* indices, DACcolor* paleta,
         paleta[e] = DACcolor{static_cast<uint8_t>((suma[0] + p / 2) / p), static_cast<uint8_t>((suma[1] + p / 2) / p),
                              static_cast<uint8_t>((suma[2] + p / 2) / p)};
     }
-    std::vector<uint8_t> indice(1u << 18, 0);
-    for (const ColorCuenta& c : colores) {
-        int mejor = 0;
-        long menor = -1;
-        for (int e = 0; e < entradas; ++e) {
-            const long dr = canal(c.clave, 0) - paleta[e].R, dg = canal(c.clave, 1) - paleta[e].G,
-                       db = canal(c.clave, 2) - paleta[e].B;
-            const long dist = dr * dr + dg * dg + db * db;
-            if (menor < 0 || dist < menor) {
-                menor = dist;
-                mejor = e;
-            }
-        }
-        indice[c.clave] = static_cast<uint8_t>(mejor);
-    }
-    for (unsigned i = 0; i < n; ++i) indices[i] = indice[claves[i]];
+    Cercana cercana(paleta, entradas);
+    for (const ColorCuenta& c : colores) indice[c.clave] = static_cast<uint8_t>(cercana.de(c.clave));
+    for (unsigned i = 0; i < n; ++i) indices[i] = indice[clave_de(rgb + 3 * static_cast<size_t>(i))];
     return entradas;
 }

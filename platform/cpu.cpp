@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/machine.h"
+
 namespace pc {
 
 namespace {
@@ -61,7 +63,7 @@ bool plain_code_from_environment() {
     const char* v = std::getenv("PIC_VECTORS");
     if (v == nullptr || *v == '\0' || std::strcmp(v, "1") == 0) return false;
     if (std::strcmp(v, "0") == 0) return true;
-    std::fprintf(stderr, "pictool: PIC_VECTORS=\"%s\": expected 0 or 1\n", v);
+    std::fprintf(stderr, "%s: PIC_VECTORS=\"%s\": expected 0 or 1\n", program_name(), v);
     std::exit(2);
 }
 

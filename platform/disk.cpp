@@ -37,6 +37,7 @@ constexpr int cloexec = O_CLOEXEC;
 
 #include "platform/disk_impl.h"
 #include "platform/dos.h"
+#include "platform/tempfiles.h"
 #include "platform/watch.h"
 
 static_assert(pc::kMaxDir == MAXDIR);
@@ -329,35 +330,6 @@ uint16_t dos_packed_date(long unix_seconds, bool local_time) {
     return d;
 }
 
-// [SECTION] scratch folders
-
-namespace {
-
-// Scratch folders still to remove when the process ends, with the process
-// that made each (a forked child inherits the list, not the folders).
-std::vector<std::pair<std::string, pid_t>>& scratch_folders() {
-    static auto* folders = new std::vector<std::pair<std::string, pid_t>>();
-    return *folders;
-}
-
-void remove_scratch(const std::string& dir) {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-}
-
-void remove_scratch_folders() {
-    for (const auto& [dir, pid] : scratch_folders())
-        if (pid == ::getpid()) remove_scratch(dir);
-    scratch_folders().clear();
-}
-
-void forget_scratch(const std::string& dir) {
-    auto& v = scratch_folders();
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& e) { return e.first == dir; }), v.end());
-}
-
-}  // namespace
-
 // [SECTION] Disk
 
 Disk::Disk(const std::string& drive_table, bool local_time) : impl_(new Impl(drive_table, local_time)) {}
@@ -396,11 +368,8 @@ Disk::Impl::Impl(const std::string& drive_table, bool local) : local_time(local)
 
 Disk::Impl::~Impl() {
     for (auto& [h, fd] : handles) ::close(fd);
-    for (auto& [h, r] : replacements) ::unlink(r.temp.c_str());
-    if (!scratch.empty() && scratch_owner == ::getpid()) {
-        remove_scratch(scratch);
-        forget_scratch(scratch);
-    }
+    for (auto& [h, r] : replacements) tempfiles::discard(r.temp);
+    if (!scratch.empty() && scratch_owner == ::getpid()) tempfiles::remove_scratch(scratch);
 }
 
 int Disk::Impl::drive_of(const std::string& host_dir) const {
@@ -848,7 +817,7 @@ int Disk::Impl::close(int handle) {
     handles.erase(it);
     auto rep = replacements.find(handle);
     if (rep != replacements.end()) {
-        ::unlink(rep->second.temp.c_str());
+        tempfiles::discard(rep->second.temp);
         replacements.erase(rep);
     }
     return r == 0 ? 0 : -1;
@@ -902,11 +871,6 @@ int Disk::Impl::open_replacement(const std::string& path) {
         errno = ENOENT;
         return -1;
     }
-    // A short hidden name: the target's own may already be as long as a
-    // name can be.
-    std::string temp = join(dir, ".pictool-XXXXXX");
-    int fd = ::mkostemp(temp.data(), host::cloexec);
-    if (fd < 0) return -1;
     mode_t mode = 0;
     if (exists) {
         mode = st.st_mode & 07777;
@@ -915,16 +879,12 @@ int Disk::Impl::open_replacement(const std::string& path) {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(fd, mode) != 0) {
-        const int e = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        errno = e;
-        return -1;
-    }
+    std::string temp;
+    const int fd = tempfiles::make_temporary(dir, mode, &temp);
+    if (fd < 0) return -1;
     int handle = new_handle(handles, fd);
     if (handle < 0) {
-        ::unlink(temp.c_str());
+        tempfiles::discard(temp);
         errno = EMFILE;
         return -1;
     }
@@ -955,10 +915,11 @@ int Disk::Impl::commit_replacement(int handle) {
         e = errno;
     }
     if (!ok) {
-        ::unlink(r.temp.c_str());
+        tempfiles::discard(r.temp);
         errno = e;
         return -1;
     }
+    tempfiles::forget(r.temp);
     return 0;
 }
 
@@ -987,14 +948,10 @@ bool Disk::Impl::scratch_path(const std::string& name, std::string* host) {
         return false;
     }
     if (scratch.empty() || scratch_owner != ::getpid()) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = join(tmp != nullptr && *tmp != '\0' && is_dir(tmp) ? tmp : "/tmp", "pictool-XXXXXX");
-        if (::mkdtemp(dir.data()) == nullptr) return false;
-        static const bool hooked = std::atexit(&remove_scratch_folders) == 0;
-        (void)hooked;
+        std::string dir;
+        if (!tempfiles::make_scratch(&dir)) return false;
         scratch = dir;
         scratch_owner = ::getpid();
-        scratch_folders().emplace_back(scratch, scratch_owner);
     }
     *host = join(scratch, name);
     return true;

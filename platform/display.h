@@ -58,7 +58,9 @@ struct Frame {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;   // 0x00RRGGBB
 };
-bool write_png(const std::string& path, const Frame& frame);
+// Writes the frame whole in place of `path` (see tempfiles.h): false with
+// the reason when it cannot, and nothing but a temporary of ours removed.
+bool write_png(const std::string& path, const Frame& frame, std::string* why = nullptr);
 // The frame as R, G, B bytes, row by row; empty when its pixels are short.
 inline std::vector<uint8_t> rgb_bytes(const Frame& frame) {
     const size_t n = frame.width > 0 && frame.height > 0 ? static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) : 0;

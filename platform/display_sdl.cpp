@@ -582,7 +582,7 @@ void WindowDisplay::close_idle_audio(uint64_t now) {
 
 void WindowDisplay::screenshot() const {
     if (vga_ == nullptr || !vga_->graphics()) {
-        std::fprintf(stderr, "pictool: no graphics screen to capture\n");
+        std::fprintf(stderr, "%s: no graphics screen to capture\n", program_name());
         return;
     }
     Frame f;
@@ -591,8 +591,8 @@ void WindowDisplay::screenshot() const {
     f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
     vga_->render(f.pixels.data());
     const std::string name = screenshot_name(static_cast<long>(std::time(nullptr)));
-    if (write_png(name, f)) std::fprintf(stderr, "pictool: screenshot written to %s\n", name.c_str());
-    else std::fprintf(stderr, "pictool: cannot write screenshot %s\n", name.c_str());
+    if (write_png(name, f)) std::fprintf(stderr, "%s: screenshot written to %s\n", program_name(), name.c_str());
+    else std::fprintf(stderr, "%s: cannot write screenshot %s\n", program_name(), name.c_str());
 }
 
 }  // namespace

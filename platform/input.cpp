@@ -1,6 +1,14 @@
+// The host's read-only flag, taken before dos.h (through input.h) takes
+// its name for the DOS one.
+#include <fcntl.h>
+namespace {
+constexpr int kHostReadOnly = O_RDONLY;
+}  // namespace
+
 #include "platform/input.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,7 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "platform/display.h"
@@ -113,6 +121,53 @@ std::vector<std::string> words(const std::string& s) {
 
 }  // namespace
 
+bool read_event_script(const std::string& path, std::string* text, std::string* why) {
+    text->clear();
+    why->clear();
+    // Looked at before it is opened: opening a device may do something,
+    // opening a pipe nobody writes to would wait for ever.
+    auto kind = [why](const struct stat& st) {
+        if (S_ISDIR(st.st_mode)) *why = "a folder, not an event script";
+        else if (!S_ISREG(st.st_mode)) *why = "not a regular file (a device, pipe or socket)";
+        else if (static_cast<uint64_t>(st.st_size) > kMaxScriptBytes) *why = "larger than 64 MiB";
+        return why->empty();
+    };
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    if (!kind(st)) return false;
+    const int fd = ::open(path.c_str(), kHostReadOnly | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) *why = std::strerror(errno);
+    ok = ok && kind(st);   // what was opened, should the name have changed hands
+    // It may grow while it is read: never more than the bound, read or kept.
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *why = std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (text->size() + static_cast<size_t>(n) > kMaxScriptBytes) {
+            *why = "larger than 64 MiB";
+            ok = false;
+        } else {
+            text->append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (!ok) text->clear();
+    return ok;
+}
+
 void Input::forget_typed_keys() {
     // Only from the foreground: anything else would stop the program.
     if (isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp()) tcflush(STDIN_FILENO, TCIFLUSH);
@@ -126,17 +181,16 @@ void Input::restore_terminal() {
 
 Input::Input(const Config& config, bool window) : throw_on_exhausted_(config.throw_on_exhausted) {
     if (!config.input_text.empty()) {
-        load_script(config.input_text, "input");
+        load_script(config.input_text, config.input_script.empty() ? "input" : config.input_script);
         source_ = Source::Script;
     } else if (!config.input_script.empty()) {
-        std::ifstream f(config.input_script, std::ios::binary);
-        if (!f) {
-            std::fprintf(stderr, "pictool: cannot read the event script %s\n", config.input_script.c_str());
+        std::string text, why;
+        if (!read_event_script(config.input_script, &text, &why)) {
+            std::fprintf(stderr, "%s: cannot read the event script %s: %s\n", program_name(),
+                         config.input_script.c_str(), why.c_str());
             std::exit(2);
         }
-        std::ostringstream all;
-        all << f.rdbuf();
-        load_script(all.str(), config.input_script);
+        load_script(text, config.input_script);
         source_ = Source::Script;
     } else if (window) {
         source_ = Source::Window;
@@ -150,6 +204,20 @@ Input::Input(const Config& config, bool window) : throw_on_exhausted_(config.thr
 Input::~Input() { restore_terminal(); }
 
 void Input::load_script(const std::string& text, const std::string& origin) {
+    std::string why;
+    if (!parse(text, origin, &lines_, &why)) {
+        std::fprintf(stderr, "%s: %s\n", program_name(), why.c_str());
+        std::exit(kExitBadScript);
+    }
+}
+
+bool Input::check_script(const std::string& text, std::string* why) {
+    std::vector<Line> lines;
+    return parse(text, "input", &lines, why);
+}
+
+bool Input::parse(const std::string& text, const std::string& origin, std::vector<Line>* lines, std::string* why) {
+    lines->clear();
     std::istringstream in(text);
     std::string raw;
     size_t number = 0;
@@ -158,23 +226,23 @@ void Input::load_script(const std::string& text, const std::string& origin) {
         while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n')) raw.pop_back();
         const std::vector<std::string> w = words(raw);
         if (w.empty() || w[0][0] == '#') continue;
-        auto fail = [&](const char* why) {
-            std::fprintf(stderr, "pictool: %s line %zu: %s: \"%s\"\n", origin.c_str(), number, why, raw.c_str());
-            std::exit(kExitBadScript);
+        auto fail = [&](const char* reason) {
+            *why = origin + " line " + std::to_string(number) + ": " + reason + ": \"" + raw + "\"";
+            return false;
         };
         Line line{};
         line.number = number;
         const std::string& kind = w[0];
         if (kind == "key") {
             line.kind = Line::Key;
-            if (w.size() != 2) fail("expected key CHARACTER or key NAME");
+            if (w.size() != 2) return fail("expected key CHARACTER or key NAME");
             std::string codes;
             if (to_keys(w[1], &codes) && codes.size() == 1) {
                 line.text = codes;
                 line.x = 0;   // a character
             } else {
                 Keyboard probe;
-                if (!key_by_name(w[1], probe)) fail("unknown key");
+                if (!key_by_name(w[1], probe)) return fail("unknown key");
                 line.text = w[1];
                 line.x = 1;   // a name
             }
@@ -182,53 +250,57 @@ void Input::load_script(const std::string& text, const std::string& origin) {
             line.kind = Line::Text;
             const size_t at = raw.find("text") + 4;
             std::string rest = at < raw.size() ? raw.substr(at + 1) : std::string();
-            if (!to_keys(rest, &line.text)) fail("text has a character no key types");
+            if (!to_keys(rest, &line.text)) return fail("text has a character no key types");
         } else if (kind == "click" && w.size() >= 2 && w[1][0] == '"') {
             line.kind = Line::Click;
             const char* usage = "expected click \"TEXT\" [left|right|middle]";
             const size_t open = raw.find('"');
             const size_t close = raw.find('"', open + 1);
-            if (close == std::string::npos) fail(usage);
+            if (close == std::string::npos) return fail(usage);
             line.target = raw.substr(open + 1, close - open - 1);
-            if (line.target.find_first_not_of(' ') == std::string::npos) fail(usage);
+            if (line.target.find_first_not_of(' ') == std::string::npos) return fail(usage);
             const std::vector<std::string> rest = words(raw.substr(close + 1));
-            if (rest.size() > 1 || (rest.size() == 1 && !parse_button(rest[0], &line.button))) fail(usage);
+            if (rest.size() > 1 || (rest.size() == 1 && !parse_button(rest[0], &line.button))) return fail(usage);
         } else if (kind == "move" || kind == "click") {
             line.kind = kind == "move" ? Line::Move : Line::Click;
             const size_t max_words = kind == "move" ? 3 : 4;
-            if (w.size() < 3 || w.size() > max_words) fail(kind == "move" ? "expected move X Y" : "expected click X Y [left|right|middle]");
-            if (!parse_int(w[1], -32768, 32767, &line.x) || !parse_int(w[2], -32768, 32767, &line.y)) fail("bad number");
-            if (w.size() == 4 && !parse_button(w[3], &line.button)) fail("expected left, right or middle");
+            if (w.size() < 3 || w.size() > max_words) return fail(kind == "move" ? "expected move X Y" : "expected click X Y [left|right|middle]");
+            if (!parse_int(w[1], -32768, 32767, &line.x) || !parse_int(w[2], -32768, 32767, &line.y)) return fail("bad number");
+            if (w.size() == 4 && !parse_button(w[3], &line.button)) return fail("expected left, right or middle");
         } else if (kind == "press") {
             line.kind = Line::Press;
-            if (w.size() > 2) fail("expected press [left|right|middle]");
-            if (w.size() == 2 && !parse_button(w[1], &line.button)) fail("expected left, right or middle");
+            if (w.size() > 2) return fail("expected press [left|right|middle]");
+            if (w.size() == 2 && !parse_button(w[1], &line.button)) return fail("expected left, right or middle");
         } else if (kind == "wait") {
             line.kind = Line::Wait;
-            if (w.size() != 2 || !parse_int(w[1], 0, 86400000L, &line.x)) fail("expected wait MILLISECONDS");
+            if (w.size() != 2 || !parse_int(w[1], 0, 86400000L, &line.x)) return fail("expected wait MILLISECONDS");
         } else if (kind == "close") {
             line.kind = Line::Close;
-            if (w.size() != 1) fail("expected close");
+            if (w.size() != 1) return fail("expected close");
         } else if (kind == "drop") {
             line.kind = Line::Drop;
-            if (w.size() < 4) fail("expected drop X Y FILE");
-            if (!parse_int(w[1], -32768, 32767, &line.x) || !parse_int(w[2], -32768, 32767, &line.y)) fail("bad number");
-            // The rest of the line, blanks and all.
+            if (w.size() < 4) return fail("expected drop X Y FILE");
+            if (!parse_int(w[1], -32768, 32767, &line.x) || !parse_int(w[2], -32768, 32767, &line.y)) return fail("bad number");
+            // The rest of the line, blanks and all (blanks as words() takes them).
+            const char* blancos = " \t\r\n\v\f";
             size_t at = 0;
-            for (int k = 0; k < 3; ++k) {
-                at = raw.find_first_not_of(" \t", at);
-                at = raw.find_first_of(" \t", at);
+            for (int k = 0; k < 3 && at != std::string::npos; ++k) {
+                at = raw.find_first_not_of(blancos, at);
+                at = at == std::string::npos ? at : raw.find_first_of(blancos, at);
             }
-            line.text = raw.substr(raw.find_first_not_of(" \t", at));
+            at = at == std::string::npos ? at : raw.find_first_not_of(blancos, at);
+            if (at == std::string::npos) return fail("expected drop X Y FILE");
+            line.text = raw.substr(at);
         } else if (kind == "snap") {
             line.kind = Line::Snap;
-            if (w.size() != 2) fail("expected snap FILE.png");
+            if (w.size() != 2) return fail("expected snap FILE.png");
             line.text = w[1];
         } else {
-            fail("unknown event");
+            return fail("unknown event");
         }
-        lines_.push_back(std::move(line));
+        lines->push_back(std::move(line));
     }
+    return true;
 }
 
 void Input::apply(Machine& m, const Line& line) {
@@ -256,9 +328,10 @@ void Input::apply(Machine& m, const Line& line) {
             break;
         case Line::Snap: {
             const Frame f = m.frame();
-            if (f.width == 0) std::fprintf(stderr, "pictool: line %zu: snap in text mode, nothing written\n", line.number);
-            else if (!write_png(line.text, f)) {
-                std::fprintf(stderr, "pictool: line %zu: cannot write %s\n", line.number, line.text.c_str());
+            if (f.width == 0) std::fprintf(stderr, "%s: line %zu: snap in text mode, nothing written\n", program_name(), line.number);
+            else if (std::string why; !write_png(line.text, f, &why)) {
+                std::fprintf(stderr, "%s: line %zu: cannot write %s: %s\n", program_name(), line.number,
+                             line.text.c_str(), why.c_str());
                 restore_terminal();
                 std::exit(kExitSnapshotFailed);
             }
@@ -292,7 +365,7 @@ bool Input::aimed(Machine& m, Line& line) {
 
 void Input::fail_line(const Line& line, const std::string& why) {
     const std::string what = "line " + std::to_string(line.number) + ": " + why;
-    std::fprintf(stderr, "pictool: %s\n", what.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_name(), what.c_str());
     if (throw_on_exhausted_) throw ScriptFailed(what);
     restore_terminal();
     std::exit(kExitBadScript);
@@ -412,7 +485,7 @@ bool Input::input_pending(Machine& m) {
 }
 
 void Input::end_exhausted(const char* why, const char* what) {
-    std::fprintf(stderr, "pictool: input exhausted (%s) while the program waits for %s\n", why, what);
+    std::fprintf(stderr, "%s: input exhausted (%s) while the program waits for %s\n", program_name(), why, what);
     if (throw_on_exhausted_) throw InputExhausted{};
     restore_terminal();
     std::exit(kExitInputExhausted);

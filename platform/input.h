@@ -35,6 +35,13 @@ namespace pc {
 class Machine;
 struct Config;
 
+// An event script is a regular file of at most this many bytes.
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+// Reads a whole event script; false with the reason (a folder, a device or
+// pipe, too large, or the host's error) when it is none. Never waits: a
+// pipe is refused, not read.
+bool read_event_script(const std::string& path, std::string* text, std::string* why);
+
 class Input {
 public:
     enum class Source { Script, Window, Stdin, None };
@@ -64,6 +71,10 @@ public:
     bool pump(Machine& m);
 
     bool exhausted() const { return exhausted_; }
+
+    // Whether `text` is a good event script; false with the message about
+    // its first bad line ("input line 3: unknown event: \"squash\"").
+    static bool check_script(const std::string& text, std::string* why);
     size_t line_number() const { return next_; }   // lines consumed so far
 
     // Puts the terminal back as it was (raw stdin mode).
@@ -83,6 +94,7 @@ private:
         std::string target;   // click "TEXT": x and y are found when it is due
     };
     void load_script(const std::string& text, const std::string& origin);
+    static bool parse(const std::string& text, const std::string& origin, std::vector<Line>* lines, std::string* why);
     // A click on a caption finds it on the screen: false while it is not
     // there (yet).
     bool aimed(Machine& m, Line& line);

@@ -1,12 +1,14 @@
 #include "platform/machine.h"
 
 #include <errno.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/bgi_internal.h"
@@ -15,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/heap.h"
 #include "platform/input.h"
+#include "platform/tempfiles.h"
 #include "platform/text_output.h"
 #include "platform/vga.h"
 
@@ -28,7 +31,7 @@ bool g_exiting = false;
 volatile std::sig_atomic_t g_sigint = 0;
 
 [[noreturn]] void bad_setting(const char* var, const char* value, const char* expected) {
-    std::fprintf(stderr, "pictool: %s=\"%s\": %s\n", var, value, expected);
+    std::fprintf(stderr, "%s: %s=\"%s\": %s\n", program_name(), var, value, expected);
     std::exit(2);
 }
 
@@ -89,21 +92,18 @@ bool parse_flag(const char* s, bool* out) {
     return false;
 }
 
-void on_sigint(int) {
-    if (g_sigint) {
-        // A second Ctrl-C before the program got to the first: give up.
-        Input::restore_terminal();
-        std::signal(SIGINT, SIG_DFL);
-        std::raise(SIGINT);
-        return;
-    }
-    g_sigint = 1;
+// The program ends now, wherever it was: what it made on the host goes,
+// the terminal is put back, and the status says which signal it was.
+[[noreturn]] void end_by_signal(int sig) {
+    tempfiles::remove_all();
+    Input::restore_terminal();
+    _exit(128 + sig);
 }
 
-void on_fatal_signal(int sig) {
-    Input::restore_terminal();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+void on_sigint(int) {
+    // A second Ctrl-C before the program got to the first: give up.
+    if (g_sigint) end_by_signal(SIGINT);
+    g_sigint = 1;
 }
 
 void exit_hook(int status, void*) {
@@ -121,11 +121,13 @@ void install_hooks() {
     on_exit(&exit_hook, nullptr);   // with the status: a failed snapshot must not end as a success
 #endif
     struct sigaction sa {};
-    sa.sa_handler = &on_sigint;
     sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&sa.sa_mask, sig);
     sa.sa_flags = 0;   // no restart: a blocking read of stdin returns to see it
+    sa.sa_handler = &on_sigint;
     sigaction(SIGINT, &sa, nullptr);
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, &on_fatal_signal);
+    sa.sa_handler = &end_by_signal;
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
 }
 
 bool env_set(const char* name) {
@@ -135,62 +137,77 @@ bool env_set(const char* name) {
 
 }  // namespace
 
-Config Config::from_environment() {
+bool Config::from_variables(const std::function<const char*(const char*)>& variable, Config* out, std::string* why) {
     Config c;
-    if (const char* v = std::getenv("PIC_DISPLAY")) {
+    const char* var = nullptr;
+    const char* v = nullptr;
+    // The message for the variable being read.
+    auto bad = [&](const std::string& expected) {
+        *why = std::string(var) + "=\"" + v + "\": " + expected;
+        return false;
+    };
+    auto get = [&](const char* name) {
+        var = name;
+        v = variable(name);
+        return v != nullptr;
+    };
+    if (get("PIC_DISPLAY")) {
         if (std::strcmp(v, "window") == 0) c.display = DisplayKind::Window;
         else if (std::strcmp(v, "none") == 0 || std::strcmp(v, "headless") == 0) c.display = DisplayKind::Headless;
         else if (*v == '\0' || std::strcmp(v, "auto") == 0) c.display = DisplayKind::Auto;
-        else bad_setting("PIC_DISPLAY", v, "expected window or none");
+        else return bad("expected window or none");
     }
-    if (const char* v = std::getenv("PIC_SCALE")) {
+    if (get("PIC_SCALE")) {
         unsigned long n = 0;
-        if (!parse_number(v, 1, 8, &n)) bad_setting("PIC_SCALE", v, "expected a scale 1..8");
+        if (!parse_number(v, 1, 8, &n)) return bad("expected a scale 1..8");
         c.scale = static_cast<int>(n);
     }
-    if (const char* v = std::getenv("PIC_INPUT")) {
-        if (*v == '\0') bad_setting("PIC_INPUT", v, "expected an event script file");
-        std::FILE* f = std::fopen(v, "rb");
-        if (f == nullptr) bad_setting("PIC_INPUT", v, "cannot read the event script");
-        std::fclose(f);
+    if (get("PIC_INPUT")) {
+        if (*v == '\0') return bad("expected an event script file");
+        std::string reason;
+        if (!read_event_script(v, &c.input_text, &reason)) return bad("cannot read the event script: " + reason);
         c.input_script = v;
     }
-    if (const char* v = std::getenv("PIC_SNAPSHOT")) {
-        if (*v == '\0') bad_setting("PIC_SNAPSHOT", v, "expected a PNG file name");
+    if (get("PIC_SNAPSHOT")) {
+        if (*v == '\0') return bad("expected a PNG file name");
         c.snapshot = v;
     }
-    if (const char* v = std::getenv("PIC_CLOCK")) {
+    if (get("PIC_CLOCK")) {
         long s = 0;
-        if (!parse_clock(v, &s)) bad_setting("PIC_CLOCK", v, "expected a time of day HH:MM:SS");
+        if (!parse_clock(v, &s)) return bad("expected a time of day HH:MM:SS");
         c.clock_start_s = s;
     }
-    if (const char* v = std::getenv("PIC_DATE")) {
+    if (get("PIC_DATE")) {
         long d = 0;
-        if (!parse_date(v, &d)) bad_setting("PIC_DATE", v, "expected a day YYYY-MM-DD from 1980 to 2099");
+        if (!parse_date(v, &d)) return bad("expected a day YYYY-MM-DD from 1980 to 2099");
         c.clock_day = d;
     }
-    if (const char* v = std::getenv("PIC_VESA")) {
-        if (!parse_flag(v, &c.vesa)) bad_setting("PIC_VESA", v, "expected 0 or 1");
-    }
-    if (const char* v = std::getenv("PIC_MOUSE")) {
-        if (!parse_flag(v, &c.mouse)) bad_setting("PIC_MOUSE", v, "expected 0 or 1");
-    }
-    if (const char* v = std::getenv("PIC_HEAP")) {
+    if (get("PIC_VESA") && !parse_flag(v, &c.vesa)) return bad("expected 0 or 1");
+    if (get("PIC_MOUSE") && !parse_flag(v, &c.mouse)) return bad("expected 0 or 1");
+    if (get("PIC_HEAP")) {
         unsigned long n = 0;
-        if (!parse_number(v, 1, 1ul << 30, &n)) bad_setting("PIC_HEAP", v, "expected a byte count 1..1073741824");
+        if (!parse_number(v, 1, 1ul << 30, &n)) return bad("expected a byte count 1..1073741824");
         c.heap_bytes = n;
     }
-    if (const char* v = std::getenv("PIC_DRIVES")) {
-        std::string why;
-        if (!Disk::valid_table(v, &why)) {
-            const std::string msg = "expected drives like C:=/;D:=/mnt/x (" + why + ")";
-            bad_setting("PIC_DRIVES", v, msg.c_str());
-        }
+    if (get("PIC_DRIVES")) {
+        std::string reason;
+        if (!Disk::valid_table(v, &reason)) return bad("expected drives like C:=/;D:=/mnt/x (" + reason + ")");
         c.drives = v;
     }
-    if (const char* v = std::getenv("PIC_SOUNDLOG")) {
-        if (*v == '\0') bad_setting("PIC_SOUNDLOG", v, "expected a file name");
+    if (get("PIC_SOUNDLOG")) {
+        if (*v == '\0') return bad("expected a file name");
         c.sound_log = v;
+    }
+    *out = std::move(c);
+    return true;
+}
+
+Config Config::from_environment() {
+    Config c;
+    std::string why;
+    if (!from_variables([](const char* name) -> const char* { return std::getenv(name); }, &c, &why)) {
+        std::fprintf(stderr, "%s: %s\n", program_name(), why.c_str());
+        std::exit(2);
     }
     return c;
 }
@@ -200,7 +217,7 @@ Machine::Machine(const Config& config) : config_(config) {
     if (config_.display == DisplayKind::Auto) want_window = env_set("DISPLAY") || env_set("WAYLAND_DISPLAY");
     if (want_window) display_ = make_window_display(config_);
     if (!display_) {
-        if (config_.display == DisplayKind::Window) std::fprintf(stderr, "pictool: no window can be opened, running headless\n");
+        if (config_.display == DisplayKind::Window) std::fprintf(stderr, "%s: no window can be opened, running headless\n", program_name());
         display_ = make_headless_display();
     }
     headless_ = !display_->is_window();
@@ -346,7 +363,7 @@ void Machine::handle_break() {
     }
     breaking_ = true;
     Input::restore_terminal();
-    std::exit(1);
+    std::exit(128 + SIGINT);   // as the shell tells an interrupted program
 }
 
 void Machine::before_mode_change() {
@@ -407,8 +424,9 @@ bool Machine::write_snapshot() {
         have_last_frame_ = true;
     }
     if (!have_last_frame_) return true;
-    if (write_png(config_.snapshot, last_frame_)) return true;
-    std::fprintf(stderr, "pictool: cannot write the snapshot %s\n", config_.snapshot.c_str());
+    std::string why;
+    if (write_png(config_.snapshot, last_frame_, &why)) return true;
+    std::fprintf(stderr, "%s: cannot write the snapshot %s: %s\n", program_name(), config_.snapshot.c_str(), why.c_str());
     return false;
 }
 

@@ -6,7 +6,8 @@
 //   PIC_DISPLAY   window | none        default: window when $DISPLAY or
 //                                      $WAYLAND_DISPLAY is set, else none
 //   PIC_SCALE     1..8                 window scale (default: fit the desktop)
-//   PIC_INPUT     FILE                 event script (the only input then)
+//   PIC_INPUT     FILE                 event script (the only input then), a
+//                                      regular file of at most 64 MiB
 //   PIC_SNAPSHOT  FILE.png             last graphics frame, written when the
 //                                      program leaves graphics or exits in it
 //   PIC_CLOCK     HH:MM:SS             starting time of day
@@ -30,8 +31,11 @@
 // is closed. Tests build a machine of their own with reset_machine().
 #pragma once
 
+#include <errno.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -63,7 +67,7 @@ struct Config {
     DisplayKind display = DisplayKind::Auto;
     int scale = 0;                  // 0 = fit
     std::string input_script;       // script file; empty: window events, else stdin bytes
-    std::string input_text;         // script lines given directly (tests); wins over input_script
+    std::string input_text;         // its lines as read (or given directly by tests): read before the file
     std::string snapshot;
     long clock_start_s = -1;        // seconds after midnight, -1 = host time (headless: noon)
     long clock_day = -1;            // days since 1970, -1 = today (headless: 2026-12-21)
@@ -81,6 +85,9 @@ struct Config {
     // Reads the PIC_ variables; on a bad value prints one line to stderr
     // and ends the program with status 2.
     static Config from_environment();
+    // The same from `variable` (null: not set); false with the message
+    // ("PIC_SCALE=\"9\": expected a scale 1..8") on a bad value.
+    static bool from_variables(const std::function<const char*(const char*)>& variable, Config* out, std::string* why);
 };
 
 constexpr unsigned kIdleStepMs = 1;
@@ -237,6 +244,10 @@ private:
     std::unique_ptr<TextOutput> text_output_;   // with a window
     bool breaking_ = false;                      // Ctrl-Break ends the program
 };
+
+// The running program's own name (picconv, picview, pictool), which its
+// messages begin with.
+inline const char* program_name() { return program_invocation_short_name; }
 
 // The machine of this process, created from the environment on first use.
 Machine& machine();

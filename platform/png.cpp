@@ -4,10 +4,14 @@
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/tempfiles.h"
 
 namespace pc {
 
-bool write_png(const std::string& path, const Frame& frame) {
+bool write_png(const std::string& path, const Frame& frame, std::string* why) {
+    std::string ignored;
+    if (why == nullptr) why = &ignored;
+    *why = "no picture";
     const std::vector<uint8_t> rgb = rgb_bytes(frame);
     if (rgb.empty()) return false;
     png_image image;
@@ -16,9 +20,22 @@ bool write_png(const std::string& path, const Frame& frame) {
     image.width = static_cast<png_uint_32>(frame.width);
     image.height = static_cast<png_uint_32>(frame.height);
     image.format = PNG_FORMAT_RGB;
-    const int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+    // Encoded in memory, then written like a picture: the file named is
+    // replaced once the new one is whole, and never removed.
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        *why = "cannot encode the picture";
+        return false;
+    }
+    std::vector<uint8_t> bytes(size);
+    const int ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr);
     png_image_free(&image);
-    return ok != 0;
+    if (ok == 0) {
+        *why = "cannot encode the picture";
+        return false;
+    }
+    return tempfiles::replace_file(path, bytes.data(), size, why);
 }
 
 bool read_png(const std::string& path, Frame* frame) {

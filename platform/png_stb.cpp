@@ -1,5 +1,7 @@
 #include "platform/png_stb.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +16,7 @@
 #include <stb_image_write.h>
 
 #include "platform/display.h"
+#include "platform/tempfiles.h"
 
 namespace pc {
 
@@ -56,6 +59,45 @@ bool chunks(const uint8_t* d, size_t n, std::vector<Chunk>* out) {
     return false;
 }
 
+// Bytes of the rows' stream once inflated: each row of each pass (Adam7
+// when interlaced) led by its filter byte; 0 for a kind of picture PNG has
+// not.
+size_t raw_size(uint32_t w, uint32_t h, int colour, int bits, bool interlaced) {
+    static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+    if (colour < 0 || colour > 6 || kChannels[colour] == 0 || (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16))
+        return 0;
+    const uint64_t bits_a_pixel = static_cast<uint64_t>(kChannels[colour]) * static_cast<uint64_t>(bits);
+    auto pass = [&](uint32_t x0, uint32_t y0, uint32_t dx, uint32_t dy) -> uint64_t {
+        const uint64_t pw = w > x0 ? (w - x0 + dx - 1) / dx : 0, ph = h > y0 ? (h - y0 + dy - 1) / dy : 0;
+        return pw == 0 || ph == 0 ? 0 : ph * (1 + (pw * bits_a_pixel + 7) / 8);
+    };
+    if (!interlaced) return static_cast<size_t>(pass(0, 0, 1, 1));
+    return static_cast<size_t>(pass(0, 0, 8, 8) + pass(4, 0, 8, 8) + pass(0, 4, 4, 8) + pass(2, 0, 4, 4) +
+                               pass(0, 2, 2, 4) + pass(1, 0, 2, 2) + pass(0, 1, 1, 2));
+}
+
+// A zlib stream holding `data` as it is, in stored blocks.
+std::vector<uint8_t> stored_zlib(const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> z = {0x78, 0x01};
+    size_t p = 0;
+    do {
+        const size_t n = std::min<size_t>(65535, data.size() - p);
+        const bool last = p + n == data.size();
+        z.insert(z.end(), {static_cast<uint8_t>(last), static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                           static_cast<uint8_t>(~n), static_cast<uint8_t>(~n >> 8)});
+        z.insert(z.end(), data.begin() + static_cast<ptrdiff_t>(p), data.begin() + static_cast<ptrdiff_t>(p + n));
+        p += n;
+    } while (p < data.size());
+    uint32_t a = 1, b = 0;
+    for (size_t i = 0; i < data.size();) {
+        for (const size_t end = std::min(data.size(), i + 5552); i < end; ++i) b += a += data[i];
+        a %= 65521;
+        b %= 65521;
+    }
+    put_be32(&z, b << 16 | a);
+    return z;
+}
+
 }  // namespace
 
 PngResult decode_png(const uint8_t* d, size_t n, PngPixels* out, bool header_only) {
@@ -72,24 +114,43 @@ PngResult decode_png(const uint8_t* d, size_t n, PngPixels* out, bool header_onl
     if (header_only) return PngResult::Ok;
     if (out->width <= 0 || out->height <= 0 || out->width > 8192 || out->height > 8192) return PngResult::Damaged;
 
+    // The rows inflated up to their size and no further (a stream may run on
+    // for gigabytes of zeros past them), then handed to the decoder stored
+    // as they are. A stored block or a copy is refused whole when it would
+    // pass the end: room for the largest of them past the rows means a
+    // stream stopped at the end holds every row.
+    const size_t raw = raw_size(be32(h), be32(h + 4), colour, h[8], h[12] == 1);
+    constexpr size_t kRoom = 65536;
+    std::vector<uint8_t> idat;
+    for (const Chunk& c : list)
+        if (std::memcmp(c.type, "IDAT", 4) == 0) idat.insert(idat.end(), c.data, c.data + c.length);
+    if (raw == 0 || raw > INT_MAX - kRoom || idat.size() > INT_MAX) return PngResult::Damaged;
+    std::vector<uint8_t> rows(raw + kRoom);
+    const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(rows.data()), static_cast<int>(rows.size()),
+                                            reinterpret_cast<const char*>(idat.data()), static_cast<int>(idat.size()));
+    if (got < 0 && std::strcmp(stbi_failure_reason(), "output buffer limit") != 0) return PngResult::Damaged;
+    rows.resize(got < 0 ? raw : std::min(raw, static_cast<size_t>(got)));
+    idat = stored_zlib(rows);
+
     // An indexed picture: its palette rewritten as entry i = (i, i, i), so
     // the decoder's colours are the entries themselves.
-    std::vector<uint8_t> file;
-    if (out->indexed) {
-        file.assign(d, d + 8);
-        for (const Chunk& c : list) {
-            if (std::memcmp(c.type, "PLTE", 4) == 0) {
-                out->palette.assign(c.data, c.data + c.length - c.length % 3);
-                uint8_t ramp[768];
-                for (int i = 0; i < 768; ++i) ramp[i] = static_cast<uint8_t>(i / 3);
-                put_chunk(&file, "PLTE", ramp, sizeof ramp);
-            } else {
-                put_chunk(&file, reinterpret_cast<const char*>(c.type), c.data, c.length);
-            }
+    std::vector<uint8_t> file(d, d + 8);
+    bool rows_put = false;
+    for (const Chunk& c : list) {
+        if (std::memcmp(c.type, "IDAT", 4) == 0) {
+            if (!rows_put) put_chunk(&file, "IDAT", idat.data(), idat.size());
+            rows_put = true;
+        } else if (out->indexed && std::memcmp(c.type, "PLTE", 4) == 0) {
+            out->palette.assign(c.data, c.data + c.length - c.length % 3);
+            uint8_t ramp[768];
+            for (int i = 0; i < 768; ++i) ramp[i] = static_cast<uint8_t>(i / 3);
+            put_chunk(&file, "PLTE", ramp, sizeof ramp);
+        } else {
+            put_chunk(&file, reinterpret_cast<const char*>(c.type), c.data, c.length);
         }
-        d = file.data();
-        n = file.size();
     }
+    d = file.data();
+    n = file.size();
     int w = 0, hh = 0, comp = 0;
     const int want = out->indexed || !out->grey ? 3 : 1;
     stbi_uc* px = stbi_load_from_memory(d, static_cast<int>(n), &w, &hh, &comp, want);
@@ -129,10 +190,23 @@ bool encode_png_indexed(const uint8_t* pixels, int w, int h, const uint8_t* pale
     return true;
 }
 
-bool write_png(const std::string& path, const Frame& frame) {
+bool write_png(const std::string& path, const Frame& frame, std::string* why) {
+    std::string ignored;
+    if (why == nullptr) why = &ignored;
+    *why = "no picture";
     const std::vector<uint8_t> rgb = rgb_bytes(frame);
     if (rgb.empty()) return false;
-    return stbi_write_png(path.c_str(), frame.width, frame.height, 3, rgb.data(), frame.width * 3) != 0;
+    // Encoded in memory, then written as libpng's writer does it: whole, in
+    // place of the old file.
+    int len = 0;
+    unsigned char* png = stbi_write_png_to_mem(rgb.data(), frame.width * 3, frame.width, frame.height, 3, &len);
+    if (png == nullptr) {
+        *why = "cannot encode the picture";
+        return false;
+    }
+    const bool ok = tempfiles::replace_file(path, png, static_cast<size_t>(len), why);
+    STBIW_FREE(png);
+    return ok;
 }
 
 bool read_png(const std::string& path, Frame* frame) {

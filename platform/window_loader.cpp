@@ -49,7 +49,7 @@ WindowFactory find_factory() {
         // Never closed: the display it makes lives as long as the process.
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr) {
-            std::fprintf(stderr, "pictool: cannot load the window module %s: %s\n", path.c_str(), dlerror());
+            std::fprintf(stderr, "%s: cannot load the window module %s: %s\n", program_name(), path.c_str(), dlerror());
             continue;
         }
         if (void* f = dlsym(module, "pictool_window_display")) return reinterpret_cast<WindowFactory>(f);

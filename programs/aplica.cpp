@@ -730,7 +730,7 @@ int aplica_main(int argc, char* argv[]) {
     imagenes i1, i2;
     imagen_imagen(&i1, 1, "Noname.vev", 0);
     imagen_imagen(&i2, 2, "Noname.vev", 0);
-    if (imagen_nombre_valido(entrada)) std::strcpy(i1.file, entrada);
+    imagen_nombra(&i1, entrada);
     const int8_t tipo = tipo_imagen(entrada);
     i1.tipo = tipo > 0 ? tipo : int16_t{0};
     std::memset(i1.buffer, 0, kTamImagen);

@@ -20,7 +20,7 @@ const char* const kEntorno =
         "  PIC_COLORES   16 or 256, as --colores\n"
         "  PIC_DISPLAY   window or none (default: a window when there is a desktop)\n"
         "  PIC_SCALE     window scale 1..8 (default: the largest that fits)\n"
-        "  PIC_INPUT     event script file, the only input then\n"
+        "  PIC_INPUT     event script file (at most 64 MiB), the only input then\n"
         "  PIC_SNAPSHOT  PNG of the last graphics screen, written on leaving graphics\n"
         "  PIC_CLOCK     HH:MM:SS, the starting time of day (headless: 12:00:00)\n"
         "  PIC_DATE      YYYY-MM-DD, the calendar's day (headless: 2026-12-21)\n"
@@ -37,7 +37,7 @@ const char* const kEntorno =
 const char* const kEstados =
     LN_("Exit status: 0 done, 1 a file could not be read or written, 2 a wrong\n"
         "command line or event script line, 3 the input ran out (headless),\n"
-        "255 out of memory.\n");
+        "255 out of memory, 128 + N ended by signal N (Ctrl-C: 130).\n");
 
 [[noreturn]] void uso(const programa& p, const char* por_que)
 {

@@ -67,9 +67,7 @@ int main(int argc, char* argv[])
         fadein(paletaactiva, 0);
     imagen_imagen(&ima1, 1, "Noname.vev", 1);
 
-    // The record holds 99 characters; a longer path is read all the same.
-    if (imagen_nombre_valido(tga))
-        std::strcpy(ima1.file, tga);
+    imagen_nombra(&ima1, tga);
     // TGA, LBM or PNG, told apart by content; anything else goes to the TGA
     // reader, which says why it cannot read it.
     const int8_t tipo = tipo_imagen(tga);

@@ -52,9 +52,7 @@ int main(int argc, char* argv[])
     fadein(paletaactiva, 0);
     imagen_imagen(&ima1, 1, "Noname.vev", 0);
 
-    // The record holds 99 characters; a longer path is read all the same.
-    if (imagen_nombre_valido(vev))
-        std::strcpy(ima1.file, vev);
+    imagen_nombra(&ima1, vev);
     // By content: what no other reader claims is a VEV picture, unless
     // there is nothing in it to show.
     const int8_t tipo = tipo_imagen(vev);

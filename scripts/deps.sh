@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the samples need,
-# only those that are missing.
+# only those that are missing; packages named as arguments too (scripts
+# that need more, as scripts/fuzz.sh needs clang).
 set -euo pipefail
 # imagemagick and pngcrush: the reader tests make their files with them;
 # xvfb and libx11-dev: the window tests run on an X display of their own.
@@ -23,6 +24,7 @@ packages+=(gettext)
 # The page: the WebAssembly compiler (its optimiser needs Debian's acorn)
 # and the browser its tests run in (stb, above, codes its PNG too).
 packages+=(emscripten node-acorn chromium)
+packages+=("$@")
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

@@ -38,8 +38,9 @@ bool pide_real(Puntero p, const char* titulo, float* valor, bool probar) {
 
 void copia_nombre(const imagenes* i1, imagenes* i2) {
     // The label names what the slot holds, as its export and title do.
-    if (std::strncmp(i2->file, i1->file, sizeof i2->file) != 0) imagen_cambia(i2, i1->file, i2->tipo);
+    if (std::strcmp(imagen_ruta(*i2), imagen_ruta(*i1)) != 0) imagen_cambia(i2, imagen_ruta(*i1), i2->tipo);
     std::memcpy(i2->file, i1->file, sizeof i2->file);
+    i2->ruta = i1->ruta;
     i2->activa = 1;
 }
 

@@ -16,7 +16,7 @@
 namespace {
 
 bool mismo_registro(const imagenes& a, const imagenes& b) {
-    return std::strncmp(a.file, b.file, sizeof a.file) == 0 && a.x11 == b.x11 && a.y11 == b.y11 &&
+    return std::strcmp(imagen_ruta(a), imagen_ruta(b)) == 0 && a.x11 == b.x11 && a.y11 == b.y11 &&
            a.x22 == b.x22 && a.y22 == b.y22 && a.tipo == b.tipo && a.activa == b.activa;
 }
 
@@ -65,14 +65,14 @@ void Deshacer::devuelve(imagenes* i, Copia* c) {
     Copia ahora;
     toma(*i, &ahora);
     uint8_t* buffer = i->buffer;
-    const bool otro_nombre = std::strncmp(i->file, c->registro.file, sizeof i->file) != 0;
+    const bool otro_nombre = std::strcmp(imagen_ruta(*i), imagen_ruta(c->registro)) != 0;
     *i = c->registro;
     i->buffer = buffer;
     std::copy(c->pixeles.begin(), c->pixeles.end(), buffer);
     if (otro_nombre) {
         // The label follows the name; imagen_cambia clears the flag.
         const int8_t activa = i->activa;
-        imagen_cambia(i, c->registro.file, c->registro.tipo);
+        imagen_cambia(i, imagen_ruta(c->registro), c->registro.tipo);
         i->activa = activa;
         // The label's row as it was, with whatever a longer label left.
         pon_etiqueta(*c);

@@ -37,7 +37,7 @@ bool nombre_png(const char* fichero, char* png, size_t largo) {
 
 bool exporta_png(const imagenes& i, char* png, size_t largo) {
     char nombre[512];
-    if (!nombre_png(i.file, nombre, sizeof nombre)) return false;
+    if (!nombre_png(imagen_ruta(i), nombre, sizeof nombre)) return false;
     DACcolor paleta[256];
     paleta_mostrada(paleta);
     if (!escribe_png(nombre, i.buffer, paleta)) return false;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/dir.h"
 #include "geometry/efectos.h"
@@ -132,8 +133,7 @@ void carga_fichero(imagenes* i1, imagenes* i2, const char* nombre, int formato) 
     }
     // A file the reader refuses leaves the slot as it was (its picture,
     // name and kind) and says why.
-    char antes[sizeof i1->file];
-    std::memcpy(antes, i1->file, sizeof antes);
+    const std::string antes = imagen_ruta(*i1);
     const int16_t tipo_antes = i1->tipo, activa_antes = i1->activa;
     imagen_cambia(i1, nombre, formato);
     i1->activa = 1;
@@ -146,7 +146,7 @@ void carga_fichero(imagenes* i1, imagenes* i2, const char* nombre, int formato) 
     if (r == Lectura::Leida) {
         lee_y_muestra(i1, false);
     } else {
-        imagen_cambia(i1, antes, tipo_antes);
+        imagen_cambia(i1, antes.c_str(), tipo_antes);
         i1->activa = activa_antes;
     }
     if (fondo) {

@@ -180,7 +180,7 @@ void mesa_redibuja(Mesa* m) {
     fondo_pon();
     for (imagenes* i : {&m->superior, &m->inferior}) {
         const int8_t activa = i->activa;
-        imagen_cambia(i, i->file, i->tipo);   // the label
+        imagen_cambia(i, imagen_ruta(*i), i->tipo);   // the label
         i->activa = activa;
         if (activa != 1) continue;
         try {

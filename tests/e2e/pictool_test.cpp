@@ -1,9 +1,14 @@
 // The workbench from its command line, headless, driven by event scripts.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display.h"
@@ -214,7 +219,8 @@ TEST(Pictool, ALongSessionClickAfterClickLandsWhereItIsMade) {
         EXPECT_EQ(r.status, 3) << m.nombre << ": " << r.err;
         for (int k = 0; k < n; ++k) {
             const auto [x, y] = sondas[k % 3];
-            EXPECT_EQ(esquina_cambiada(s / ("a" + std::to_string(k) + ".png"), s / ("b" + std::to_string(k) + ".png")),
+            const std::string paso = std::to_string(k);
+            EXPECT_EQ(esquina_cambiada(s / ("a" + paso + ".png"), s / ("b" + paso + ".png")),
                       (std::pair{x, y}))
                 << m.nombre << " after step " << k << ": " << pasos[k];
         }
@@ -246,6 +252,56 @@ TEST(Pictool, UndoGivesTheScreenBackAndPngExportReadsBack) {
             ASSERT_EQ(it->second, pantalla[i]) << m.nombre << " pixel " << i;
         }
         EXPECT_GT(color.size(), 8u);
+    }
+}
+
+TEST(Pictool, APictureUnderALongPathIsExportedBesideIt) {
+    Sesion s("pictool_largo");
+    const std::string carpeta = s / std::string(80, 'd');
+    fs::create_directory(carpeta);
+    const std::string foto = carpeta + "/" + std::string(40, 'f') + ".tga";
+    fs::copy_file(s / "PAISAJE.TGA", foto);
+    auto r = s.corre("key 1\nwait 100\nmove 100 100\nkey p\nwait 100\nkey esc\nclick 240 237\n", {"--no-intro", foto});
+    EXPECT_EQ(r.status, 0) << r.err;
+    pc::Frame png;
+    EXPECT_TRUE(pc::read_png(carpeta + "/" + std::string(40, 'f') + ".png", &png));
+    EXPECT_EQ(png.width, 320);
+    EXPECT_FALSE(fs::exists(s / "Noname.png"));
+}
+
+TEST(Pictool, ASignalLeavesNothingBehind) {
+    // A menu opened and closed (its save kept by the run), a snapshot to say
+    // so; then the workbench waits, idle, until it is signalled.
+    const std::string guion = "key 1\nwait 100\nclick 100 100\nclick 100 100 right\nwait 100\nsnap listo.png\n"
+                              "wait 86400000\n";
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        Sesion s("pictool_senal");
+        const std::string tmp = s / "tmp";
+        fs::create_directory(tmp);
+        e2e::write_file(s / "guion.txt", guion);
+        auto nombres = [&] {
+            std::set<std::string> n;
+            for (const auto& d : fs::directory_iterator(s / "")) n.insert(d.path().filename().string());
+            return n;
+        };
+        std::set<std::string> antes = nombres();
+        bool visto = false;
+        auto mata = [&](int pid) {
+            // Until the snapshot is there (a minute at most: the test's limit).
+            for (int i = 0; i < 60000 && !visto; ++i) {
+                visto = fs::exists(s / "listo.png");
+                if (!visto) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ::kill(pid, sig);
+        };
+        auto r = e2e::run(kTool, {"--no-intro", "PAISAJE.TGA"}, s / "", "",
+                          {{"PIC_INPUT", s / "guion.txt"}, {"PIC_DRIVES", "C:=" + (s / "")}, {"TMPDIR", tmp}},
+                          {.running = mata});
+        EXPECT_TRUE(visto) << sig;
+        EXPECT_EQ(r.status, 128 + sig) << r.err;
+        EXPECT_TRUE(fs::is_empty(tmp)) << sig;
+        antes.insert("listo.png");
+        EXPECT_EQ(nombres(), antes) << sig;
     }
 }
 

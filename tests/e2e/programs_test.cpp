@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "platform/display.h"
 #include "run_program.h"
@@ -158,6 +162,51 @@ TEST(Usage, HelpVersionAndBadOptions)
         r = e2e::run(exe, {"in.tga"}, dir.ruta().string(), "", {{"PIC_COLORES", "8"}});
         EXPECT_EQ(r.status, 2) << name;
         EXPECT_NE(r.err.find("PIC_COLORES"), std::string::npos) << r.err;
+    }
+}
+
+TEST(Usage, EachProgramNamesItselfInItsMessages)
+{
+    const std::pair<std::string, std::string> programs[] = {
+        {kConv, "picconv"}, {kView, "picview"}, {PIC_PICTOOL_EXE, "pictool"}};
+    for (const auto& [exe, name] : programs) {
+        e2e::Carpeta dir("own_name");
+        e2e::write_file(dir.ruta("bad.txt"), "key 1\nsquash 3\n");
+        auto r = e2e::run(exe, {"a.vev"}, dir.ruta().string(), "", {{"PIC_SCALE", "9"}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, name + ": PIC_SCALE=\"9\": expected a scale 1..8\n");
+        r = e2e::run(exe, {"a.vev"}, dir.ruta().string(), "", {{"PIC_INPUT", "bad.txt"}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, name + ": bad.txt line 2: unknown event: \"squash 3\"\n");
+    }
+}
+
+TEST(Usage, AnEventScriptIsARegularFileOfBoundedSize)
+{
+    e2e::Carpeta dir("script_kinds");
+    std::filesystem::create_directory(dir.ruta("carpeta"));
+    ASSERT_EQ(mkfifo(dir.ruta("tubo").c_str(), 0644), 0);
+    {
+        std::ofstream big(dir.ruta("grande.txt"));
+        big << "key 1\n";
+    }
+    std::filesystem::resize_file(dir.ruta("grande.txt"), (64 << 20) + 1);   // sparse: no disk taken
+    struct Case {
+        std::string name, why;
+    };
+    std::vector<Case> cases = {
+        {"carpeta", "a folder, not an event script"},
+        {"tubo", "not a regular file (a device, pipe or socket)"},
+        {"grande.txt", "larger than 64 MiB"},
+    };
+    // A device of our own (a null device), where we may make one.
+    if (mknod(dir.ruta("nulo").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0)
+        cases.push_back({"nulo", "not a regular file (a device, pipe or socket)"});
+    for (const Case& c : cases) {
+        auto r = e2e::run(kView, {"a.vev"}, dir.ruta().string(), "", {{"PIC_INPUT", c.name}}, {.timeout_s = 10});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_NE(r.err.find("PIC_INPUT=\"" + c.name + "\": cannot read the event script: " + c.why), std::string::npos)
+            << c.name << ": " << r.err.substr(0, 200);
     }
 }
 
@@ -466,6 +515,79 @@ TEST_F(Picconv, PhotoGoldensAndValueRanges)
     EXPECT_GT(level256(at(v256, 10, 10)), level256(at(v256, 10, 199)));
 }
 
+namespace {
+
+void png_chunk(std::string* png, const char* type, const std::string& data)
+{
+    auto be32 = [png](uLong v) {
+        for (int s = 24; s >= 0; s -= 8)
+            png->push_back(static_cast<char>((v >> s) & 255));
+    };
+    be32(data.size());
+    const std::string body = type + data;
+    png->append(body);
+    be32(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+}
+
+// A grey 320 x 200 PNG of `stream`, its IDAT in chunks of 1 MiB.
+std::string grey_png(const std::string& stream)
+{
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png_chunk(&png, "IHDR", std::string("\0\0\x01\x40\0\0\0\xc8\x08\0\0\0\0", 13));
+    for (size_t i = 0; i < stream.size(); i += 1 << 20)
+        png_chunk(&png, "IDAT", stream.substr(i, 1 << 20));
+    png_chunk(&png, "IEND", "");
+    return png;
+}
+
+std::string deflated(z_stream* z, const std::string& in, int flush)
+{
+    std::string out(in.size() + in.size() / 100 + 1024, '\0');
+    z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z->avail_in = static_cast<uInt>(in.size());
+    z->next_out = reinterpret_cast<Bytef*>(out.data());
+    z->avail_out = static_cast<uInt>(out.size());
+    deflate(z, flush);
+    out.resize(out.size() - z->avail_out);
+    return out;
+}
+
+}  // namespace
+
+TEST(PicconvFiles, APngWhoseStreamRunsOnPastItsRowsIsReadAtOnce)
+{
+    // The rows, then 8 GB of zeros in 8 MB of file (a block of 8 MiB of
+    // zeros repeated): a reader that inflates the rest takes most of a
+    // minute and is stopped by the time limit.
+    std::string rows;
+    for (int y = 0; y < 200; ++y) {
+        rows.push_back('\0');
+        for (int x = 0; x < 320; ++x)
+            rows.push_back(static_cast<char>((x + y) & 255));
+    }
+    z_stream z{}, plain{};
+    ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+    ASSERT_EQ(deflateInit(&plain, 9), Z_OK);
+    std::string bomb = deflated(&z, rows, Z_FULL_FLUSH);
+    const std::string zeros = deflated(&z, std::string(8 << 20, '\0'), Z_FULL_FLUSH);
+    while (bomb.size() + zeros.size() < (8 << 20) - 4096)
+        bomb += zeros;
+    bomb += deflated(&z, "", Z_FINISH);
+
+    e2e::Carpeta dir("conv_png_tail");
+    e2e::write_file(dir.ruta("plain.png"), grey_png(deflated(&plain, rows, Z_FINISH)));
+    e2e::write_file(dir.ruta("long.png"), grey_png(bomb));
+    deflateEnd(&z);
+    deflateEnd(&plain);
+    for (const char* name : {"plain", "long"}) {
+        auto r = e2e::run(kConv, {std::string(name) + ".png", std::string(name) + ".vev"}, dir.ruta().string(), k256,
+                          {}, {.timeout_s = 10});
+        EXPECT_EQ(r.status, 0) << name << r.out;
+    }
+    EXPECT_EQ(e2e::read_file(dir.ruta("long.vev")).size(), 64000u);
+    EXPECT_TRUE(e2e::read_file(dir.ruta("long.vev")) == e2e::read_file(dir.ruta("plain.vev")));
+}
+
 // [SECTION] scripts: nothing shown, no key, a PNG by the output's name
 
 TEST(Scripts, NoShowConvertsAFolderWithoutAWindowPromptOrKey)
@@ -480,7 +602,7 @@ TEST(Scripts, NoShowConvertsAFolderWithoutAWindowPromptOrKey)
         e2e::write_file(dir.ruta(in), i % 2 ? carta : paisaje);
         std::map<std::string, std::string> env = {{"PIC_DISPLAY", "window"}};
         std::vector<std::string> args = {in, out};
-        if (i % 5 == 0) env["PIC_NO_SHOW"] = "1";
+        if (i % 5 == 0) env.emplace("PIC_NO_SHOW", "1");
         else args.insert(args.begin(), "--no-show");
         auto r = e2e::run(kConv, args, dir.ruta().string(), "", env);
         ASSERT_EQ(r.status, 0) << i << r.err;
@@ -775,25 +897,126 @@ TEST(PicconvFiles, UnwritableOutputIsAFailureAndKeepsTheOldFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.ruta()), {}), 3);
 }
 
+namespace {
+
+// Runs the shell `script` (its arguments `args`) in `dir` in a private
+// mount namespace, with a 100 KB file system of its own mounted on
+// `dir`/disco first; false when none can be mounted here (the test skips).
+bool on_a_small_disk(const e2e::Carpeta& dir, const std::string& script, const std::vector<std::string>& args,
+                     const std::string& input, e2e::Result* r)
+{
+    std::filesystem::create_directory(dir.ruta("disco"));
+    std::vector<std::string> all = {"-rm", "sh", "-c",
+                                    "mount -t tmpfs -o size=100k tmpfs disco 2>/dev/null || exit 99\n" + script, "sh"};
+    all.insert(all.end(), args.begin(), args.end());
+    *r = e2e::run("/usr/bin/unshare", all, dir.ruta().string(), input);
+    return !(r->status == 99 || r->status == 126 || r->status == 127 || r->err.find("unshare") != std::string::npos);
+}
+
+const char kNoSmallDisk[] = "no small file system can be mounted here (unshare -rm, mount -t tmpfs): ";
+
+}  // namespace
+
 TEST(PicconvFiles, AFullDiskKeepsTheOldPicture)
 {
     // A 100 KB file system of its own holding a 64000-byte picture: the new
     // one cannot fit beside it.
     e2e::Carpeta dir("conv_full");
-    std::filesystem::create_directory(dir.ruta("disco"));
     const std::string script =
-        "mount -t tmpfs -o size=100k tmpfs disco 2>/dev/null || exit 99\n"
         "head -c 64000 /dev/zero | tr '\\000' '\\253' > disco/vieja.vev\n"
         "\"$1\" \"$2\" disco/vieja.vev\n"
         "st=$?\n"
         "cp disco/vieja.vev despues.vev; ls -A disco > listado.txt\n"
         "exit $st\n";
-    auto r = e2e::run("/usr/bin/unshare", {"-rm", "sh", "-c", script, "sh", kConv, kSamples + "carta.tga"},
-                      dir.ruta().string(), k16);
-    if (r.status == 99 || r.status == 126 || r.status == 127 || r.err.find("unshare") != std::string::npos)
-        GTEST_SKIP() << "no small file system can be mounted here (unshare -rm, mount -t tmpfs): " << r.err;
+    e2e::Result r;
+    if (!on_a_small_disk(dir, script, {kConv, kSamples + "carta.tga"}, k16, &r))
+        GTEST_SKIP() << kNoSmallDisk << r.err;
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, kPrompt + "No se puede escribir el fichero disco/vieja.vev: el disco está lleno\n");
     EXPECT_EQ(e2e::read_file(dir.ruta("despues.vev")), std::string(64000, '\xAB'));
     EXPECT_EQ(e2e::read_file(dir.ruta("listado.txt")), "vieja.vev\n");
+}
+
+// [SECTION] snapshots
+
+TEST(Snapshot, WhatCannotTakeItIsRefusedAndKept)
+{
+    e2e::Carpeta dir("snap_refused");
+    e2e::write_file(dir.ruta("p.vev"), std::string(64000, '\x0f'));
+    std::filesystem::create_directory(dir.ruta("carpeta"));
+    std::filesystem::create_symlink("no_hay/x.png", dir.ruta("suelto"));
+    ASSERT_EQ(mkfifo(dir.ruta("tubo").c_str(), 0644), 0);
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"carpeta", "a folder"},
+        {"suelto", "a link to nothing"},
+        {"tubo", "not a regular file (a device, pipe or socket)"},
+        {"no_hay/x.png", "No such file or directory"},
+    };
+    // A device of our own, where we may make one (a full device: every
+    // write fails, and the node must stay).
+    if (mknod(dir.ruta("lleno").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0)
+        cases.push_back({"lleno", "not a regular file (a device, pipe or socket)"});
+    for (const auto& [name, why] : cases) {
+        auto r = e2e::run(kView, {"p.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", name}}, {.timeout_s = 10});
+        EXPECT_EQ(r.status, 4) << name;
+        EXPECT_EQ(r.err, "picview: cannot write the snapshot " + name + ": " + why + "\n");
+        // The script's snap says the same.
+        e2e::write_file(dir.ruta("guion.txt"), "key 1\nwait 10\nsnap " + name + "\nkey x\n");
+        r = e2e::run(kView, {"p.vev"}, dir.ruta().string(), "", {{"PIC_INPUT", "guion.txt"}}, {.timeout_s = 10});
+        EXPECT_EQ(r.status, 4) << name;
+        EXPECT_EQ(r.err, "picview: line 3: cannot write " + name + ": " + why + "\n");
+    }
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.ruta()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> want = {"carpeta", "guion.txt", "p.vev", "suelto", "tubo"};
+    if (cases.size() > 4)
+        want.insert(want.begin() + 2, "lleno");
+    EXPECT_EQ(left, want);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.ruta("suelto")));
+}
+
+TEST(Snapshot, ALinkIsFollowedAndAFullDiskKeepsTheOldOne)
+{
+    // A 100 KB file system of its own, full, holding an old snapshot; a
+    // link to it; a full device bound over a file of it.
+    e2e::Carpeta dir("snap_full");
+    // Noise: a snapshot of tens of kilobytes, more than the old one frees.
+    std::string ruido(64000, '\0');
+    uint32_t x = 1;
+    for (char& c : ruido)
+        c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    e2e::write_file(dir.ruta("p.vev"), ruido);
+    const std::string script =
+        "head -c 1000 /dev/zero | tr '\\000' '\\253' > disco/vieja.png\n"
+        ": > disco/lleno && mount --bind /dev/full disco/lleno || exit 99\n"
+        "head -c 200000 /dev/zero > disco/relleno 2>/dev/null\n"
+        "ln -s disco/vieja.png enlace\n"
+        "for f in disco/vieja.png enlace disco/lleno; do\n"
+        "  printf '1 ' | PIC_SNAPSHOT=$f \"$1\" p.vev > /dev/null 2>> err.txt; echo $? >> status.txt\n"
+        "done\n"
+        "cp disco/vieja.png despues.png; ls -A disco > listado.txt; umount disco/lleno\n";
+    e2e::Result r;
+    if (!on_a_small_disk(dir, script, {kView}, "", &r))
+        GTEST_SKIP() << kNoSmallDisk << r.err;
+    EXPECT_EQ(e2e::read_file(dir.ruta("status.txt")), "4\n4\n4\n");
+    EXPECT_EQ(e2e::read_file(dir.ruta("err.txt")),
+              "picview: cannot write the snapshot disco/vieja.png: No space left on device\n"
+              "picview: cannot write the snapshot enlace: No space left on device\n"
+              "picview: cannot write the snapshot disco/lleno: not a regular file (a device, pipe or socket)\n");
+    EXPECT_TRUE(e2e::read_file(dir.ruta("despues.png")) == std::string(1000, '\xAB'));
+    EXPECT_EQ(e2e::read_file(dir.ruta("listado.txt")), "lleno\nrelleno\nvieja.png\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.ruta("enlace")));
+
+    // With room, the link is followed: the old snapshot is replaced, the
+    // link stays a link.
+    std::filesystem::create_directory(dir.ruta("sitio"));
+    e2e::write_file(dir.ruta("sitio/vieja.png"), "vieja");
+    std::filesystem::create_symlink("sitio/vieja.png", dir.ruta("a_sitio"));
+    r = e2e::run(kView, {"p.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "a_sitio"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.ruta("a_sitio")));
+    EXPECT_EQ(lee_snap(dir.ruta("sitio/vieja.png")).width, 640);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.ruta("sitio")), {}), 1);
 }

@@ -128,6 +128,8 @@ Result run(const std::string& exe, const std::vector<std::string>& args, const s
             break;
     }
     close(tubo[1]);
+    if (!done && options.running)
+        options.running(pid);
     while (!done && !(done = ended()))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);

@@ -24,6 +24,9 @@ struct Options {
     // Runs once the program has written its first output (the display
     // prompt), before it gets its input.
     std::function<void()> at_prompt;
+    // Runs once the program has its input, while it runs (it may signal the
+    // program, whose process id it gets).
+    std::function<void(int)> running;
 };
 
 // Runs `exe args...` in `cwd` with PIC_DISPLAY=none plus `env`, feeding

@@ -206,6 +206,14 @@ TEST_P(Gestor, SaveUnderATypedNewName) {
     // A cancelled name writes nothing and the dialog goes on.
     Guarda(kNuevo + teclas("OTRO") + "key esc\n" + kCancelG);
     EXPECT_FALSE(fs::exists(arbol_.datos() / "OTRO"));
+
+    // The name of a file that is there asks first: cancelled, the file
+    // stays and the dialog goes on; "Yes" writes it.
+    const fs::path foto = arbol_.datos() / "FOTO.VEV";
+    Guarda(kNuevo + teclas("FOTO.VEV") + "key enter\n" + kCancelC + kCancelG, 8);
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 2));
+    Guarda(kNuevo + teclas("FOTO.VEV") + "key enter\n" + kSi, 8);
+    EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 8));
 }
 
 TEST_P(Gestor, FailedWriteIsReportedAndTheDialogStays) {
@@ -223,8 +231,8 @@ TEST_P(Gestor, FailedWriteIsReportedAndTheDialogStays) {
     EXPECT_TRUE(texto);
 
     // The same for a new name that cannot be written: the read-only file
-    // under a name typed on the keyboard.
-    Guarda(kNuevo + teclas("FOTO.VEV") + "key enter\nwait 300\nkey x\n" + kCancelG);
+    // under a name typed on the keyboard, once the question is answered.
+    Guarda(kNuevo + teclas("FOTO.VEV") + "key enter\n" + kSi + "wait 300\nkey x\n" + kCancelC + kCancelG);
     EXPECT_EQ(lee(foto), std::vector<uint8_t>(64000, 2));
 }
 

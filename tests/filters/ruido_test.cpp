@@ -152,9 +152,11 @@ TEST(Ruido, SamePixelsAndGeneratorWhenNearlyFull) {
 TEST(Ruido, OutOfMemoryEndsTheProgram) {
     // No room for the used-position map, then none for the Gaussian counts.
     const std::pair<Clase, unsigned long> casos[] = {{Unif0n, 100}, {UnifNn, 100}, {Gauss, 100}, {Gauss, 64100}};
-    for (const auto& [clase, heap] : casos)
-        EXPECT_EXIT(con_heap(heap, [&](imagenes i, imagenes*) { contamina(clase, &i, 100, 0, 10, 1); }),
+    for (const auto& caso : casos) {
+        const Clase clase = caso.first;   // clang 14 cannot capture a structured binding
+        EXPECT_EXIT(con_heap(caso.second, [&](imagenes i, imagenes*) { contamina(clase, &i, 100, 0, 10, 1); }),
                     ::testing::ExitedWithCode(1), "No tengo memoria intermedia");
+    }
 }
 
 }  // namespace

@@ -68,21 +68,24 @@ TEST(ImagenImagen, BuildsTheSlotRecord) {
     }
 }
 
-TEST(ImagenNombre, ANameThatDoesNotFitIsNeverCut) {
+TEST(ImagenNombre, ALongPathIsShownCutAndKeptWhole) {
     arranca({.modo = Modo::C16});
-    const std::string cabe(99, 'a'), largo(100, 'b');
+    const std::string cabe(99, 'a'), largo = std::string(95, 'b') + "\xc3\xb1" + std::string(30, 'c');
     EXPECT_TRUE(imagen_nombre_valido(cabe.c_str()));
     EXPECT_FALSE(imagen_nombre_valido(largo.c_str()));
     EXPECT_FALSE(imagen_nombre_valido(nullptr));
 
     imagenes r;
     imagen_imagen(&r, 1, largo.c_str(), 0);
-    EXPECT_STREQ(r.file, "");
+    // Cut before the two-byte letter that would not fit whole.
+    EXPECT_EQ(std::string(r.file), std::string(95, 'b') + "...");
+    EXPECT_EQ(imagen_ruta(r), largo);
     imagen_cambia(&r, cabe.c_str(), 0);
     EXPECT_EQ(std::string(r.file), cabe);
+    EXPECT_EQ(imagen_ruta(r), cabe);
     EXPECT_EQ(std::string(nombre1.texto), cabe.substr(0, 49)) << "the label shows what fits";
     imagen_cambia(&r, largo.c_str(), 2);
-    EXPECT_EQ(std::string(r.file), cabe);
+    EXPECT_EQ(imagen_ruta(r), largo);
     EXPECT_EQ(r.tipo, 2);
     imagen_libera(&r);
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 
 #include "image/leerform.h"
 #include "input/graton.h"
@@ -422,6 +424,9 @@ TEST(LeerLBM, RefusedFilesChangeNothing) {
     cortado.resize(45);
     auto estrecho = Lbm::comun().bytes();
     estrecho[21] = 63;   // width 319
+    // The body says 200 rows; the file ends 40 bytes early.
+    auto sin_fin = Lbm::comun().bytes();
+    sin_fin.resize(sin_fin.size() - 40);
     struct Caso {
         const char* que;
         std::vector<uint8_t> bytes;
@@ -430,6 +435,7 @@ TEST(LeerLBM, RefusedFilesChangeNothing) {
     const Caso casos[] = {
         {"9 planes", nueve.bytes()},   {"plain body marked compressed", comprimido.bytes()}, {"no BODY", sin_cuerpo.bytes()},
         {"cut in CMAP", cortado},      {"width 319", estrecho},                 {"empty", {}},
+        {"plain body cut short", sin_fin},
     };
     // clang-format on
     for (const Caso& c : casos) {
@@ -596,6 +602,133 @@ TEST(Cuantiza, FewColoursExactlyManyColoursClose) {
                  std::abs(e.B - (rgb[3 * i + 2] >> 2));
     }
     EXPECT_LT(error / (3 * 64000.0), 1.5);   // in 6-bit steps
+}
+
+namespace {
+
+// The median cut as it reads: every split sorts the box by its longest
+// side, every colour is compared with every entry.
+int cuantiza_literal(const std::vector<uint8_t>& rgb, std::vector<uint8_t>* indices, DACcolor* paleta) {
+    const unsigned n = static_cast<unsigned>(rgb.size() / 3);
+    auto canal = [](uint32_t clave, int c) { return static_cast<int>((clave >> (12 - 6 * c)) & 63); };
+    std::map<uint32_t, uint32_t> cuenta;
+    std::vector<uint32_t> claves(n);
+    for (unsigned i = 0; i < n; ++i) {
+        claves[i] = ((uint32_t{rgb[3 * i]} >> 2) << 12) | ((uint32_t{rgb[3 * i + 1]} >> 2) << 6) | (rgb[3 * i + 2] >> 2);
+        ++cuenta[claves[i]];
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> colores(cuenta.begin(), cuenta.end());
+    struct Caja {
+        size_t desde, hasta;
+        uint64_t pixeles = 0;
+        int eje = 0, largo = 0;
+    };
+    auto mide = [&](Caja& c) {
+        int menor[3] = {63, 63, 63}, mayor[3] = {0, 0, 0};
+        for (size_t i = c.desde; i < c.hasta; ++i) {
+            c.pixeles += colores[i].second;
+            for (int k = 0; k < 3; ++k) {
+                menor[k] = std::min(menor[k], canal(colores[i].first, k));
+                mayor[k] = std::max(mayor[k], canal(colores[i].first, k));
+            }
+        }
+        for (int k = 1; k < 3; ++k)
+            if (mayor[k] - menor[k] > mayor[c.eje] - menor[c.eje]) c.eje = k;
+        c.largo = mayor[c.eje] - menor[c.eje];
+    };
+    std::vector<Caja> cajas{{0, colores.size()}};
+    mide(cajas[0]);
+    while (cajas.size() < 256) {
+        size_t mejor = cajas.size();
+        uint64_t puntos = 0;
+        for (size_t i = 0; i < cajas.size(); ++i)
+            if (cajas[i].hasta - cajas[i].desde > 1 && cajas[i].pixeles * cajas[i].largo > puntos) {
+                puntos = cajas[i].pixeles * cajas[i].largo;
+                mejor = i;
+            }
+        if (mejor == cajas.size()) break;
+        const Caja c = cajas[mejor];
+        std::sort(colores.begin() + c.desde, colores.begin() + c.hasta, [&](auto& a, auto& b) {
+            return canal(a.first, c.eje) != canal(b.first, c.eje) ? canal(a.first, c.eje) < canal(b.first, c.eje)
+                                                                  : a.first < b.first;
+        });
+        uint64_t acumulado = 0;
+        size_t corte = c.desde + 1;
+        for (size_t i = c.desde; i < c.hasta - 1; ++i) {
+            acumulado += colores[i].second;
+            corte = i + 1;
+            if (2 * acumulado >= c.pixeles) break;
+        }
+        Caja a{c.desde, corte}, b{corte, c.hasta};
+        mide(a);
+        mide(b);
+        cajas[mejor] = a;
+        cajas.push_back(b);
+    }
+    const int entradas = static_cast<int>(cajas.size());
+    for (int e = 0; e < entradas; ++e) {
+        uint64_t suma[3] = {0, 0, 0};
+        for (size_t i = cajas[e].desde; i < cajas[e].hasta; ++i)
+            for (int k = 0; k < 3; ++k) suma[k] += uint64_t(canal(colores[i].first, k)) * colores[i].second;
+        const uint64_t p = cajas[e].pixeles;
+        paleta[e] = DACcolor{uint8_t((suma[0] + p / 2) / p), uint8_t((suma[1] + p / 2) / p), uint8_t((suma[2] + p / 2) / p)};
+    }
+    indices->resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        long menor = -1;
+        for (int e = 0; e < entradas; ++e) {
+            const long dr = canal(claves[i], 0) - paleta[e].R, dg = canal(claves[i], 1) - paleta[e].G,
+                       db = canal(claves[i], 2) - paleta[e].B;
+            if (menor < 0 || dr * dr + dg * dg + db * db < menor) {
+                menor = dr * dr + dg * dg + db * db;
+                (*indices)[i] = static_cast<uint8_t>(e);
+            }
+        }
+    }
+    return entradas;
+}
+
+}  // namespace
+
+TEST(Cuantiza, GivesWhatTheMedianCutAsItReadsGives) {
+    uint32_t x = 9;
+    auto azar = [&x] { return static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 23); };
+    struct Caso {
+        const char* que;
+        unsigned pixeles;
+        std::function<void(unsigned, uint8_t*)> color;
+    };
+    const Caso casos[] = {
+        {"noise", 64000, [&](unsigned, uint8_t* c) { c[0] = azar(), c[1] = azar(), c[2] = azar(); }},
+        {"a smooth field", 64000,
+         [](unsigned i, uint8_t* c) {
+             c[0] = uint8_t(i % 320 * 255 / 319), c[1] = uint8_t(i / 320 * 255 / 199), c[2] = uint8_t((i % 320 + i / 320) / 2);
+         }},
+        {"300 colours, uneven", 64000,
+         [](unsigned i, uint8_t* c) {
+             const unsigned k = (i * i) % 300;
+             c[0] = uint8_t(k * 13), c[1] = uint8_t(k * 7), c[2] = uint8_t(k);
+         }},
+        {"one colour nearly everywhere", 64000,
+         [&](unsigned i, uint8_t* c) {
+             if (i % 97 == 0) c[0] = azar(), c[1] = azar(), c[2] = azar();
+             else c[0] = 200, c[1] = 10, c[2] = 90;
+         }},
+        {"grey steps", 64000, [](unsigned i, uint8_t* c) { c[0] = c[1] = c[2] = uint8_t(i % 320 / 4 * 4); }},
+        {"five pixels", 5, [&](unsigned, uint8_t* c) { c[0] = azar(), c[1] = azar(), c[2] = azar(); }},
+    };
+    for (const Caso& c : casos) {
+        std::vector<uint8_t> rgb(3 * c.pixeles);
+        for (unsigned i = 0; i < c.pixeles; ++i) c.color(i, rgb.data() + 3 * i);
+        std::vector<uint8_t> esperados, indices(c.pixeles);
+        DACcolor esperada[256], paleta[256];
+        const int n = cuantiza_literal(rgb, &esperados, esperada);
+        ASSERT_EQ(cuantiza(rgb.data(), c.pixeles, indices.data(), paleta), n) << c.que;
+        for (int e = 0; e < n; ++e)
+            ASSERT_TRUE(paleta[e].R == esperada[e].R && paleta[e].G == esperada[e].G && paleta[e].B == esperada[e].B)
+                << c.que << " entry " << e;
+        EXPECT_TRUE(indices == esperados) << c.que;
+    }
 }
 
 TEST(EscribePng, IndexedPictureReadsBackAsItWasAndIsFoundByContent) {

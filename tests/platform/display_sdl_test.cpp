@@ -238,7 +238,7 @@ TEST(WindowLayout, TallRowsAndTheTextScreenAsDrawn) {
     pc::draw_screen(vga, {}, pc::layout_for(vga.mode(), 640, 400), text.data(), 640, 640, 400);
     for (int line = 0; line < 16; ++line)
         for (int k = 0; k < 8; ++k) {
-            const bool on = (pc::kFont8x8['A'][line / 2] & (0x80 >> k)) != 0;
+            const bool on = (pc::kFont8x8[static_cast<unsigned char>('A')][line / 2] & (0x80 >> k)) != 0;
             ASSERT_EQ(text[static_cast<size_t>(line) * 640 + static_cast<size_t>(k)], on ? 0xFFFFFFu : 0u) << line << "," << k;
         }
     EXPECT_EQ(text[14 * 640 + 8], 0xFFFFFFu) << "cursor";
@@ -507,6 +507,40 @@ TEST_F(WindowWithDesktop, PresentingTakesTheChangeAndTextModeHasNoPointer) {
     // The pointer means nothing in text mode.
     button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5);
     EXPECT_FALSE(display_->pump(kb_, mouse_).any_input);
+}
+
+TEST_F(WindowWithDesktop, AFileDroppedLandsWhereThePointerIs) {
+    vga_.set_mode(pc::VideoMode::Planar640x480);
+    display_->mode_changed(vga_);
+    mouse_.reset();
+    display_->pump(kb_, mouse_);
+    SDL_Window* w = SDL_GetWindowFromID(1);
+    for (Uint32 id = 2; w == nullptr && id < 16; ++id) w = SDL_GetWindowFromID(id);
+    ASSERT_NE(w, nullptr);
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(w, &wx, &wy);
+    ASSERT_EQ(SDL_WarpMouseGlobal(wx + 200, wy + 150), 0) << SDL_GetError();
+    int gx = 0, gy = 0;
+    for (int i = 0; i < 100 && (gx != wx + 200 || gy != wy + 150); ++i) {
+        SDL_PumpEvents();
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_Delay(5);
+    }
+    display_->pump(kb_, mouse_);
+
+    // Two files in one drop: the first is taken, the second let go.
+    for (const char* f : {"/tmp/una foto.png", "/tmp/otra.png"}) {
+        SDL_Event e{};
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup(f);
+        push(e);
+    }
+    const pc::HostEvents ev = display_->pump(kb_, mouse_);
+    ASSERT_TRUE(ev.dropped);
+    EXPECT_STREQ(ev.drop_file, "/tmp/una foto.png");
+    EXPECT_EQ((std::pair{ev.drop_x, ev.drop_y}), (std::pair{200, 150}));
+    EXPECT_EQ((std::pair{mouse_.x(), mouse_.y()}), (std::pair{200, 150}));
+    EXPECT_FALSE(display_->pump(kb_, mouse_).dropped);
 }
 
 }  // namespace

@@ -150,6 +150,18 @@ TEST(ScriptDeathTest, BadLinesEndWithStatusTwoNamingTheLine) {
         EXPECT_EXIT(headless(c.script), ::testing::ExitedWithCode(2), c.message) << c.script;
 }
 
+TEST(Script, ADropLineTakesItsFileWhateverBlanksPartTheWords) {
+    // Blanks other than spaces and tabs part the words too: the file is
+    // still found after the third (it once read past the line's end).
+    for (const char* s : {"drop 1 2 foto.tga", "drop 1 2\vx", "drop\t1\f2 con blancos.tga"}) {
+        std::string why;
+        EXPECT_TRUE(pc::Input::check_script(s, &why)) << why;
+    }
+    std::string why;
+    EXPECT_FALSE(pc::Input::check_script("key a\ndrop 1 2", &why));
+    EXPECT_EQ(why, "input line 2: expected drop X Y FILE: \"drop 1 2\"");
+}
+
 // [SECTION] clicks on captions
 
 namespace {

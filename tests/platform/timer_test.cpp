@@ -212,7 +212,7 @@ TEST(CtrlBreakDeathTest, EndsTheProgramWithoutAHandlerOrWhenItSaysSo) {
             std::raise(SIGINT);
             kbhit();
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(128 + SIGINT), "");
     EXPECT_EXIT(
         {
             headless();
@@ -220,7 +220,7 @@ TEST(CtrlBreakDeathTest, EndsTheProgramWithoutAHandlerOrWhenItSaysSo) {
             std::raise(SIGINT);
             delay(1);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(128 + SIGINT), "");
 }
 
 TEST(Speaker, RecordsChangesOnly) {
