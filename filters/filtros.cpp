@@ -255,24 +255,13 @@ void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, cons
         pv.src = inter;
     }
     const int tope = nivel_maximo();
-    // The first pass's rows go in a band of kBanda rows; when it fills, the
-    // k - 1 rows still to be read move to its top. The source row and the
-    // band stay in the cache, where two float pictures would not.
-    constexpr int kBanda = 64;
-    const bool en_banda = 2 * k <= kBanda;
-    int base = y1a;   // the picture row in the band's first row
     auto fila_vectorial = [&](int y) {
         float* fuente = memoria().imagen[0];
         float* f = memoria().imagen[1];
-        if (en_banda && y - base == kBanda) {
-            std::memmove(f, f + (kBanda - (k - 1)) * 320, sizeof(float) * 320 * static_cast<size_t>(k - 1));
-            base += kBanda - (k - 1);
-        }
-        const int b = en_banda ? base : 0;
-        float* fila = f + (y - b) * 320;
+        float* fila = f + y * 320;
         if (primera) {
-            vectorial::a_flotantes(i1.buffer + y * 320, fuente, 320);
-            vectorial::sumas_redondeadas(fuente + x1a, x1b - x1a, ph.desp.data(), kernelh, k, 255, nullptr,
+            vectorial::a_flotantes(i1.buffer + y * 320, fuente + y * 320, 320);
+            vectorial::sumas_redondeadas(fuente + y * 320 + x1a, x1b - x1a, ph.desp.data(), kernelh, k, 255, nullptr,
                                          fila + x1a);
             std::fill(fila + r.x1, fila + x1a, CLARO);
             std::fill(fila + x1b, fila + r.x2, CLARO);
@@ -281,7 +270,7 @@ void filtro_media_separada(imagenes i1, imagenes* i2, const float* kernelh, cons
         }
         const int yo = y - h;
         if (!segunda || yo < y2a || yo >= y2b) return;
-        vectorial::sumas_redondeadas(f + (yo - b) * 320 + x2a, x2b - x2a, pv.desp.data(), kernelv, k, tope,
+        vectorial::sumas_redondeadas(f + yo * 320 + x2a, x2b - x2a, pv.desp.data(), kernelv, k, tope,
                                      i2->buffer + yo * 320 + x2a, nullptr);
     };
     pon_barra(_("Pasando Kernel"));
