@@ -30,14 +30,13 @@ uint8_t bloque_fondo[8192];
 // release of the driver.
 GRaton raton_modulo;
 
-}  // namespace
+}   // namespace
 
 GRaton raton;
 
 namespace {
 
-REGPACK llamada(unsigned ax, unsigned bx = 0, unsigned cx = 0, unsigned dx = 0)
-{
+REGPACK llamada(unsigned ax, unsigned bx = 0, unsigned cx = 0, unsigned dx = 0) {
     REGPACK pack{};
     pack.r_ax = static_cast<uint16_t>(ax);
     pack.r_bx = static_cast<uint16_t>(bx);
@@ -47,21 +46,18 @@ REGPACK llamada(unsigned ax, unsigned bx = 0, unsigned cx = 0, unsigned dx = 0)
     return pack;
 }
 
-bool fondo_disponible(int x, int y)
-{
+bool fondo_disponible(int x, int y) {
     unsigned tam = imagesize(x, y, x + 32, y + 32);
-    if (tam == 0 || tam == 0xFFFF || tam > sizeof bloque_fondo)
-        return false;
+    if (tam == 0 || tam == 0xFFFF || tam > sizeof bloque_fondo) return false;
     fondo_raton = bloque_fondo;
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 uint8_t* buff_raton = bloque_raton;
 
-GRaton::GRaton()
-{
+GRaton::GRaton() {
     if (Activado != 0) {
         ++Activado;
         return;
@@ -69,8 +65,7 @@ GRaton::GRaton()
     REGPACK r = Raton(Inicializar);
     int16_t ax = static_cast<int16_t>(r.r_ax);
     Activado = static_cast<int16_t>(ax < 0 ? -ax : ax);
-    if (Activado == 0)
-        return;
+    if (Activado == 0) return;
     REGPACK tam = Raton(LeerEspacioBuffer);
     delete[] Buffer;
     Buffer = new uint8_t[tam.r_bx ? tam.r_bx : 1];
@@ -79,10 +74,8 @@ GRaton::GRaton()
     Raton(MostrarCursor);
 }
 
-GRaton::~GRaton()
-{
-    if (Activado == 0)
-        return;
+GRaton::~GRaton() {
+    if (Activado == 0) return;
     if (Activado == 1) {
         Raton(OcultarCursor);
         delete[] Buffer;
@@ -91,19 +84,15 @@ GRaton::~GRaton()
     --Activado;
 }
 
-REGPACK GRaton::Raton(Servicio X, unsigned BX, unsigned CX, unsigned DX, unsigned SI, unsigned DI,
-                      unsigned ES)
-{
+REGPACK GRaton::Raton(Servicio X, unsigned BX, unsigned CX, unsigned DX, unsigned SI, unsigned DI, unsigned ES) {
     REGPACK pack{};
-    if (Activado == 0 && X != Inicializar)
-        return pack;
+    if (Activado == 0 && X != Inicializar) return pack;
 
     if (cual == 1 && X == MostrarCursor) {
         REGPACK pos = llamada(LeerPosicionYBotones);
         int x = pos.r_cx;
         int y = pos.r_dx;
-        if (x > 607)
-            x = 607;   // the 32-pixel bitmap must fit in 640 columns
+        if (x > 607) x = 607;   // the 32-pixel bitmap must fit in 640 columns
         if (mostrado == 0) {
             if (fondo_disponible(x, y)) {
                 getimage(x, y, x + 32, y + 32, fondo_raton);
@@ -127,8 +116,7 @@ REGPACK GRaton::Raton(Servicio X, unsigned BX, unsigned CX, unsigned DX, unsigne
         return pack;
     }
     if (cual == 1 && X == OcultarCursor) {
-        if (mostrado && fondo_raton != nullptr)
-            putimage(oldx, oldy, fondo_raton, COPY_PUT);
+        if (mostrado && fondo_raton != nullptr) putimage(oldx, oldy, fondo_raton, COPY_PUT);
         mostrado = 0;
         pack.r_ax = static_cast<uint16_t>(X);
         return pack;
@@ -145,49 +133,34 @@ REGPACK GRaton::Raton(Servicio X, unsigned BX, unsigned CX, unsigned DX, unsigne
     return pack;
 }
 
-void GRaton::MuestraCursor()
-{
-    Raton(MostrarCursor);
-}
+void GRaton::MuestraCursor() { Raton(MostrarCursor); }
 
-void GRaton::OcultaCursor()
-{
-    Raton(OcultarCursor);
-}
+void GRaton::OcultaCursor() { Raton(OcultarCursor); }
 
-int GRaton::PosicionHorizontal()
-{
-    if (Activado == 0)
-        return 0;
+int GRaton::PosicionHorizontal() {
+    if (Activado == 0) return 0;
     return Raton(LeerPosicionYBotones).r_cx;
 }
 
-int GRaton::PosicionVertical()
-{
-    if (Activado == 0)
-        return 0;
+int GRaton::PosicionVertical() {
+    if (Activado == 0) return 0;
     return Raton(LeerPosicionYBotones).r_dx;
 }
 
-int GRaton::EstadoBoton(Boton X)
-{
-    if (Activado == 0)
-        return 0;
+int GRaton::EstadoBoton(Boton X) {
+    if (Activado == 0) return 0;
     return Raton(LeerPulsacionBoton, static_cast<unsigned>(X)).r_bx != 0 ? 1 : 0;
 }
 
-void GRaton::FijaLimites(unsigned X1, unsigned Y1, unsigned X2, unsigned Y2)
-{
-    if (Activado == 0)
-        return;
+void GRaton::FijaLimites(unsigned X1, unsigned Y1, unsigned X2, unsigned Y2) {
+    if (Activado == 0) return;
     OcultaCursor();
     Raton(FijarLimitesHorizontales, 0, X1, X2);
     Raton(FijarLimitesVerticales, 0, Y1, Y2);
     MuestraCursor();
 }
 
-void GRaton::PunteroGrafico(unsigned PX, unsigned PY, unsigned* BitMaps)
-{
+void GRaton::PunteroGrafico(unsigned PX, unsigned PY, unsigned* BitMaps) {
     // A flat address has no segment; the low and high words stand in for
     // offset and segment.
     auto dir = reinterpret_cast<uintptr_t>(BitMaps);
@@ -195,17 +168,15 @@ void GRaton::PunteroGrafico(unsigned PX, unsigned PY, unsigned* BitMaps)
           static_cast<unsigned>((dir >> 16) & 0xFFFF));
 }
 
-void GRaton::put_raton_cursor(int x, int y, const uint8_t* buffer)
-{
-    if (buffer == nullptr)
-        return;
+void GRaton::put_raton_cursor(int x, int y, const uint8_t* buffer) {
+    if (buffer == nullptr) return;
     for (int i = 0; i < 32; ++i) {
         for (int j = 0; j < 32; ++j) {
             switch (buffer[i * 32 + j]) {
-            case 7: putpixel(x + j, y + i, CLARO); break;
-            case 8: putpixel(x + j, y + i, OSCURO); break;
-            case 15: putpixel(x + j, y + i, BLANCO); break;
-            default: break;
+                case 7: putpixel(x + j, y + i, CLARO); break;
+                case 8: putpixel(x + j, y + i, OSCURO); break;
+                case 15: putpixel(x + j, y + i, BLANCO); break;
+                default: break;
             }
         }
     }

@@ -28,25 +28,22 @@ char tmp[7];
 constexpr int kCentroX = 615;
 constexpr int kCentroY = 400;
 
-void aguja(int posicion, int largo)
-{
+void aguja(int posicion, int largo) {
     int k = posicion % 60;
     long double x = kCentroX + static_cast<long double>(coseno1[k]) * largo;
     long double y = kCentroY + static_cast<long double>(seno1[k]) * largo;
     line(kCentroX, kCentroY, static_cast<int>(x), static_cast<int>(y));
 }
 
-void dos_cifras(int n)
-{
+void dos_cifras(int n) {
     int2ascii(n, tmp);
     formato(tmp);
     concat(hora, tmp);
 }
 
-}  // namespace
+}   // namespace
 
-void intercepta()
-{
+void intercepta() {
     reloj = 0;
     contador = 0;
     analog = 1;
@@ -59,21 +56,17 @@ void intercepta()
     }
     InterruptHandler actual = getvect(0x1C);
     // A second install must not chain the routine to itself.
-    if (actual != INT_1C)
-        oldfunc = actual;
+    if (actual != INT_1C) oldfunc = actual;
     setvect(0x1C, INT_1C);
 }
 
-void restaura()
-{
+void restaura() {
     reloj = 0;
     contador = 0;
-    if (getvect(0x1C) == INT_1C)
-        setvect(0x1C, oldfunc);
+    if (getvect(0x1C) == INT_1C) setvect(0x1C, oldfunc);
 }
 
-void INT_1C()
-{
+void INT_1C() {
     // The driver shows the pointer in both modes: painted from here it
     // was never erased and stayed in the pictures.
     if (contador > 16) {
@@ -86,12 +79,10 @@ void INT_1C()
     } else {
         ++contador;
     }
-    if (oldfunc != nullptr && oldfunc != INT_1C)
-        oldfunc();
+    if (oldfunc != nullptr && oldfunc != INT_1C) oldfunc();
 }
 
-void ponhora()
-{
+void ponhora() {
     int x = GRaton::PosicionHorizontal();
     int y = GRaton::PosicionVertical();
     bool ocultar = y < 44 && x > 500;
@@ -114,23 +105,19 @@ void ponhora()
         dos_cifras(t.ti_min);
         concat(hora, ".");
         dos_cifras(t.ti_sec);
-        if (ocultar)
-            GRaton::OcultaCursor();
+        if (ocultar) GRaton::OcultaCursor();
         int px = getx(), py = gety();
         recuadro(565, 5, 633, 17);
         myouttextxy(519, 8, hora);
-        if (ocultar)
-            GRaton::MuestraCursor();
+        if (ocultar) GRaton::MuestraCursor();
         moveto(px, py);
         return;
     }
 
-    if (ocultar)
-        GRaton::OcultaCursor();
+    if (ocultar) GRaton::OcultaCursor();
     int px = getx(), py = gety();
     int h = t.ti_hour;
-    if (h >= 12)
-        h -= 12;
+    if (h >= 12) h -= 12;
     setcolor(CLARO);
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     setfillstyle(SOLID_FILL, CLARO);
@@ -148,18 +135,13 @@ void ponhora()
     setcolor(NEGRO);
     setfillstyle(SOLID_FILL, NEGRO);
     pieslice(kCentroX, kCentroY, 0, 360, 2);
-    if (ocultar)
-        GRaton::MuestraCursor();
+    if (ocultar) GRaton::MuestraCursor();
     moveto(px, py);
 }
 
-void concat(char* dst, const char* src)
-{
-    std::strcat(dst, src);
-}
+void concat(char* dst, const char* src) { std::strcat(dst, src); }
 
-void formato(char* s)
-{
+void formato(char* s) {
     if (std::strlen(s) == 1) {
         s[2] = 0;
         s[1] = s[0];
@@ -167,8 +149,7 @@ void formato(char* s)
     }
 }
 
-void int2ascii(int n, char* s)
-{
+void int2ascii(int n, char* s) {
     s[0] = static_cast<char>('0' + n / 10);
     s[1] = static_cast<char>('0' + n % 10);
     s[2] = 0;

@@ -39,34 +39,28 @@ const char* const kEstados =
         "command line or event script line, 3 the input ran out (headless),\n"
         "255 out of memory, 128 + N ended by signal N (Ctrl-C: 130).\n");
 
-[[noreturn]] void uso(const programa& p, const char* por_que)
-{
+[[noreturn]] void uso(const programa& p, const char* por_que) {
     // The system's own lines, then ours.
     std::printf("%s", _("Error en la linea de parámetros\n"));
     std::printf("%s", _(p.uso));
     std::fflush(stdout);
-    if (por_que != nullptr)
-        std::fprintf(stderr, L_("\n%s: %s (see %s --help)\n"), p.nombre, por_que, p.nombre);
+    if (por_que != nullptr) std::fprintf(stderr, L_("\n%s: %s (see %s --help)\n"), p.nombre, por_que, p.nombre);
     std::exit(kSalidaUso);
 }
 
-[[noreturn]] void ayuda(const programa& p)
-{
+[[noreturn]] void ayuda(const programa& p) {
     char propia[64] = "";
-    if (p.propia != nullptr)
-        std::snprintf(propia, sizeof propia, " [%s]", p.propia);
+    if (p.propia != nullptr) std::snprintf(propia, sizeof propia, " [%s]", p.propia);
     std::printf(L_("%s\n\nUsage: %s [--colores 16|256] [--lang LANG]%s%s%s [--] %s"), L_(p.que_hace), p.nombre,
                 p.extras & kSinMostrar ? " [--no-show]" : "", p.extras & kAjuste ? " [--ajustar|--recortar]" : "",
                 propia, L_(p.forma));
     std::printf(L_("\n       %s --help | --version\n\n"), p.nombre);
     std::printf("%s", L_(p.argumentos));
-    if (p.propia_ayuda != nullptr)
-        std::printf("%s", L_(p.propia_ayuda));
+    if (p.propia_ayuda != nullptr) std::printf("%s", L_(p.propia_ayuda));
     if (p.extras & kSinMostrar)
         std::printf("%s", L_("  --no-show     show nothing and wait for no key (256 colours unless\n"
                              "                --colores says otherwise); the status tells the outcome\n"));
-    if (p.extras & kAjuste)
-        std::printf("%s", L_(kAyudaAjuste));
+    if (p.extras & kAjuste) std::printf("%s", L_(kAyudaAjuste));
 
     std::printf("%s", L_("  --colores N   answer the display prompt: 16 (VGA) or 256 (SuperVGA);\n"
                          "                without it the program asks (256 colours take a second\n"
@@ -81,12 +75,9 @@ const char* const kEstados =
 }
 
 // 16 or 256; 0 for anything else.
-int16_t colores_de(const char* texto)
-{
-    if (std::strcmp(texto, "16") == 0)
-        return 16;
-    if (std::strcmp(texto, "256") == 0)
-        return 256;
+int16_t colores_de(const char* texto) {
+    if (std::strcmp(texto, "16") == 0) return 16;
+    if (std::strcmp(texto, "256") == 0) return 256;
     return 0;
 }
 
@@ -95,30 +86,27 @@ int16_t colores_de(const char* texto)
 // window for it. glibc hands the command line to constructors (the page's
 // C library does not, and the page always shows).
 #ifndef __EMSCRIPTEN__
-__attribute__((constructor(101))) void sin_ventana_si_no_hace_falta(int argc, char** argv, char**)
-{
-    if (argc < 1 || argv == nullptr || argv[0] == nullptr)
-        return;
+__attribute__((constructor(101))) void sin_ventana_si_no_hace_falta(int argc, char** argv, char**) {
+    if (argc < 1 || argv == nullptr || argv[0] == nullptr) return;
     const char* barra = std::strrchr(argv[0], '/');
     const std::string programa = barra != nullptr ? barra + 1 : argv[0];
     // PIC_NO_SHOW concerns the converter and the workbench's apply only.
     bool sin_ventana = false;
     if (sin_mostrar_por_entorno())
-        sin_ventana = programa == "picconv" || (programa == "pictool" && argc > 1 && std::strcmp(argv[1], "apply") == 0);
+        sin_ventana =
+            programa == "picconv" || (programa == "pictool" && argc > 1 && std::strcmp(argv[1], "apply") == 0);
     for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "--") == 0)
-            break;
+        if (std::strcmp(a, "--") == 0) break;
         if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "--version") == 0 || std::strcmp(a, "--no-show") == 0 ||
             std::strcmp(a, "--list") == 0)
             sin_ventana = true;
     }
-    if (sin_ventana)
-        setenv("PIC_DISPLAY", "none", 1);
+    if (sin_ventana) setenv("PIC_DISPLAY", "none", 1);
 }
 #endif
 
-}  // namespace
+}   // namespace
 
 const char* const kAyudaAjuste =
     LN_("  --ajustar     a picture that is not 320 x 200 is scaled to fit inside it,\n"
@@ -127,25 +115,19 @@ const char* const kAyudaAjuste =
         "  --recortar    a picture that is not 320 x 200 is scaled to fill it,\n"
         "                keeping its shape, and its centre kept\n");
 
-Ajuste ajuste_de(const char* opcion)
-{
-    if (std::strcmp(opcion, "--ajustar") == 0)
-        return Ajuste::Ajustar;
-    if (std::strcmp(opcion, "--recortar") == 0)
-        return Ajuste::Recortar;
+Ajuste ajuste_de(const char* opcion) {
+    if (std::strcmp(opcion, "--ajustar") == 0) return Ajuste::Ajustar;
+    if (std::strcmp(opcion, "--recortar") == 0) return Ajuste::Recortar;
     return Ajuste::Ninguno;
 }
 
-bool sin_mostrar_por_entorno()
-{
+bool sin_mostrar_por_entorno() {
     const char* e = std::getenv("PIC_NO_SHOW");
     return e != nullptr && std::strcmp(e, "1") == 0;
 }
 
-void arranca_sin_mostrar()
-{
-    if (colores_pedidos == 0)
-        colores_pedidos = 256;
+void arranca_sin_mostrar() {
+    if (colores_pedidos == 0) colores_pedidos = 256;
     inicializa_graficos_callado();
 }
 
@@ -153,23 +135,19 @@ namespace {
 
 // --lang VALUE or --lang=VALUE among the options (the last one given); ""
 // when there is none, null for a --lang without its value.
-const char* lengua_pedida(int argc, char* argv[])
-{
+const char* lengua_pedida(int argc, char* argv[]) {
     const char* lengua = "";
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strncmp(argv[i], "--lang", 6) != 0 || (argv[i][6] != '\0' && argv[i][6] != '='))
-            continue;
+        if (std::strncmp(argv[i], "--lang", 6) != 0 || (argv[i][6] != '\0' && argv[i][6] != '=')) continue;
         lengua = argv[i][6] == '=' ? argv[i] + 7 : (i + 1 < argc ? argv[++i] : "");
-        if (*lengua == '\0')
-            return nullptr;
+        if (*lengua == '\0') return nullptr;
     }
     return lengua;
 }
 
-}  // namespace
+}   // namespace
 
-bool elige_idioma(int argc, char* argv[])
-{
+bool elige_idioma(int argc, char* argv[]) {
     const char* lengua = lengua_pedida(argc, argv);
     idioma_elige(lengua);
     return lengua != nullptr;
@@ -177,13 +155,10 @@ bool elige_idioma(int argc, char* argv[])
 
 const char* const kSinLengua = LN_("--lang takes a language, such as es or en");
 
-int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficheros[], Pedidos* pedidos)
-{
-    if (!elige_idioma(argc, argv))
-        uso(p, L_(kSinLengua));
+int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficheros[], Pedidos* pedidos) {
+    if (!elige_idioma(argc, argv)) uso(p, L_(kSinLengua));
     Pedidos leidos;
-    if ((p.extras & kSinMostrar) && sin_mostrar_por_entorno())
-        leidos.sin_mostrar = true;
+    if ((p.extras & kSinMostrar) && sin_mostrar_por_entorno()) leidos.sin_mostrar = true;
     int16_t colores = 0;
     if (const char* e = std::getenv("PIC_COLORES"); e != nullptr && *e != '\0') {
         colores = colores_de(e);
@@ -202,8 +177,7 @@ int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficher
             if (std::strcmp(a, "--") == 0) {
                 opciones = false;
             } else if (std::strncmp(a, "--lang", 6) == 0 && (a[6] == '\0' || a[6] == '=')) {
-                if (a[6] == '\0')
-                    ++i;   // chosen above
+                if (a[6] == '\0') ++i;   // chosen above
             } else if (std::strcmp(a, "--help") == 0) {
                 ayuda(p);
             } else if (p.propia != nullptr && std::strcmp(a, p.propia) == 0) {
@@ -220,8 +194,7 @@ int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficher
             } else if (std::strncmp(a, "--colores", 9) == 0 && (a[9] == '\0' || a[9] == '=')) {
                 const char* valor = a[9] == '=' ? a + 10 : (i + 1 < argc ? argv[++i] : "");
                 colores = colores_de(valor);
-                if (colores == 0)
-                    uso(p, L_("--colores takes 16 or 256"));
+                if (colores == 0) uso(p, L_("--colores takes 16 or 256"));
             } else {
                 char por_que[200];
                 std::snprintf(por_que, sizeof por_que, L_("unknown option %s"), a);
@@ -229,14 +202,11 @@ int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficher
             }
             continue;
         }
-        if (n < p.ficheros)
-            ficheros[n] = a;
+        if (n < p.ficheros) ficheros[n] = a;
         ++n;
     }
-    if (n > p.ficheros || n < p.ficheros - p.opcionales)
-        uso(p, nullptr);
+    if (n > p.ficheros || n < p.ficheros - p.opcionales) uso(p, nullptr);
     colores_pedidos = colores;
-    if (pedidos != nullptr)
-        *pedidos = leidos;
+    if (pedidos != nullptr) *pedidos = leidos;
     return n;
 }

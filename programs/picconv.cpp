@@ -38,10 +38,9 @@ const programa kPicconv = {
     kSinMostrar | kAjuste,
 };
 
-}  // namespace
+}   // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     imagenes ima1;
 
     const char* ficheros[2];
@@ -57,14 +56,11 @@ int main(int argc, char* argv[])
     }
 
     std::memset(tabla, 0, sizeof tabla);
-    if (pedidos.sin_mostrar)
-        arranca_sin_mostrar();
-    else
-        inicializa_graficos();
+    if (pedidos.sin_mostrar) arranca_sin_mostrar();
+    else inicializa_graficos();
     guardarPaletas();
     Grises();
-    if (!pedidos.sin_mostrar)
-        fadein(paletaactiva, 0);
+    if (!pedidos.sin_mostrar) fadein(paletaactiva, 0);
     imagen_imagen(&ima1, 1, "Noname.vev", 1);
 
     imagen_nombra(&ima1, tga);
@@ -75,17 +71,13 @@ int main(int argc, char* argv[])
     std::memset(ima1.buffer, 0, kTamImagen);
     // Read once: what is converted is what the reader took, or nothing.
     const Lectura leida = imagen_lee(ima1, tga, pedidos.ajuste);
-    if (leida != Lectura::Leida)
-        return fallo(_("No se puede leer el fichero"), tga, lectura_texto(leida));
+    if (leida != Lectura::Leida) return fallo(_("No se puede leer el fichero"), tga, lectura_texto(leida));
     imagen_convierte(ima1);
-    if (!pedidos.sin_mostrar)
-        imagen_pon(ima1, 1);
+    if (!pedidos.sin_mostrar) imagen_pon(ima1, 1);
 
     const Motivo escrito = graba_salida(vev, ima1.buffer);
-    if (escrito != Motivo::Ninguno)
-        fallo_pendiente(_("No se puede escribir el fichero"), vev, motivo_texto(escrito));
+    if (escrito != Motivo::Ninguno) fallo_pendiente(_("No se puede escribir el fichero"), vev, motivo_texto(escrito));
 
-    if (!pedidos.sin_mostrar)
-        getch();
+    if (!pedidos.sin_mostrar) getch();
     return termina();
 }

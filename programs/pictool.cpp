@@ -44,8 +44,7 @@ const programa kPictool = {
 
 // Why a picture cannot be loaded, read as the slot will read it; null when
 // it can.
-const char* por_que_no(const char* fichero, Ajuste ajuste)
-{
+const char* por_que_no(const char* fichero, Ajuste ajuste) {
     const int tipo = tipo_imagen(fichero);
     std::vector<uint8_t> buffer(kTamImagen);
     DACcolor paleta[256];
@@ -59,12 +58,10 @@ const char* por_que_no(const char* fichero, Ajuste ajuste)
     return r == Lectura::Leida ? nullptr : lectura_texto(r);
 }
 
-}  // namespace
+}   // namespace
 
-int main(int argc, char* argv[])
-{
-    if (argc > 1 && std::strcmp(argv[1], "apply") == 0)
-        return aplica_main(argc - 1, argv + 1);
+int main(int argc, char* argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], "apply") == 0) return aplica_main(argc - 1, argv + 1);
     const char* ficheros[2] = {};
     Pedidos pedidos;
     const int n = lee_argumentos(kPictool, argc, argv, ficheros, &pedidos);
@@ -75,17 +72,13 @@ int main(int argc, char* argv[])
             return fallo(_("No se puede leer el fichero"), ficheros[i], motivo);
 
     std::memset(tabla, 0, sizeof tabla);
-    if (!sin_presentacion)
-        pres();
+    if (!sin_presentacion) pres();
     inicializa_graficos();
-    if (COLORES == 0)
-        return kSalidaBien;   // no graphics mode was chosen: nothing to work on
+    if (COLORES == 0) return kSalidaBien;   // no graphics mode was chosen: nothing to work on
     Mesa mesa;
     mesa_inicia(&mesa);
-    if (n > 0)
-        mesa_carga(&mesa.superior, ficheros[0], pedidos.ajuste);
-    if (n > 1)
-        mesa_carga(&mesa.inferior, ficheros[1], pedidos.ajuste);
+    if (n > 0) mesa_carga(&mesa.superior, ficheros[0], pedidos.ajuste);
+    if (n > 1) mesa_carga(&mesa.inferior, ficheros[1], pedidos.ajuste);
     intercepta();
     mesa_bucle(&mesa);
 

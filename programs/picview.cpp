@@ -34,10 +34,9 @@ const programa kPicview = {
     kAjuste,
 };
 
-}  // namespace
+}   // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     imagenes ima1;
 
     const char* ficheros[1];
@@ -59,10 +58,8 @@ int main(int argc, char* argv[])
     ima1.tipo = tipo > 0 ? tipo : int16_t{0};
     Lectura leida = tipo < 0 ? mira_VEV(vev) : Lectura::Leida;
     std::memset(ima1.buffer, 0, kTamImagen);
-    if (leida == Lectura::Leida)
-        leida = imagen_lee(ima1, vev, pedidos.ajuste);
-    if (leida != Lectura::Leida)
-        return fallo(_("No se puede leer el fichero"), vev, lectura_texto(leida));
+    if (leida == Lectura::Leida) leida = imagen_lee(ima1, vev, pedidos.ajuste);
+    if (leida != Lectura::Leida) return fallo(_("No se puede leer el fichero"), vev, lectura_texto(leida));
     imagen_convierte(ima1);
     imagen_pon(ima1, 1);
 

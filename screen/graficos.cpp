@@ -15,19 +15,15 @@ int16_t colores_pedidos = 0;
 namespace {
 
 // After the card's message, unless the answer was given beforehand.
-void espera_tecla(bool pedido)
-{
-    if (!pedido)
-        std::printf("%s", _("Pulse una tecla\n"));
+void espera_tecla(bool pedido) {
+    if (!pedido) std::printf("%s", _("Pulse una tecla\n"));
     std::fflush(stdout);
-    if (!pedido)
-        getch();
+    if (!pedido) getch();
 }
 
-}  // namespace
+}   // namespace
 
-void inicializa_graficos()
-{
+void inicializa_graficos() {
     std::printf("%s", _("\nIntroducir el tipo de pantalla a usar:\n"));
     std::printf("%s", _("           1) 16 colores:\n"));
     std::printf("%s", _("           2) 256 Colores:\n"));
@@ -61,8 +57,7 @@ void inicializa_graficos()
     }
 }
 
-void inicializa_graficos_callado()
-{
+void inicializa_graficos_callado() {
     REGS r{};
     r.x.ax = 0x4F03;
     int86(0x10, &r, &r);
@@ -77,45 +72,39 @@ void inicializa_graficos_callado()
     }
 }
 
-void initVGA()
-{
+void initVGA() {
     int gd = VGA, gm = VGAHI;
     registerfarbgidriver(EGAVGA_driver_far);
     initgraph(&gd, &gm, "");
 }
 
-void initSVGA256()
-{
+void initSVGA256() {
     installuserdriver("svga256", detectSVGA256);
     registerfarbgidriver(SVGA256_driver_far);
     int gd = DETECT, gm = 0;
     initgraph(&gd, &gm, "");
 }
 
-void initSVGA320()
-{
+void initSVGA320() {
     installuserdriver("svga256", detectSVGA320);
     registerfarbgidriver(SVGA256_driver_far);
     int gd = DETECT, gm = 0;
     initgraph(&gd, &gm, "");
 }
 
-int detectSVGA256()
-{
+int detectSVGA256() {
     int gd = 0, gm = 0;
     detectgraph(&gd, &gm);
     return gd == CGA ? grError : 2;
 }
 
-int detectSVGA320()
-{
+int detectSVGA320() {
     int gd = 0, gm = 0;
     detectgraph(&gd, &gm);
     return gd == CGA ? grError : 0;
 }
 
-void checkerrors()
-{
+void checkerrors() {
     int codigo = graphresult();
     if (codigo != grOk) {
         std::printf(_("Graphics error: %s\n"), grapherrormsg(codigo));

@@ -6,8 +6,7 @@
 #include "input/graton.h"
 #include "screen/disco.h"
 
-void fija_raton(int op)
-{
+void fija_raton(int op) {
     GRaton::OcultaCursor();
     lee_datos("icons.zph", buff_raton, 1024, static_cast<int16_t>(op));
     GRaton::MuestraCursor();

@@ -41,28 +41,21 @@ const std::string k16 = "1 ";
 const std::string k256 = "2  ";
 
 // Grey level shown by a pixel value of a converted picture.
-int level16(uint8_t v)
-{
+int level16(uint8_t v) {
     static const int niveles[16] = {0, 4, 8, 12, 16, 20, 25, 29, 33, 37, 41, 46, 50, 54, 58, 62};
     return niveles[v & 15];
 }
-int level256(uint8_t v)
-{
+int level256(uint8_t v) {
     const float p = 63.0f / 255.0f;
     return static_cast<int>(static_cast<long double>(v) * p);
 }
 
-uint8_t at(const std::string& vev, int x, int y)
-{
-    return static_cast<uint8_t>(vev[static_cast<size_t>(y * 320 + x)]);
-}
+uint8_t at(const std::string& vev, int x, int y) { return static_cast<uint8_t>(vev[static_cast<size_t>(y * 320 + x)]); }
 
-std::string pattern_vev()
-{
+std::string pattern_vev() {
     std::string v(64000, '\0');
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            v[static_cast<size_t>(y * 320 + x)] = static_cast<char>((x + 2 * y) & 255);
+        for (int x = 0; x < 320; ++x) v[static_cast<size_t>(y * 320 + x)] = static_cast<char>((x + 2 * y) & 255);
     return v;
 }
 
@@ -72,8 +65,7 @@ struct Box {
 };
 
 // Bounding box and count of the pixels that are not black.
-Box lit(const pc::Frame& f)
-{
+Box lit(const pc::Frame& f) {
     Box b;
     for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x)
@@ -89,12 +81,11 @@ Box lit(const pc::Frame& f)
 
 using prueba::lee_snap;
 
-}  // namespace
+}   // namespace
 
 // [SECTION] usage
 
-TEST(Usage, WrongNumbersOfFilesPrintBothLinesEndWith2AndWriteNothing)
-{
+TEST(Usage, WrongNumbersOfFilesPrintBothLinesEndWith2AndWriteNothing) {
     struct Case {
         std::string exe;
         std::vector<std::string> args;
@@ -115,8 +106,7 @@ TEST(Usage, WrongNumbersOfFilesPrintBothLinesEndWith2AndWriteNothing)
     for (const auto& c : cases) {
         e2e::Carpeta dir("usage");
         const std::string tga = e2e::read_file(kSamples + "carta.tga");
-        for (const char* f : {"a.tga", "b.tga", "c.tga"})
-            e2e::write_file(dir.ruta(f), tga);
+        for (const char* f : {"a.tga", "b.tga", "c.tga"}) e2e::write_file(dir.ruta(f), tga);
         auto r = e2e::run(c.exe, c.args, dir.ruta().string(), "", {{"PIC_SNAPSHOT", "shot.png"}});
         EXPECT_EQ(r.status, 2) << c.exe << " " << c.args.size();
         EXPECT_EQ(r.out, c.text) << c.exe;
@@ -127,8 +117,7 @@ TEST(Usage, WrongNumbersOfFilesPrintBothLinesEndWith2AndWriteNothing)
     }
 }
 
-TEST(Usage, HelpVersionAndBadOptions)
-{
+TEST(Usage, HelpVersionAndBadOptions) {
     for (const auto& [exe, name] : {std::pair{kConv, "picconv"}, std::pair{kView, "picview"}}) {
         e2e::Carpeta dir("options");
         e2e::write_file(dir.ruta("in.tga"), e2e::read_file(kSamples + "carta.tga"));
@@ -165,8 +154,7 @@ TEST(Usage, HelpVersionAndBadOptions)
     }
 }
 
-TEST(Usage, EachProgramNamesItselfInItsMessages)
-{
+TEST(Usage, EachProgramNamesItselfInItsMessages) {
     const std::pair<std::string, std::string> programs[] = {
         {kConv, "picconv"}, {kView, "picview"}, {PIC_PICTOOL_EXE, "pictool"}};
     for (const auto& [exe, name] : programs) {
@@ -181,8 +169,7 @@ TEST(Usage, EachProgramNamesItselfInItsMessages)
     }
 }
 
-TEST(Usage, AnEventScriptIsARegularFileOfBoundedSize)
-{
+TEST(Usage, AnEventScriptIsARegularFileOfBoundedSize) {
     e2e::Carpeta dir("script_kinds");
     std::filesystem::create_directory(dir.ruta("carpeta"));
     ASSERT_EQ(mkfifo(dir.ruta("tubo").c_str(), 0644), 0);
@@ -213,8 +200,7 @@ TEST(Usage, AnEventScriptIsARegularFileOfBoundedSize)
 // The system's own lines (standard output) are Spanish unless English is
 // asked for; ours on standard error are English unless Spanish is. No
 // locale need be installed for either.
-TEST(Usage, TheOptionOrTheLocaleChoosesTheLanguage)
-{
+TEST(Usage, TheOptionOrTheLocaleChoosesTheLanguage) {
     struct Caso {
         std::vector<std::string> args;
         std::map<std::string, std::string> entorno;
@@ -241,8 +227,9 @@ TEST(Usage, TheOptionOrTheLocaleChoosesTheLanguage)
         std::vector<std::string> args = c.args;
         args.push_back("--nada");
         const auto r = e2e::run(kView, args, dir.ruta().string(), "", c.entorno);
-        const std::string donde = (c.args.empty() ? "" : c.args[0]) +
-                                  (c.entorno.empty() ? "" : " " + c.entorno.begin()->first + "=" + c.entorno.begin()->second);
+        const std::string donde =
+            (c.args.empty() ? "" : c.args[0]) +
+            (c.entorno.empty() ? "" : " " + c.entorno.begin()->first + "=" + c.entorno.begin()->second);
         EXPECT_EQ(r.status, 2) << donde;
         EXPECT_EQ(r.out, c.salida) << donde;
         EXPECT_EQ(r.err, c.error) << donde;
@@ -250,7 +237,8 @@ TEST(Usage, TheOptionOrTheLocaleChoosesTheLanguage)
     // The help in Spanish, the prompt in English.
     auto r = e2e::run(kView, {"--help"}, dir.ruta().string(), "", {{"LANG", "es_ES.UTF-8"}});
     EXPECT_EQ(r.out.rfind("picview muestra una imagen ", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("\nUso: picview [--colores 16|256] [--lang IDIOMA] [--ajustar|--recortar] [--] fichero.vev\n"), std::string::npos)
+    EXPECT_NE(r.out.find("\nUso: picview [--colores 16|256] [--lang IDIOMA] [--ajustar|--recortar] [--] fichero.vev\n"),
+              std::string::npos)
         << r.out;
     e2e::write_file(dir.ruta("negro.vev"), std::string(64000, '\0'));
     r = e2e::run(kView, {"negro.vev"}, dir.ruta().string(), k16, {{"LANGUAGE", "en"}});
@@ -258,8 +246,7 @@ TEST(Usage, TheOptionOrTheLocaleChoosesTheLanguage)
     EXPECT_EQ(r.out.rfind("\nEnter the kind of screen to use:\n           1) 16 colours:\n", 0), 0u) << r.out;
 }
 
-TEST(Usage, ColoresAnswersThePrompt)
-{
+TEST(Usage, ColoresAnswersThePrompt) {
     e2e::Carpeta dir("colores");
     e2e::write_file(dir.ruta("blanco.vev"), std::string(64000, '\x0f'));
     struct Case {
@@ -291,8 +278,7 @@ TEST(Usage, ColoresAnswersThePrompt)
     EXPECT_EQ(level256(at(vev, 5, 5)), 63);
 }
 
-TEST(Usage, AnyOtherKeyRunsThroughWithoutGraphics)
-{
+TEST(Usage, AnyOtherKeyRunsThroughWithoutGraphics) {
     e2e::Carpeta dir("other_key");
     auto r = e2e::run(kConv, {kSamples + "carta.tga", "salida.vev"}, dir.ruta().string(), "3 ",
                       {{"PIC_SNAPSHOT", "shot.png"}});
@@ -304,8 +290,7 @@ TEST(Usage, AnyOtherKeyRunsThroughWithoutGraphics)
 
 // [SECTION] picview
 
-TEST(Picview, ShowsThePictureAloneOnABlackScreen)
-{
+TEST(Picview, ShowsThePictureAloneOnABlackScreen) {
     e2e::Carpeta dir("view_white");
     e2e::write_file(dir.ruta("blanco.vev"), std::string(64000, '\x0f'));
     auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "shot.png"}});
@@ -321,8 +306,7 @@ TEST(Picview, ShowsThePictureAloneOnABlackScreen)
     EXPECT_EQ(b.count, 64000);
 }
 
-TEST(Picview, SixteenColourPictureIsVeryDarkIn256Colours)
-{
+TEST(Picview, SixteenColourPictureIsVeryDarkIn256Colours) {
     e2e::Carpeta dir("view_dark");
     e2e::write_file(dir.ruta("blanco.vev"), std::string(64000, '\x0f'));
     auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k256, {{"PIC_SNAPSHOT", "shot.png"}});
@@ -336,12 +320,11 @@ TEST(Picview, SixteenColourPictureIsVeryDarkIn256Colours)
     EXPECT_EQ(lit(f).count, 64000);
 }
 
-TEST(Picview, WithoutVesa256ColoursFallBackTo16)
-{
+TEST(Picview, WithoutVesa256ColoursFallBackTo16) {
     e2e::Carpeta dir("view_novesa");
     e2e::write_file(dir.ruta("blanco.vev"), std::string(64000, '\x0f'));
-    auto r = e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k256,
-                      {{"PIC_SNAPSHOT", "shot.png"}, {"PIC_VESA", "0"}});
+    auto r =
+        e2e::run(kView, {"blanco.vev"}, dir.ruta().string(), k256, {{"PIC_SNAPSHOT", "shot.png"}, {"PIC_VESA", "0"}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kPrompt + kMsg16 + kTecla);
     pc::Frame f = lee_snap(dir.ruta("shot.png"));
@@ -350,8 +333,7 @@ TEST(Picview, WithoutVesa256ColoursFallBackTo16)
     EXPECT_GE(f.pixels[static_cast<size_t>(100 * 640 + 100)] & 0xFF, 0xF0u);
 }
 
-TEST(Picview, GoldenScreens)
-{
+TEST(Picview, GoldenScreens) {
     for (const auto& [keys, golden] : {std::pair{k16, "picview_16.png"}, std::pair{k256, "picview_256.png"}}) {
         e2e::Carpeta dir("view_golden");
         e2e::write_file(dir.ruta("patron.vev"), pattern_vev());
@@ -361,8 +343,7 @@ TEST(Picview, GoldenScreens)
     }
 }
 
-TEST(Picview, ShortFileIsShownLongFileUsesItsFirst64000Bytes)
-{
+TEST(Picview, ShortFileIsShownLongFileUsesItsFirst64000Bytes) {
     e2e::Carpeta dir("view_sizes");
     // 1000 bytes: the first three rows and 40 pixels of the fourth.
     e2e::write_file(dir.ruta("corto.vev"), std::string(1000, '\x0f'));
@@ -378,8 +359,7 @@ TEST(Picview, ShortFileIsShownLongFileUsesItsFirst64000Bytes)
     EXPECT_EQ(lit(lee_snap(dir.ruta("largo.png"))).count, 64000);
 }
 
-TEST(Picview, WhatCannotBeReadEndsWithStatus1AndSaysWhy)
-{
+TEST(Picview, WhatCannotBeReadEndsWithStatus1AndSaysWhy) {
     e2e::Carpeta dir("view_missing");
     std::filesystem::create_directory(dir.ruta("carpeta.vev"));
     ASSERT_EQ(mkfifo(dir.ruta("tubo.vev").c_str(), 0644), 0);
@@ -395,8 +375,7 @@ TEST(Picview, WhatCannotBeReadEndsWithStatus1AndSaysWhy)
     }
 }
 
-TEST(Picview, PicturesAreReadByTheirContentAndShownAsConverted)
-{
+TEST(Picview, PicturesAreReadByTheirContentAndShownAsConverted) {
     e2e::Carpeta dir("view_kinds");
     const std::string lbm = std::string(PIC_SOURCE_DIR) + "/fuzz/corpus/lbm/byterun1.lbm";
     for (const std::string& in : {kSamples + "carta.tga", kSamples + "carta.png", lbm}) {
@@ -420,8 +399,7 @@ TEST(Picview, PicturesAreReadByTheirContentAndShownAsConverted)
     }
 }
 
-TEST(Picview, APathLongerThanTheRecordIsShown)
-{
+TEST(Picview, APathLongerThanTheRecordIsShown) {
     e2e::Carpeta dir("view_long");
     const std::string folder = dir.ruta(std::string(90, 'c'));
     std::filesystem::create_directory(folder);
@@ -438,8 +416,7 @@ TEST(Picview, APathLongerThanTheRecordIsShown)
 class Picconv : public ::testing::Test {
 protected:
     // Converts a sample; returns the VEV written.
-    std::string convert(const std::string& sample, const std::string& keys, const std::string& golden = "")
-    {
+    std::string convert(const std::string& sample, const std::string& keys, const std::string& golden = "") {
         e2e::Carpeta dir("conv");
         auto r = e2e::run(kConv, {kSamples + sample, "salida.vev"}, dir.ruta().string(), keys,
                           {{"PIC_SNAPSHOT", "shot.png"}});
@@ -452,25 +429,21 @@ protected:
     }
 };
 
-TEST_F(Picconv, SixteenColoursWriteAttributeColoursOfTheRightGreys)
-{
+TEST_F(Picconv, SixteenColoursWriteAttributeColoursOfTheRightGreys) {
     std::string vev = convert("carta.tga", k16);
     ASSERT_EQ(vev.size(), 64000u);
     EXPECT_TRUE(std::all_of(vev.begin(), vev.end(), [](char c) { return static_cast<uint8_t>(c) <= 15; }));
     // Bar k holds 8-bit grey 17k; the 16-level ramp has exactly one nearest.
-    for (int k = 0; k < 16; ++k)
-        EXPECT_EQ(at(vev, 20 * k + 10, 100), k) << "bar " << k;
-    EXPECT_EQ(at(vev, 5, 5), 15);     // white mark: top left, right side up
-    EXPECT_EQ(at(vev, 30, 5), 5);     // pure red: nearest grey 20 (mean 21)
-    EXPECT_EQ(at(vev, 5, 195), 0);    // the ramp starts black, at the bottom
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(at(vev, 20 * k + 10, 100), k) << "bar " << k;
+    EXPECT_EQ(at(vev, 5, 5), 15);    // white mark: top left, right side up
+    EXPECT_EQ(at(vev, 30, 5), 5);    // pure red: nearest grey 20 (mean 21)
+    EXPECT_EQ(at(vev, 5, 195), 0);   // the ramp starts black, at the bottom
 }
 
-TEST_F(Picconv, TwoHundredFiftySixColoursKeepTheGreysAndOrientation)
-{
+TEST_F(Picconv, TwoHundredFiftySixColoursKeepTheGreysAndOrientation) {
     std::string vev = convert("carta.tga", k256);
     ASSERT_EQ(vev.size(), 64000u);
-    for (int k = 0; k < 16; ++k)
-        EXPECT_EQ(level256(at(vev, 20 * k + 10, 100)), (17 * k) >> 2) << "bar " << k;
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(level256(at(vev, 20 * k + 10, 100)), (17 * k) >> 2) << "bar " << k;
     EXPECT_EQ(level256(at(vev, 5, 5)), 63);
     EXPECT_EQ(level256(at(vev, 30, 5)), 21);
     EXPECT_EQ(level256(at(vev, 5, 195)), 1);      // ramp: 8-bit 4 at the left
@@ -479,8 +452,7 @@ TEST_F(Picconv, TwoHundredFiftySixColoursKeepTheGreysAndOrientation)
     EXPECT_EQ(convert("carta_arriba.tga", k256), vev);
 }
 
-TEST_F(Picconv, AnIdentificationFieldDoesNotStopTheReader)
-{
+TEST_F(Picconv, AnIdentificationFieldDoesNotStopTheReader) {
     std::string tga = e2e::read_file(kSamples + "carta.tga");
     tga[0] = 5;
     tga.insert(18, "hola!");
@@ -491,23 +463,20 @@ TEST_F(Picconv, AnIdentificationFieldDoesNotStopTheReader)
     EXPECT_EQ(e2e::read_file(dir.ruta("id.vev")), convert("carta.tga", k16));
 }
 
-TEST_F(Picconv, APngWritesTheSameVevAsTheSameTga)
-{
+TEST_F(Picconv, APngWritesTheSameVevAsTheSameTga) {
     for (const std::string& keys : {k16, k256})
         EXPECT_EQ(convert("carta.png", keys), convert("carta.tga", keys)) << keys;
 }
 
-TEST_F(Picconv, PhotoGoldensAndValueRanges)
-{
+TEST_F(Picconv, PhotoGoldensAndValueRanges) {
     std::string v16 = convert("paisaje.tga", k16, "picconv_16.png");
     ASSERT_EQ(v16.size(), 64000u);
     EXPECT_TRUE(std::all_of(v16.begin(), v16.end(), [](char c) { return static_cast<uint8_t>(c) <= 15; }));
     std::string v256 = convert("paisaje.tga", k256, "picconv_256.png");
     ASSERT_EQ(v256.size(), 64000u);
-    EXPECT_GT(static_cast<uint8_t>(*std::max_element(v256.begin(), v256.end(),
-                                                      [](char a, char b) {
-                                                          return static_cast<uint8_t>(a) < static_cast<uint8_t>(b);
-                                                      })),
+    EXPECT_GT(static_cast<uint8_t>(
+                  *std::max_element(v256.begin(), v256.end(),
+                                    [](char a, char b) { return static_cast<uint8_t>(a) < static_cast<uint8_t>(b); })),
               200);
     // Right side up: the sky at the top is brighter than the lake below
     // (the sample is stored bottom-up).
@@ -517,11 +486,9 @@ TEST_F(Picconv, PhotoGoldensAndValueRanges)
 
 namespace {
 
-void png_chunk(std::string* png, const char* type, const std::string& data)
-{
+void png_chunk(std::string* png, const char* type, const std::string& data) {
     auto be32 = [png](uLong v) {
-        for (int s = 24; s >= 0; s -= 8)
-            png->push_back(static_cast<char>((v >> s) & 255));
+        for (int s = 24; s >= 0; s -= 8) png->push_back(static_cast<char>((v >> s) & 255));
     };
     be32(data.size());
     const std::string body = type + data;
@@ -530,18 +497,15 @@ void png_chunk(std::string* png, const char* type, const std::string& data)
 }
 
 // A grey 320 x 200 PNG of `stream`, its IDAT in chunks of 1 MiB.
-std::string grey_png(const std::string& stream)
-{
+std::string grey_png(const std::string& stream) {
     std::string png = "\x89PNG\r\n\x1a\n";
     png_chunk(&png, "IHDR", std::string("\0\0\x01\x40\0\0\0\xc8\x08\0\0\0\0", 13));
-    for (size_t i = 0; i < stream.size(); i += 1 << 20)
-        png_chunk(&png, "IDAT", stream.substr(i, 1 << 20));
+    for (size_t i = 0; i < stream.size(); i += 1 << 20) png_chunk(&png, "IDAT", stream.substr(i, 1 << 20));
     png_chunk(&png, "IEND", "");
     return png;
 }
 
-std::string deflated(z_stream* z, const std::string& in, int flush)
-{
+std::string deflated(z_stream* z, const std::string& in, int flush) {
     std::string out(in.size() + in.size() / 100 + 1024, '\0');
     z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     z->avail_in = static_cast<uInt>(in.size());
@@ -552,26 +516,23 @@ std::string deflated(z_stream* z, const std::string& in, int flush)
     return out;
 }
 
-}  // namespace
+}   // namespace
 
-TEST(PicconvFiles, APngWhoseStreamRunsOnPastItsRowsIsReadAtOnce)
-{
+TEST(PicconvFiles, APngWhoseStreamRunsOnPastItsRowsIsReadAtOnce) {
     // The rows, then 8 GB of zeros in 8 MB of file (a block of 8 MiB of
     // zeros repeated): a reader that inflates the rest takes most of a
     // minute and is stopped by the time limit.
     std::string rows;
     for (int y = 0; y < 200; ++y) {
         rows.push_back('\0');
-        for (int x = 0; x < 320; ++x)
-            rows.push_back(static_cast<char>((x + y) & 255));
+        for (int x = 0; x < 320; ++x) rows.push_back(static_cast<char>((x + y) & 255));
     }
     z_stream z{}, plain{};
     ASSERT_EQ(deflateInit(&z, 9), Z_OK);
     ASSERT_EQ(deflateInit(&plain, 9), Z_OK);
     std::string bomb = deflated(&z, rows, Z_FULL_FLUSH);
     const std::string zeros = deflated(&z, std::string(8 << 20, '\0'), Z_FULL_FLUSH);
-    while (bomb.size() + zeros.size() < (8 << 20) - 4096)
-        bomb += zeros;
+    while (bomb.size() + zeros.size() < (8 << 20) - 4096) bomb += zeros;
     bomb += deflated(&z, "", Z_FINISH);
 
     e2e::Carpeta dir("conv_png_tail");
@@ -590,8 +551,7 @@ TEST(PicconvFiles, APngWhoseStreamRunsOnPastItsRowsIsReadAtOnce)
 
 // [SECTION] scripts: nothing shown, no key, a PNG by the output's name
 
-TEST(Scripts, NoShowConvertsAFolderWithoutAWindowPromptOrKey)
-{
+TEST(Scripts, NoShowConvertsAFolderWithoutAWindowPromptOrKey) {
     e2e::Carpeta dir("no_show");
     const std::string carta = e2e::read_file(kSamples + "carta.tga");
     const std::string paisaje = e2e::read_file(kSamples + "paisaje.tga");
@@ -623,8 +583,7 @@ TEST(Scripts, NoShowConvertsAFolderWithoutAWindowPromptOrKey)
     EXPECT_FALSE(e2e::exists(dir.ruta("x.png")));
 }
 
-TEST(Scripts, APngWrittenIsIndexedInTheShownGreysAndReadsBackAsTheSameVev)
-{
+TEST(Scripts, APngWrittenIsIndexedInTheShownGreysAndReadsBackAsTheSameVev) {
     e2e::Carpeta dir("png_out");
     for (const char* colores : {"16", "256"}) {
         for (const char* sample : {"paisaje.tga", "carta.tga"}) {
@@ -657,8 +616,7 @@ TEST(Scripts, APngWrittenIsIndexedInTheShownGreysAndReadsBackAsTheSameVev)
     }
 }
 
-TEST(Scripts, ApplyWritesTheResultAndRefusesBadNumbersWritingNothing)
-{
+TEST(Scripts, ApplyWritesTheResultAndRefusesBadNumbersWritingNothing) {
     e2e::Carpeta dir("apply");
     const std::string tool = PIC_PICTOOL_EXE;
     auto r = e2e::run(tool, {"apply", "--no-show", "mediana", "3", kSamples + "paisaje.tga", "m.png"},
@@ -690,12 +648,14 @@ TEST(Scripts, ApplyWritesTheResultAndRefusesBadNumbersWritingNothing)
     }
     r = e2e::run(tool, {"apply", "--no-show", "--lang", "es", "efecto-giro", "160", "100", "m.png", "x.png"},
                  dir.ruta().string(), "");
-    EXPECT_NE(r.err.find("efecto-giro: la selección ha de tener menos de 182 puntos de ancho"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("efecto-giro: la selección ha de tener menos de 182 puntos de ancho"), std::string::npos)
+        << r.err;
     r = e2e::run(tool, {"apply", "--list"}, dir.ruta().string(), "");
     EXPECT_EQ(r.status, 0);
-    for (const char* op : {"mediana tamaño", "ruido-gauss n forma porcentaje desviación [--seed N]",
-                           "zoom-bilineal [--destino X1,Y1,X2,Y2]", "ajuste-exp", "--seleccion", "curva-escalones S T U L H",
-                           "curva-libre columnas", "efecto-esfera x y [radio]", "radio       optional: a number from 0.5 to 90.5"})
+    for (const char* op :
+         {"mediana tamaño", "ruido-gauss n forma porcentaje desviación [--seed N]",
+          "zoom-bilineal [--destino X1,Y1,X2,Y2]", "ajuste-exp", "--seleccion", "curva-escalones S T U L H",
+          "curva-libre columnas", "efecto-esfera x y [radio]", "radio       optional: a number from 0.5 to 90.5"})
         EXPECT_NE(r.out.find(op), std::string::npos) << op;
 }
 
@@ -703,14 +663,11 @@ TEST(Scripts, ApplyWritesTheResultAndRefusesBadNumbersWritingNothing)
 // each program alike; the greys written are ImageMagick's resize of it
 // within a mean of 0.8 of the 64 levels (measured: 0.36 fitted, 0.12
 // cropped; the resampling's own tolerance plus the rounding to 64 levels).
-TEST(Scripts, EveryProgramFitsOrCropsAPictureOfAnotherSize)
-{
-    if (prueba::magick().empty())
-        GTEST_SKIP() << "ImageMagick is not installed";
+TEST(Scripts, EveryProgramFitsOrCropsAPictureOfAnotherSize) {
+    if (prueba::magick().empty()) GTEST_SKIP() << "ImageMagick is not installed";
     e2e::Carpeta dir("fit");
     std::vector<uint8_t> gris = prueba::foto(640, 480);
-    for (size_t i = 0; i < gris.size(); i += 3)
-        gris[i] = gris[i + 2] = gris[i + 1];
+    for (size_t i = 0; i < gris.size(); i += 3) gris[i] = gris[i + 2] = gris[i + 1];
     const std::vector<uint8_t> tga = prueba::tga_rgb(640, 480, gris);
     e2e::write_file(dir.ruta("foto.tga"), std::string(tga.begin(), tga.end()));
     prueba::escribe_ppm(dir.ruta("foto.ppm"), 640, 480, gris);
@@ -721,10 +678,10 @@ TEST(Scripts, EveryProgramFitsOrCropsAPictureOfAnotherSize)
         auto r = e2e::run(kConv, {"--no-show", modo, "foto.tga", "f.vev"}, dir.ruta().string(), "");
         ASSERT_EQ(r.status, 0) << r.out;
         const std::string vev = e2e::read_file(dir.ruta("f.vev"));
-        const std::string orden = prueba::magick() + " " + dir.ruta("foto.ppm") +
-                                  " -colorspace RGB -filter Box -resize '320x200" + (recorta ? "^" : "") +
-                                  "' -background black -gravity center -extent 320x200 -colorspace sRGB -depth 8 ppm:" +
-                                  dir.ruta("ref.ppm");
+        const std::string orden =
+            prueba::magick() + " " + dir.ruta("foto.ppm") + " -colorspace RGB -filter Box -resize '320x200" +
+            (recorta ? "^" : "") +
+            "' -background black -gravity center -extent 320x200 -colorspace sRGB -depth 8 ppm:" + dir.ruta("ref.ppm");
         ASSERT_EQ(std::system(orden.c_str()), 0);
         const std::vector<uint8_t> ref = prueba::lee_ppm(dir.ruta("ref.ppm"), 320, 200);
         ASSERT_EQ(ref.size(), 3u * 64000);
@@ -748,7 +705,8 @@ TEST(Scripts, EveryProgramFitsOrCropsAPictureOfAnotherSize)
         EXPECT_EQ(e2e::read_file(dir.ruta("a.vev")), vev);
     }
     // Without either, each refuses it with its size and how to fit it.
-    const std::string por_que = "No se puede leer el fichero foto.tga: no es de 320x200 (es de 640x480); use --ajustar\n";
+    const std::string por_que =
+        "No se puede leer el fichero foto.tga: no es de 320x200 (es de 640x480); use --ajustar\n";
     auto r = e2e::run(kConv, {"--no-show", "foto.tga", "x.vev"}, dir.ruta().string(), "");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, por_que);
@@ -765,8 +723,7 @@ TEST(Scripts, EveryProgramFitsOrCropsAPictureOfAnotherSize)
 
 // [SECTION] picconv files
 
-TEST(PicconvFiles, LongerOutputKeepsItsTail)
-{
+TEST(PicconvFiles, LongerOutputKeepsItsTail) {
     e2e::Carpeta dir("conv_tail");
     e2e::write_file(dir.ruta("salida.vev"), std::string(70000, '\xAB'));
     auto r = e2e::run(kConv, {kSamples + "carta.tga", "salida.vev"}, dir.ruta().string(), k16);
@@ -778,8 +735,7 @@ TEST(PicconvFiles, LongerOutputKeepsItsTail)
     EXPECT_EQ(at(vev, 5, 195), 0);
 }
 
-TEST(PicconvFiles, WhatCannotBeReadIsNamedWithItsReasonAndNothingIsWritten)
-{
+TEST(PicconvFiles, WhatCannotBeReadIsNamedWithItsReasonAndNothingIsWritten) {
     e2e::Carpeta dir("conv_bad");
     const std::string carta = e2e::read_file(kSamples + "carta.tga");
     // A true-colour TGA one pixel too wide.
@@ -818,8 +774,7 @@ TEST(PicconvFiles, WhatCannotBeReadIsNamedWithItsReasonAndNothingIsWritten)
     }
 }
 
-TEST(PicconvFiles, APictureThatGoesAwayDuringThePromptIsNotConverted)
-{
+TEST(PicconvFiles, APictureThatGoesAwayDuringThePromptIsNotConverted) {
     e2e::Carpeta dir("conv_gone");
     const std::string carta = e2e::read_file(kSamples + "carta.tga");
     struct Case {
@@ -843,8 +798,7 @@ TEST(PicconvFiles, APictureThatGoesAwayDuringThePromptIsNotConverted)
     }
 }
 
-TEST(PicconvFiles, AnOutputThatIsTheInputIsRefusedBeforeAnything)
-{
+TEST(PicconvFiles, AnOutputThatIsTheInputIsRefusedBeforeAnything) {
     e2e::Carpeta dir("conv_same");
     const std::string carta = e2e::read_file(kSamples + "carta.tga");
     e2e::write_file(dir.ruta("a.tga"), carta);
@@ -859,8 +813,7 @@ TEST(PicconvFiles, AnOutputThatIsTheInputIsRefusedBeforeAnything)
     }
 }
 
-TEST(PicconvFiles, AnOutputPathLongerThanTheRecordIsWritten)
-{
+TEST(PicconvFiles, AnOutputPathLongerThanTheRecordIsWritten) {
     e2e::Carpeta dir("conv_long");
     const std::string folder = dir.ruta(std::string(100, 'c'));
     std::filesystem::create_directory(folder);
@@ -874,19 +827,18 @@ TEST(PicconvFiles, AnOutputPathLongerThanTheRecordIsWritten)
     EXPECT_EQ(at(vev, 5, 5), 15);
 }
 
-TEST(PicconvFiles, UnwritableOutputIsAFailureAndKeepsTheOldFile)
-{
+TEST(PicconvFiles, UnwritableOutputIsAFailureAndKeepsTheOldFile) {
     e2e::Carpeta dir("conv_ro");
     e2e::write_file(dir.ruta("fija.vev"), "solo lectura");
     chmod(dir.ruta("fija.vev").c_str(), 0444);
     std::filesystem::create_directory(dir.ruta("carpeta"));
     const std::pair<std::string, std::string> cases[] = {
-        {"fija.vev", "no hay permiso"},   {"no_hay/salida.vev", "no existe"}, {"carpeta", "no es un fichero"},
-        {"", "no es un fichero"},         {"/dev/full", "no es un fichero"},
+        {"fija.vev", "no hay permiso"}, {"no_hay/salida.vev", "no existe"}, {"carpeta", "no es un fichero"},
+        {"", "no es un fichero"},       {"/dev/full", "no es un fichero"},
     };
     for (const auto& [out, why] : cases) {
-        auto r = e2e::run(kConv, {kSamples + "carta.tga", out}, dir.ruta().string(), k16,
-                          {{"PIC_SNAPSHOT", "shot.png"}});
+        auto r =
+            e2e::run(kConv, {kSamples + "carta.tga", out}, dir.ruta().string(), k16, {{"PIC_SNAPSHOT", "shot.png"}});
         EXPECT_EQ(r.status, 1) << out;
         EXPECT_EQ(r.out, kPrompt + "No se puede escribir el fichero " + out + ": " + why + "\n");
         // The picture was still shown.
@@ -903,8 +855,7 @@ namespace {
 // mount namespace, with a 100 KB file system of its own mounted on
 // `dir`/disco first; false when none can be mounted here (the test skips).
 bool on_a_small_disk(const e2e::Carpeta& dir, const std::string& script, const std::vector<std::string>& args,
-                     const std::string& input, e2e::Result* r)
-{
+                     const std::string& input, e2e::Result* r) {
     std::filesystem::create_directory(dir.ruta("disco"));
     std::vector<std::string> all = {"-rm", "sh", "-c",
                                     "mount -t tmpfs -o size=100k tmpfs disco 2>/dev/null || exit 99\n" + script, "sh"};
@@ -915,10 +866,9 @@ bool on_a_small_disk(const e2e::Carpeta& dir, const std::string& script, const s
 
 const char kNoSmallDisk[] = "no small file system can be mounted here (unshare -rm, mount -t tmpfs): ";
 
-}  // namespace
+}   // namespace
 
-TEST(PicconvFiles, AFullDiskKeepsTheOldPicture)
-{
+TEST(PicconvFiles, AFullDiskKeepsTheOldPicture) {
     // A 100 KB file system of its own holding a 64000-byte picture: the new
     // one cannot fit beside it.
     e2e::Carpeta dir("conv_full");
@@ -929,8 +879,7 @@ TEST(PicconvFiles, AFullDiskKeepsTheOldPicture)
         "cp disco/vieja.vev despues.vev; ls -A disco > listado.txt\n"
         "exit $st\n";
     e2e::Result r;
-    if (!on_a_small_disk(dir, script, {kConv, kSamples + "carta.tga"}, k16, &r))
-        GTEST_SKIP() << kNoSmallDisk << r.err;
+    if (!on_a_small_disk(dir, script, {kConv, kSamples + "carta.tga"}, k16, &r)) GTEST_SKIP() << kNoSmallDisk << r.err;
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, kPrompt + "No se puede escribir el fichero disco/vieja.vev: el disco está lleno\n");
     EXPECT_EQ(e2e::read_file(dir.ruta("despues.vev")), std::string(64000, '\xAB'));
@@ -939,8 +888,7 @@ TEST(PicconvFiles, AFullDiskKeepsTheOldPicture)
 
 // [SECTION] snapshots
 
-TEST(Snapshot, WhatCannotTakeItIsRefusedAndKept)
-{
+TEST(Snapshot, WhatCannotTakeItIsRefusedAndKept) {
     e2e::Carpeta dir("snap_refused");
     e2e::write_file(dir.ruta("p.vev"), std::string(64000, '\x0f'));
     std::filesystem::create_directory(dir.ruta("carpeta"));
@@ -967,26 +915,22 @@ TEST(Snapshot, WhatCannotTakeItIsRefusedAndKept)
         EXPECT_EQ(r.err, "picview: line 3: cannot write " + name + ": " + why + "\n");
     }
     std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(dir.ruta()))
-        left.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir.ruta())) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     std::vector<std::string> want = {"carpeta", "guion.txt", "p.vev", "suelto", "tubo"};
-    if (cases.size() > 4)
-        want.insert(want.begin() + 2, "lleno");
+    if (cases.size() > 4) want.insert(want.begin() + 2, "lleno");
     EXPECT_EQ(left, want);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.ruta("suelto")));
 }
 
-TEST(Snapshot, ALinkIsFollowedAndAFullDiskKeepsTheOldOne)
-{
+TEST(Snapshot, ALinkIsFollowedAndAFullDiskKeepsTheOldOne) {
     // A 100 KB file system of its own, full, holding an old snapshot; a
     // link to it; a full device bound over a file of it.
     e2e::Carpeta dir("snap_full");
     // Noise: a snapshot of tens of kilobytes, more than the old one frees.
     std::string ruido(64000, '\0');
     uint32_t x = 1;
-    for (char& c : ruido)
-        c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    for (char& c : ruido) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
     e2e::write_file(dir.ruta("p.vev"), ruido);
     const std::string script =
         "head -c 1000 /dev/zero | tr '\\000' '\\253' > disco/vieja.png\n"
@@ -998,8 +942,7 @@ TEST(Snapshot, ALinkIsFollowedAndAFullDiskKeepsTheOldOne)
         "done\n"
         "cp disco/vieja.png despues.png; ls -A disco > listado.txt; umount disco/lleno\n";
     e2e::Result r;
-    if (!on_a_small_disk(dir, script, {kView}, "", &r))
-        GTEST_SKIP() << kNoSmallDisk << r.err;
+    if (!on_a_small_disk(dir, script, {kView}, "", &r)) GTEST_SKIP() << kNoSmallDisk << r.err;
     EXPECT_EQ(e2e::read_file(dir.ruta("status.txt")), "4\n4\n4\n");
     EXPECT_EQ(e2e::read_file(dir.ruta("err.txt")),
               "picview: cannot write the snapshot disco/vieja.png: No space left on device\n"

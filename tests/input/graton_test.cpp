@@ -17,14 +17,12 @@ namespace {
 // a driver of its own and puts the class back as it found it.
 class Raton : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         activado_ = GRaton::Activado;
         buffer_ = GRaton::Buffer;
         GRaton::Buffer = nullptr;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         GRaton::cual = 0;
         GRaton::mostrado = 0;
         delete[] GRaton::Buffer;
@@ -33,8 +31,7 @@ protected:
         std::memset(buff_raton, 0, 1024);
     }
     // A driver freshly reset by a first object, as at program start.
-    void fresh(const std::string& script = "", bool mouse = true)
-    {
+    void fresh(const std::string& script = "", bool mouse = true) {
         prueba::arranca({.guion = script, .raton = mouse});
         GRaton::Activado = 0;
     }
@@ -44,10 +41,9 @@ private:
     uint8_t* buffer_ = nullptr;
 };
 
-}  // namespace
+}   // namespace
 
-TEST_F(Raton, ReferenceCountResetsOnceAndHidesWithTheLastObject)
-{
+TEST_F(Raton, ReferenceCountResetsOnceAndHidesWithTheLastObject) {
     fresh();
     pc::Mouse& m = pc::machine().mouse();
     {
@@ -67,8 +63,7 @@ TEST_F(Raton, ReferenceCountResetsOnceAndHidesWithTheLastObject)
     }
 }
 
-TEST_F(Raton, WithoutADriverEverythingIsANoOp)
-{
+TEST_F(Raton, WithoutADriverEverythingIsANoOp) {
     fresh("", false);
     GRaton a;
     EXPECT_EQ(GRaton::Activado, 0);
@@ -80,13 +75,11 @@ TEST_F(Raton, WithoutADriverEverythingIsANoOp)
     EXPECT_EQ(GRaton::Raton(GRaton::LeerPosicionYBotones).r_ax, 0);
 }
 
-TEST_F(Raton, APressIsReportedOnce)
-{
+TEST_F(Raton, APressIsReportedOnce) {
     fresh("click 100 50 left\n");
     GRaton a;
     int vueltas = 0;
-    while (!GRaton::EstadoBoton(GRaton::Izquierdo) && vueltas < 1000)
-        ++vueltas;
+    while (!GRaton::EstadoBoton(GRaton::Izquierdo) && vueltas < 1000) ++vueltas;
     ASSERT_LT(vueltas, 1000);
     EXPECT_EQ(GRaton::EstadoBoton(GRaton::Izquierdo), 0);
     EXPECT_EQ(GRaton::EstadoBoton(GRaton::Derecho), 0);
@@ -94,8 +87,7 @@ TEST_F(Raton, APressIsReportedOnce)
     EXPECT_EQ(GRaton::PosicionVertical(), 50);
 }
 
-TEST_F(Raton, LimitsConfineThePointerAndKeepItShown)
-{
+TEST_F(Raton, LimitsConfineThePointerAndKeepItShown) {
     fresh();
     GRaton a;
     pc::Mouse& m = pc::machine().mouse();
@@ -112,8 +104,7 @@ TEST_F(Raton, LimitsConfineThePointerAndKeepItShown)
     EXPECT_EQ(GRaton::PosicionHorizontal(), 639);
 }
 
-TEST_F(Raton, PutRatonCursorDrawsOnlyItsThreeColours)
-{
+TEST_F(Raton, PutRatonCursorDrawsOnlyItsThreeColours) {
     fresh();
     initVGA();
     BLANCO = 15, NEGRO = 0, CLARO = 7, OSCURO = 8;
@@ -123,8 +114,7 @@ TEST_F(Raton, PutRatonCursorDrawsOnlyItsThreeColours)
     uint8_t vacio[1024] = {};
     GRaton::put_raton_cursor(10, 10, vacio);
     for (int y = 10; y < 42; ++y)
-        for (int x = 10; x < 42; ++x)
-            ASSERT_EQ(getpixel(x, y), 4u);
+        for (int x = 10; x < 42; ++x) ASSERT_EQ(getpixel(x, y), 4u);
 
     uint8_t icono[1024] = {};
     icono[0] = 7, icono[1] = 8, icono[2] = 15, icono[3] = 9, icono[31 * 32 + 31] = 15;
@@ -137,8 +127,7 @@ TEST_F(Raton, PutRatonCursorDrawsOnlyItsThreeColours)
     GRaton::put_raton_cursor(10, 10, nullptr);   // no bitmap, nothing drawn
 }
 
-TEST_F(Raton, DrawnPointerStaysInsideTheScreenAndRestoresTheArea)
-{
+TEST_F(Raton, DrawnPointerStaysInsideTheScreenAndRestoresTheArea) {
     fresh();
     GRaton a;
     initVGA();

@@ -9,15 +9,11 @@
 
 namespace {
 
-pc::Keyboard& teclado_nuevo()
-{
-    return prueba::arranca().keyboard();
-}
+pc::Keyboard& teclado_nuevo() { return prueba::arranca().keyboard(); }
 
-}  // namespace
+}   // namespace
 
-TEST(Teclado, CodesOfOrdinaryAndExtendedKeys)
-{
+TEST(Teclado, CodesOfOrdinaryAndExtendedKeys) {
     pc::Keyboard& kb = teclado_nuevo();
     kb.push_extended(59);   // F1
     kb.push_char('a');
@@ -29,8 +25,7 @@ TEST(Teclado, CodesOfOrdinaryAndExtendedKeys)
     EXPECT_EQ(GTeclado::Explora(), 13);
 }
 
-TEST(Teclado, ExploraDoesNotWaitAndLimpiaEmptiesTheBuffer)
-{
+TEST(Teclado, ExploraDoesNotWaitAndLimpiaEmptiesTheBuffer) {
     pc::Keyboard& kb = teclado_nuevo();
     EXPECT_EQ(GTeclado::Explora(), 0);
     kb.push_char('x');

@@ -24,25 +24,20 @@ namespace {
 
 constexpr long k154530 = 15 * 3600 + 45 * 60 + 30;
 
-void dial_machine(long clock_s = k154530)
-{
-    prueba::arranca({.modo = prueba::Modo::C16, .hora_s = clock_s});
-}
+void dial_machine(long clock_s = k154530) { prueba::arranca({.modo = prueba::Modo::C16, .hora_s = clock_s}); }
 
 class Reloj : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         restaura();
         reloj = 0;
         COLORES = 16;
     }
 };
 
-}  // namespace
+}   // namespace
 
-TEST(RelojTexto, TwoDigitNumbers)
-{
+TEST(RelojTexto, TwoDigitNumbers) {
     struct Case {
         int n;
         const char* want;
@@ -63,8 +58,7 @@ TEST(RelojTexto, TwoDigitNumbers)
     EXPECT_STREQ(h, "Time: 15");
 }
 
-TEST_F(Reloj, InterceptaBuildsTheDialAndChainsOnce)
-{
+TEST_F(Reloj, InterceptaBuildsTheDialAndChainsOnce) {
     dial_machine();
     InterruptHandler antes = getvect(0x1C);
     intercepta();
@@ -84,8 +78,7 @@ TEST_F(Reloj, InterceptaBuildsTheDialAndChainsOnce)
     EXPECT_EQ(getvect(0x1C), antes);
 }
 
-TEST_F(Reloj, HandsAt154530)
-{
+TEST_F(Reloj, HandsAt154530) {
     dial_machine();
     intercepta();
     ponhora();
@@ -104,8 +97,7 @@ TEST_F(Reloj, HandsAt154530)
     EXPECT_EQ(getpixel(615, 416), CLARO);
 }
 
-TEST_F(Reloj, TextFaceAndFaceChange)
-{
+TEST_F(Reloj, TextFaceAndFaceChange) {
     dial_machine();
     intercepta();
     analog = 0;
@@ -125,13 +117,11 @@ TEST_F(Reloj, TextFaceAndFaceChange)
     oldtipo = 0;
     analog = 1;
     ponhora();
-    for (unsigned c : prueba::captura(519, 5, 633, 17))
-        ASSERT_EQ(c, CLARO);
+    for (unsigned c : prueba::captura(519, 5, 633, 17)) ASSERT_EQ(c, CLARO);
     EXPECT_EQ(getpixel(615, 382), BLANCO);
 }
 
-TEST_F(Reloj, RedrawsFromTheTickOnlyWhileTheFlagIsSet)
-{
+TEST_F(Reloj, RedrawsFromTheTickOnlyWhileTheFlagIsSet) {
     dial_machine();
     intercepta();
     delay(3000);
@@ -145,8 +135,7 @@ TEST_F(Reloj, RedrawsFromTheTickOnlyWhileTheFlagIsSet)
 
 // The pointer is the driver's in both modes: shown over the picture,
 // never painted into video memory, where nothing would erase it.
-TEST_F(Reloj, InTwoHundredFiftySixColoursTheTickLeavesThePointerToTheDriver)
-{
+TEST_F(Reloj, InTwoHundredFiftySixColoursTheTickLeavesThePointerToTheDriver) {
     dial_machine();
     initSVGA256();
     COLORES = 256;

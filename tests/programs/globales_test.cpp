@@ -9,8 +9,7 @@
 #include "platform/machine.h"
 
 // One test only: it must see the process exactly as main would.
-TEST(Globales, InitialStateBeforeMain)
-{
+TEST(Globales, InitialStateBeforeMain) {
     EXPECT_EQ(BLANCO, 15);
     EXPECT_EQ(NEGRO, 0);
     EXPECT_EQ(CLARO, 7);

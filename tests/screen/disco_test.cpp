@@ -43,12 +43,11 @@ protected:
     Carpeta dir_;
 };
 
-}  // namespace
+}   // namespace
 
 // [SECTION] record files
 
-TEST_F(Records, WritingExtendsANewFileAndNeverTruncates)
-{
+TEST_F(Records, WritingExtendsANewFileAndNeverTruncates) {
     std::vector<uint8_t> datos(100, 0x5A);
     EXPECT_EQ(escribe_en_disco(path("nuevo.dat").c_str(), datos.data(), 100, 2), 0);
     std::string f = lee_texto(path("nuevo.dat"));
@@ -64,8 +63,7 @@ TEST_F(Records, WritingExtendsANewFileAndNeverTruncates)
     EXPECT_EQ(f.substr(64000), std::string(6000, '\x11'));
 }
 
-TEST_F(Records, RecordsLandAtNumberTimesSize)
-{
+TEST_F(Records, RecordsLandAtNumberTimesSize) {
     // Record 1 of the five strips of a window file, then record 0 again.
     std::string a(300, 'a'), b(300, 'b');
     escribe_en_disco(path("ventana.dat").c_str(), b.data(), 300, 1);
@@ -77,15 +75,13 @@ TEST_F(Records, RecordsLandAtNumberTimesSize)
     EXPECT_EQ(got, a);
 }
 
-TEST_F(Records, OnlyTheLow16BitsOfTheSizeMove)
-{
+TEST_F(Records, OnlyTheLow16BitsOfTheSizeMove) {
     std::vector<uint8_t> datos(65536 + 10, 0x33);
     escribe_en_disco(path("grande.dat").c_str(), datos.data(), 65536 + 10, 0);
     EXPECT_EQ(lee_texto(path("grande.dat")).size(), 10u);
 }
 
-TEST_F(Records, NegativeRecordWritesNothingOverRecordZero)
-{
+TEST_F(Records, NegativeRecordWritesNothingOverRecordZero) {
     escribe_texto(path("neg.dat"), "cabecera");
     std::string d = "XXXX";
     escribe_en_disco(path("neg.dat").c_str(), d.data(), 4, -1);
@@ -95,8 +91,7 @@ TEST_F(Records, NegativeRecordWritesNothingOverRecordZero)
     EXPECT_EQ(std::string(got, 4), "????");
 }
 
-TEST_F(Records, ShortFileGivesAShortRead)
-{
+TEST_F(Records, ShortFileGivesAShortRead) {
     escribe_texto(path("GRADAC.COL"), std::string(500, '\x07'));
     std::vector<uint8_t> paleta(768, 0xEE);
     EXPECT_EQ(lee_de_disco(path("GRADAC.COL").c_str(), paleta.data(), 768, 0), 0);
@@ -106,18 +101,15 @@ TEST_F(Records, ShortFileGivesAShortRead)
     EXPECT_EQ(paleta[767], 0xEE);
 }
 
-TEST_F(Records, MissingFileIsMinusOneAndTouchesNothing)
-{
+TEST_F(Records, MissingFileIsMinusOneAndTouchesNothing) {
     std::array<uint8_t, 16> d;
     d.fill(0x44);
     EXPECT_EQ(lee_de_disco(path("nada.dat").c_str(), d.data(), 16, 0), -1);
-    for (uint8_t b : d)
-        EXPECT_EQ(b, 0x44);
+    for (uint8_t b : d) EXPECT_EQ(b, 0x44);
     EXPECT_FALSE(fs::exists(path("nada.dat")));
 }
 
-TEST_F(Records, ReadOnlyFileIsLeftAloneBothWays)
-{
+TEST_F(Records, ReadOnlyFileIsLeftAloneBothWays) {
     escribe_texto(path("fijo.dat"), "original");
     chmod(path("fijo.dat").c_str(), 0444);
     std::string d = "cambiado";
@@ -128,8 +120,7 @@ TEST_F(Records, ReadOnlyFileIsLeftAloneBothWays)
     EXPECT_EQ(std::string(got, 8), std::string(8, '\0'));
 }
 
-TEST_F(Records, AShortWriteIsReportedAndKeepsWhatWasWritten)
-{
+TEST_F(Records, AShortWriteIsReportedAndKeepsWhatWasWritten) {
     escribe_texto(path("tiras.dat"), std::string(300, 'v'));
     std::string d(300, 'n');
     {
@@ -141,19 +132,16 @@ TEST_F(Records, AShortWriteIsReportedAndKeepsWhatWasWritten)
     EXPECT_EQ(lee_texto(path("tiras.dat")), std::string(100, 'n') + std::string(200, 'v') + std::string(150, 'n'));
 }
 
-TEST_F(Records, RecordsInOneGoAreTheRecordsOneByOne)
-{
+TEST_F(Records, RecordsInOneGoAreTheRecordsOneByOne) {
     std::string cinco;
-    for (char c : std::string("abcde"))
-        cinco += std::string(300, c);
+    for (char c : std::string("abcde")) cinco += std::string(300, c);
     for (const std::string& antes : {std::string(), std::string(2000, 'v')}) {
         SCOPED_TRACE(antes.size());
         if (!antes.empty()) {
             escribe_texto(path("uno.dat"), antes);
             escribe_texto(path("todos.dat"), antes);
         }
-        for (int16_t k = 0; k < 5; ++k)
-            escribe_en_disco(path("uno.dat").c_str(), cinco.data() + 300 * k, 300, k);
+        for (int16_t k = 0; k < 5; ++k) escribe_en_disco(path("uno.dat").c_str(), cinco.data() + 300 * k, 300, k);
         EXPECT_EQ(escribe_registros(path("todos.dat").c_str(), cinco.data(), 300, 5), 0);
         EXPECT_EQ(lee_texto(path("todos.dat")), lee_texto(path("uno.dat")));
         fs::remove(path("uno.dat"));
@@ -180,8 +168,7 @@ TEST_F(Records, RecordsInOneGoAreTheRecordsOneByOne)
 // Data files are read again once they change, and as before: a read-only
 // copy in the current folder reads nothing, a missing one sends the
 // reading elsewhere.
-TEST_F(Records, DataFilesAreReadAgainOnceChanged)
-{
+TEST_F(Records, DataFilesAreReadAgainOnceChanged) {
     const std::string nombre = "datos_" + std::to_string(getpid()) + ".c";
     const fs::path aqui = fs::current_path() / nombre;
     char d[2];
@@ -208,8 +195,7 @@ TEST_F(Records, DataFilesAreReadAgainOnceChanged)
 
 // [SECTION] whole-file writes
 
-TEST_F(Records, AWholeWriteReplacesTheFileAndKeepsALongerTail)
-{
+TEST_F(Records, AWholeWriteReplacesTheFileAndKeepsALongerTail) {
     const std::string imagen(64000, '\x22');
     EXPECT_EQ(graba_en_disco(path("nueva.vev").c_str(), imagen.data(), 64000), Motivo::Ninguno);
     EXPECT_EQ(lee_texto(path("nueva.vev")), imagen);
@@ -224,8 +210,7 @@ TEST_F(Records, AWholeWriteReplacesTheFileAndKeepsALongerTail)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.ruta()), fs::directory_iterator()), 2);
 }
 
-TEST_F(Records, AWholeWriteThatFailsLeavesTheOldFileAsItWas)
-{
+TEST_F(Records, AWholeWriteThatFailsLeavesTheOldFileAsItWas) {
     escribe_texto(path("vieja.vev"), std::string(64000, '\x33'));
     const std::string imagen(64000, '\x44');
     {
@@ -256,8 +241,7 @@ TEST_F(Records, AWholeWriteThatFailsLeavesTheOldFileAsItWas)
 
 // [SECTION] data files
 
-TEST_F(Records, DataFilesAreReadFromHereOrBesideTheProgram)
-{
+TEST_F(Records, DataFilesAreReadFromHereOrBesideTheProgram) {
     char carpeta[PATH_MAX];
     ASSERT_TRUE(dos::program_dir(carpeta, sizeof carpeta));
     const std::string propio = "datos_" + std::to_string(getpid());
@@ -274,7 +258,7 @@ TEST_F(Records, DataFilesAreReadFromHereOrBesideTheProgram)
         int16_t numero;
         int devuelve;
         std::string leido;
-    // clang-format off
+        // clang-format off
     } casos[] = {
         {propio + ".a", 1, 0, "A2"},
         {propio + ".b", 0, 0, "B1"},
@@ -300,8 +284,7 @@ TEST_F(Records, DataFilesAreReadFromHereOrBesideTheProgram)
     }
 }
 
-TEST_F(Records, ClockFlagIsPutBack)
-{
+TEST_F(Records, ClockFlagIsPutBack) {
     reloj = 1;
     char d[4] = {};
     escribe_en_disco(path("r.dat").c_str(), d, 4, 0);
@@ -313,8 +296,7 @@ TEST_F(Records, ClockFlagIsPutBack)
 
 // [SECTION] recta
 
-TEST(Recta, OrdinateOfTheLineThroughTwoPoints)
-{
+TEST(Recta, OrdinateOfTheLineThroughTwoPoints) {
     struct Case {
         int x1, y1, x2, y2, val, want;
     };
@@ -337,8 +319,7 @@ TEST(Recta, OrdinateOfTheLineThroughTwoPoints)
 
 namespace {
 
-std::string start_with(const std::string& script, bool vesa, int16_t pedidos)
-{
+std::string start_with(const std::string& script, bool vesa, int16_t pedidos) {
     arranca({.guion = script, .vesa = vesa});
     colores_pedidos = pedidos;
     testing::internal::CaptureStdout();
@@ -352,10 +333,9 @@ const char kPrompt[] =
     "           2) 256 Colores:\n"
     "     Elegir la opción (1-2): ";
 
-}  // namespace
+}   // namespace
 
-TEST(Arranque, PromptAndModes)
-{
+TEST(Arranque, PromptAndModes) {
     struct Case {
         const char* script;
         bool vesa;
@@ -394,15 +374,13 @@ TEST(Arranque, PromptAndModes)
     COLORES = 16;
 }
 
-TEST(Arranque, DetectionRejectsNothingButCga)
-{
+TEST(Arranque, DetectionRejectsNothingButCga) {
     arranca();
     EXPECT_EQ(detectSVGA256(), 2);
     EXPECT_EQ(detectSVGA320(), 0);
 }
 
-TEST(Arranque, CheckerrorsHaltsOnAGraphicsError)
-{
+TEST(Arranque, CheckerrorsHaltsOnAGraphicsError) {
     arranca({.guion = "key a\n"});
     checkerrors();   // nothing pending: returns
     int gd = 42, gm = 0;
@@ -414,14 +392,10 @@ TEST(Arranque, CheckerrorsHaltsOnAGraphicsError)
 
 class Pantalla : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        arranca({.modo = Modo::C16});
-    }
+    void SetUp() override { arranca({.modo = Modo::C16}); }
 };
 
-TEST_F(Pantalla, RecuadroIsRaisedRecuadro2Sunken)
-{
+TEST_F(Pantalla, RecuadroIsRaisedRecuadro2Sunken) {
     reloj = 1;
     recuadro(10, 10, 20, 20);
     EXPECT_EQ(getpixel(10, 10), NEGRO);
@@ -446,8 +420,7 @@ TEST_F(Pantalla, RecuadroIsRaisedRecuadro2Sunken)
     reloj = 0;
 }
 
-TEST_F(Pantalla, MyouttextxyIsWhiteOverABlackShadow)
-{
+TEST_F(Pantalla, MyouttextxyIsWhiteOverABlackShadow) {
     setcolor(3);
     myouttextxy(100, 100, "H");
     EXPECT_EQ(getcolor(), BLANCO);
@@ -462,8 +435,7 @@ TEST_F(Pantalla, MyouttextxyIsWhiteOverABlackShadow)
     EXPECT_GT(blancos, 0);
 }
 
-TEST_F(Pantalla, FondoPonDrawsTheSevenBoxes)
-{
+TEST_F(Pantalla, FondoPonDrawsTheSevenBoxes) {
     fondo_pon();
     struct Caja {
         int x1, y1, x2, y2;
@@ -491,8 +463,7 @@ TEST_F(Pantalla, FondoPonDrawsTheSevenBoxes)
     EXPECT_EQ(getpixel(10, 460), NEGRO);
 }
 
-TEST_F(Pantalla, FijaRatonLoadsARecordOrLeavesTheBitmap)
-{
+TEST_F(Pantalla, FijaRatonLoadsARecordOrLeavesTheBitmap) {
     Carpeta carpeta;
     const fs::path& dir = carpeta.ruta();
 
@@ -502,8 +473,7 @@ TEST_F(Pantalla, FijaRatonLoadsARecordOrLeavesTheBitmap)
     EXPECT_EQ(buff_raton[1023], 0x42);
 
     std::string iconos;
-    for (int r = 0; r < 4; ++r)
-        iconos += std::string(1024, static_cast<char>(r + 1));
+    for (int r = 0; r < 4; ++r) iconos += std::string(1024, static_cast<char>(r + 1));
     escribe_texto(dir / "icons.zph", iconos);
     fija_raton(3);
     EXPECT_EQ(buff_raton[0], 4);
@@ -514,8 +484,7 @@ TEST_F(Pantalla, FijaRatonLoadsARecordOrLeavesTheBitmap)
     std::memset(buff_raton, 0, 1024);
 }
 
-TEST_F(Pantalla, ControlPassesAHealthyHeapAndDiesOnADamagedOne)
-{
+TEST_F(Pantalla, ControlPassesAHealthyHeapAndDiesOnADamagedOne) {
     void* bloque = farmalloc(100);
     ASSERT_NE(bloque, nullptr);
     control();   // returns

@@ -175,7 +175,8 @@ TEST_P(Mono, RandomEventsLeaveTheWorkbenchWhole) {
     fs::copy_file(datos() / "samples" / "carta.tga", raiz / "CARTA.TGA");
     fs::current_path(raiz);
 
-    // The windows' save files go to the run's scratch folder: inside ours.
+    // Any temporary the run makes (a new picture beside its name, a scratch
+    // folder) stays inside ours.
     const char* tmpdir_antes = std::getenv("TMPDIR");
     const std::string tmpdir_guardado = tmpdir_antes != nullptr ? tmpdir_antes : "";
     setenv("TMPDIR", carpeta_.ruta().c_str(), 1);
