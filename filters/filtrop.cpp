@@ -180,39 +180,40 @@ private:
 // moves, one column in and one out. The mode is the level of the highest
 // count that reaches it first in window order, that is, whose last place
 // comes first: with one such level it is that one; with every count 1, the
-// window's first value; else, walking the window backwards from its end,
-// the one level of them still unmet once the others were met.
+// window's first value; else the one whose last place in the lowest window
+// row holding it lies furthest left. Ties are settled once the row's other
+// pixels are known.
 class ModaNiveles {
 public:
-    // The levels met (`hay`), columns x0 .. x0 + columnas - 1. Counts are
-    // kept for those levels alone, in their order.
-    ModaNiveles(int k, int x0, int columnas, const bool hay[256]) : k_(k), x0_(x0), n_(columnas) {
-        int n = 0;
-        for (int v = 0; v < 256; ++v)
-            if (hay[v]) {
-                nivel_[n] = static_cast<uint8_t>(v);
-                denso_[v] = static_cast<uint8_t>(n++);
-            }
-        grupos_ = std::max(1, (n + 15) / 16);
-        cuentas_.assign(16 * static_cast<size_t>(grupos_) * static_cast<size_t>(columnas), 0);
-        ventana_.assign(16 * static_cast<size_t>(grupos_), 0);
+    // Columns x0 .. x0 + columnas - 1. Counts are kept for the levels met
+    // so far alone, in the order they were met.
+    ModaNiveles(int k, int x0, int columnas) : k_(k), x0_(x0), n_(columnas) {
+        std::fill(denso_, denso_ + 256, int16_t{-1});
+        cuentas_.assign(paso_ * static_cast<size_t>(columnas) + 64, 0);
+        base_ = alinea(cuentas_.data());
+        ventana_.assign(256, 0);
     }
 
     void fila(const uint8_t* src, int y, int ancho, uint8_t* dst) {
         const int arriba = y - k_ / 2;   // the band's top row
-        const size_t g = 16 * static_cast<size_t>(grupos_);
         auto pixeles = [&](int f) { return src + f * 320 + x0_; };
         if (!empezada_) {
             for (int f = arriba; f < arriba + k_; ++f)
-                for (int x = 0; x < n_; ++x) ++cuentas_[static_cast<size_t>(x) * g + denso_[pixeles(f)[x]]];
+                for (int x = 0; x < n_; ++x) {
+                    const size_t d = denso(pixeles(f)[x]);   // may widen the columns
+                    ++base_[static_cast<size_t>(x) * paso_ + d];
+                }
             empezada_ = true;
         } else {
             const uint8_t *entra = pixeles(arriba + k_ - 1), *sale = pixeles(arriba - 1);
-            for (int x = 0; x < n_; ++x) {
-                ++cuentas_[static_cast<size_t>(x) * g + denso_[entra[x]]];
-                --cuentas_[static_cast<size_t>(x) * g + denso_[sale[x]]];
+            for (int x = 0;;) {
+                x = paso_ == 64 ? cambia_fila<64>(base_, denso_, entra, sale, x, n_)
+                                : cambia_fila<256>(base_, denso_, entra, sale, x, n_);
+                if (x == n_) break;
+                denso(entra[x]);
             }
         }
+        grupos_ = std::max(1, (niveles_ + 15) / 16);
 #ifdef __SSE2__
         // Up to 64 levels the window's counts stay in registers.
         switch (grupos_) {
@@ -233,10 +234,32 @@ public:
     }
 
 private:
+    // Adds the row `entra` to the column counts at b and takes `sale` off,
+    // from column x on; stops at the first level not met before, and
+    // returns its column (n when there is none). Kept apart so that its
+    // few values stay in registers.
+    template <size_t paso>
+    __attribute__((noinline)) static int cambia_fila(uint8_t* b, const int16_t* denso, const uint8_t* entra,
+                                                     const uint8_t* sale, int x, int n) {
+        for (; x < n; ++x) {
+            const int d = denso[entra[x]];
+            if (d < 0) return x;
+            ++b[static_cast<size_t>(x) * paso + static_cast<size_t>(d)];
+            --b[static_cast<size_t>(x) * paso + static_cast<size_t>(denso[sale[x]])];
+        }
+        return n;
+    }
+
 #ifdef __SSE2__
     template <int G>
     void ventanas(const uint8_t* esquina, int ancho, uint8_t* dst) {
+        // Held in locals: stores through dst could otherwise alias them.
+        const uint8_t* const cuentas = base_;
+        const uint8_t* const nivel = nivel_;
+        constexpr size_t paso = 64;   // up to 64 levels
+        auto columna = [&](int x) { return cuentas + paso * static_cast<size_t>(x); };
         auto carga = [](const uint8_t* c, int q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 16 * q)); };
+        uint8_t fila[320];
         __m128i v[G];
 #pragma GCC unroll 16
         for (int q = 0; q < G; ++q) v[q] = _mm_setzero_si128();
@@ -244,6 +267,8 @@ private:
 #pragma GCC unroll 16
             for (int q = 0; q < G; ++q) v[q] = _mm_add_epi8(v[q], carga(columna(c), q));
         }
+        const bool puede_uno = niveles_ >= k_ * k_;
+        int empatados = 0;
         for (int j = 0; j < ancho; ++j) {
             if (j > 0) {
                 const uint8_t *entra = columna(j + k_ - 1), *sale = columna(j - 1);
@@ -262,44 +287,101 @@ private:
 #pragma GCC unroll 16
             for (int q = 0; q < G; ++q)
                 bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[q], b)))) << (16 * q);
-            if ((bits & (bits - 1)) == 0) dst[j] = nivel_[std::countr_zero(bits)];
-            else if ((_mm_cvtsi128_si32(m) & 0xFF) == 1) dst[j] = esquina[j];
-            else {
-                uint8_t niveles[64];
-                int n = 0;
-                for (uint64_t resto = bits; resto != 0; resto &= resto - 1) niveles[n++] = nivel_[std::countr_zero(resto)];
-                dst[j] = desempata(niveles, n, esquina + j);
-            }
+            // Ties are settled after the row, so that this loop does not
+            // branch on them.
+            // Every count 1 needs as many levels as window values. Some
+            // level reaches the highest count: bits is not 0.
+            const bool todos_uno = puede_uno && (_mm_cvtsi128_si32(m) & 0xFF) == 1;
+            fila[j] = todos_uno ? esquina[j] : nivel[__builtin_ctzll(bits)];
+            empates_[empatados] = {j, bits};
+            empatados += (bits & (bits - 1)) != 0 && !todos_uno ? 1 : 0;
+        }
+        std::memcpy(dst, fila, static_cast<size_t>(ancho));
+        for (int e = 0; e < empatados; ++e) {
+            uint8_t niveles[64];
+            int n = 0;
+            for (uint64_t resto = empates_[e].bits; resto != 0; resto &= resto - 1)
+                niveles[n++] = nivel_[std::countr_zero(resto)];
+            dst[empates_[e].j] = desempata(niveles, n, esquina + empates_[e].j);
         }
     }
+
+    // The pixels of a row whose highest count several levels share.
+    struct Empate {
+        int j;
+        uint64_t bits;
+    };
+    Empate empates_[321];
 
 #endif
 
-    // Of the levels `niveles`, the one whose last place in the window at
-    // `esquina` comes first: walking back from the window's end, the one
-    // still unmet once the others were met.
-    uint8_t desempata(const uint8_t* niveles, int n, const uint8_t* esquina) {
-        for (int i = 0; i < n; ++i) vistos_[niveles[i]] = 1;
-        int quedan = n;
-        for (int f = k_ - 1; f >= 0 && quedan > 1; --f) {
-            const uint8_t* r = esquina + f * 320;
-            for (int c = k_ - 1; c >= 0; --c)
-                if (vistos_[r[c]] == 1) {
-                    vistos_[r[c]] = 2;
-                    if (--quedan == 1) break;
-                }
+    // Of the levels `niveles` (all in the window), the one whose last place
+    // in the window at `esquina` comes first: walking back a row at a time,
+    // the one still unmet once the others were met. Rows are read 16 bytes
+    // at a time, so each row of the window must have 16 readable bytes
+    // from its first column.
+    uint8_t desempata(const uint8_t* niveles, int n, const uint8_t* esquina) const {
+        uint64_t quedan = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+        for (int f = k_ - 1; f >= 0; --f) {
+            const uint8_t* fila = esquina + f * 320;
+            uint64_t halladas = 0;
+            // Of those met in this row, the one whose last column comes
+            // first: a level's columns as bits, the highest bit deciding
+            // (no column holds two levels), so the least of these numbers.
+            unsigned primera = 1u << 16;
+            uint8_t ganador = 0;
+            for (uint64_t r = quedan; r != 0; r &= r - 1) {
+                const int i = std::countr_zero(r);
+                const unsigned m = columnas_de(fila, niveles[i]);
+                halladas |= static_cast<uint64_t>(m != 0) << i;
+                const bool antes = m != 0 && m < primera;
+                primera = antes ? m : primera;
+                ganador = antes ? niveles[i] : ganador;
+            }
+            const uint64_t faltan = quedan & ~halladas;
+            if (faltan == 0) return ganador;
+            if ((faltan & (faltan - 1)) == 0) return niveles[std::countr_zero(faltan)];
+            quedan = faltan;
         }
-        uint8_t ganador = 0;
-        for (int i = 0; i < n; ++i) {
-            if (vistos_[niveles[i]] == 1) ganador = niveles[i];
-            vistos_[niveles[i]] = 0;
-        }
-        return ganador;
+        return 0;
     }
 
+    // The columns among the first k_ of `fila` that hold v, as bits.
+    unsigned columnas_de(const uint8_t* fila, uint8_t v) const {
+#ifdef __SSE2__
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fila));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(r, _mm_set1_epi8(static_cast<char>(v))))) &
+               ((1u << k_) - 1);
+#else
+        unsigned m = 0;
+        for (int c = 0; c < k_; ++c) m |= static_cast<unsigned>(fila[c] == v) << c;
+        return m;
+#endif
+    }
 
 private:
-    const uint8_t* columna(int x) const { return cuentas_.data() + 16 * static_cast<size_t>(grupos_) * static_cast<size_t>(x); }
+    // A column's counts: a cache line while there are up to 64 levels,
+    // room for all of them past that.
+    const uint8_t* columna(int x) const { return base_ + paso_ * static_cast<size_t>(x); }
+    static uint8_t* alinea(uint8_t* p) { return p + (64 - reinterpret_cast<uintptr_t>(p) % 64) % 64; }
+    void ensancha() {
+        std::vector<uint8_t> anchas(256 * static_cast<size_t>(n_) + 64, 0);
+        uint8_t* b = alinea(anchas.data());
+        for (int x = 0; x < n_; ++x) std::memcpy(b + 256 * static_cast<size_t>(x), columna(x), paso_);
+        cuentas_.swap(anchas);
+        base_ = b;
+        paso_ = 256;
+    }
+
+    // The place of level v among the counts, given at its first sight.
+    size_t denso(uint8_t v) {
+        if (denso_[v] < 0) {
+            if (niveles_ == static_cast<int>(paso_)) ensancha();
+            nivel_[niveles_] = v;
+            denso_[v] = static_cast<int16_t>(niveles_++);
+        }
+        return static_cast<size_t>(denso_[v]);
+    }
 
     // v += entra - sale, a level at a time (no count leaves 0..255).
     void suma(uint8_t* v, const uint8_t* entra, const uint8_t* sale) const {
@@ -359,19 +441,14 @@ private:
         return desempata(niveles, n, esquina);
     }
 
-    int k_, x0_, n_, grupos_;
+    int k_, x0_, n_, grupos_ = 1, niveles_ = 0;
     std::vector<uint8_t> cuentas_, ventana_;
-    uint8_t vistos_[256] = {}, denso_[256] = {}, nivel_[256] = {};
+    uint8_t* base_;
+    size_t paso_ = 64;
+    int16_t denso_[256];
+    uint8_t nivel_[256] = {};
     bool empezada_ = false;
 };
-
-// The levels of the rectangle the windows of size k cover.
-void niveles_cubiertos(const imagenes& i, int k, bool hay[256]) {
-    const rectangulo r = rectangulo_trabajo(i);
-    std::fill(hay, hay + 256, false);
-    for (int y = std::max(r.y1 - k / 2, 0); y < std::min(r.y2 + k / 2, 200); ++y)
-        for (int x = std::max(r.x1 - k / 2, 0); x < std::min(r.x2 + k / 2, 320); ++x) hay[i.buffer[y * 320 + x]] = true;
-}
 
 // Every pixel of the working rectangle below 16.
 bool de_16_niveles(const imagenes& i) {
@@ -437,7 +514,9 @@ void filtro_moda(imagenes i1, imagenes* i2, int k) {
     const bool por_niveles = filtros_vectoriales && k >= 7 && k <= 15 && de_16_niveles(i1);
     // From 9 x 9 up, counting as the window moves beats going through it.
     const bool por_columnas = !por_niveles && k >= 9 && k <= 15;
-    const uint8_t* copia = !por_niveles && !por_columnas && vectores_para(k) ? copia_de(i1.buffer) : nullptr;
+    // The counting form reads whole 16-byte rows of the windows: the copy
+    // has room for them.
+    const uint8_t* copia = !por_niveles && (por_columnas || vectores_para(k)) ? copia_de(i1.buffer) : nullptr;
     int cuenta[256] = {};
     std::unique_ptr<Moda16> niveles;
     std::unique_ptr<ModaNiveles> columnas;
@@ -450,12 +529,8 @@ void filtro_moda(imagenes i1, imagenes* i2, int k) {
                      }
                      if (por_columnas) {
                          const int x0 = f.p % 320 - k / 2;
-                         if (!columnas) {
-                             bool hay[256];
-                             niveles_cubiertos(i1, k, hay);
-                             columnas = std::make_unique<ModaNiveles>(k, x0, f.ancho + k - 1, hay);
-                         }
-                         return columnas->fila(f.src, f.p / 320, f.ancho, f.dst);
+                         if (!columnas) columnas = std::make_unique<ModaNiveles>(k, x0, f.ancho + k - 1);
+                         return columnas->fila(copia, f.p / 320, f.ancho, f.dst);
                      }
                      if (copia != nullptr)
                          return por_vectores(f, copia, [&](const uint8_t* s, int a, uint8_t* o) {

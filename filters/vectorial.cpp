@@ -349,7 +349,9 @@ AVX2 inline __m256i media_de(__m256i bajo, __m256i alto, int num, const Divisor&
 
 // The 3 x 3 window: the place of each value in the order by distance
 // (equal ones in window order) from its comparisons with the others; the
-// first num are taken.
+// first num are taken. desp[4] is the centre, at distance 0: no value
+// after it is nearer. The sums are kept in 16-bit lanes of two pixels, the
+// pair's sum and the odd one's.
 AVX2 void vecinos9(const uint8_t* src, int ancho, const int* desp, int num, uint8_t* out) {
     const Divisor div = divisor(num > 1 ? num : 2);
     const __m256i cero = _mm256_setzero_si256(), limite = constante(num);
@@ -367,14 +369,25 @@ AVX2 void vecinos9(const uint8_t* src, int ancho, const int* desp, int num, uint
         for (int i = 1; i < 9; ++i)
 #pragma GCC unroll 9
             for (int a = 0; a < i; ++a) {
+                if (a == 4) continue;
                 const __m256i antes_lejos = _mm256_cmpgt_epi8(d[a], d[i]);
                 puesto[i] = _mm256_add_epi8(puesto[i], antes_lejos);
                 puesto[a] = _mm256_sub_epi8(puesto[a], antes_lejos);
             }
-        __m256i s_bajo = cero, s_alto = cero;
+        __m256i pares = cero, impares = cero;
 #pragma GCC unroll 9
-        for (int i = 0; i < 9; ++i) suma_tomados(_mm256_cmpgt_epi8(limite, puesto[i]), v[i], &s_bajo, &s_alto);
-        guarda(out + j, media_de(s_bajo, s_alto, num, div));
+        for (int i = 0; i < 9; ++i) {
+            const __m256i x = _mm256_and_si256(_mm256_cmpgt_epi8(limite, puesto[i]), v[i]);
+            pares = _mm256_add_epi16(pares, x);
+            impares = _mm256_add_epi16(impares, _mm256_srli_epi16(x, 8));
+        }
+        // The even pixel's sum, below 2^16, is the pair's less the odd one's.
+        __m256i par = _mm256_sub_epi16(pares, _mm256_slli_epi16(impares, 8));
+        if (num > 1) {
+            par = divide(par, div);
+            impares = divide(impares, div);
+        }
+        guarda(out + j, _mm256_or_si256(par, _mm256_slli_epi16(impares, 8)));
     }
 }
 
