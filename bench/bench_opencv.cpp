@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +39,7 @@
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "tests/support/arranque.h"
+#include "tests/support/ficheros.h"
 #include "ui/barra.h"
 
 namespace {
@@ -65,10 +65,10 @@ struct Banco {
     imagenes i1{}, i2{};
     cv::Mat fuente, destino;
     explicit Banco(bool c256) {
-        prueba::arranca(prueba::en_grises(c256 ? prueba::Modo::C256 : prueba::Modo::C16));
+        prueba::arranca(banco::en_grises(c256));
         a.assign(64000, 0);
         b.assign(64000, 0);
-        const auto tga = std::filesystem::path(__FILE__).parent_path() / ".." / "data" / "samples" / "paisaje.tga";
+        const auto tga = prueba::datos() / "samples" / "paisaje.tga";
         DACcolor paleta[256];
         leerTGA(tga.string().c_str(), a.data(), paleta);
         convertColores(a.data());

@@ -31,8 +31,9 @@ mkdir -p "$work/in" "$work/ours" "$work/magick1" "$work/magickN"
 # The pictures: the two samples as the converter writes them, in turn.
 "$root/build/picconv" --no-show "$root/data/samples/paisaje.tga" "$work/a.png"
 "$root/build/picconv" --no-show "$root/data/samples/carta.tga" "$work/b.png"
+pics=(a b)
 for ((i = 0; i < n; i++)); do
-    cp "$work/$([[ $((i % 2)) -eq 0 ]] && echo a || echo b).png" "$work/in/$(printf 'p%05d' "$i").png"
+    cp "$work/${pics[i % 2]}.png" "$work/in/$(printf 'p%05d' "$i").png"
 done
 
 # Wall time of a command, in seconds.

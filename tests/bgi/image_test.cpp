@@ -221,12 +221,14 @@ TEST_P(Image, BlockLayoutAndPixelsOutAndIn) {
 
 // A held drawing runs before anything reads or changes the screen, once;
 // holding another runs the first; a new screen forgets it.
+namespace {
 int veces = 0;
 void marca() {
     ++veces;
     putpixel(1, 1, 5);
 }
 void otra() { putpixel(2, 2, 6); }
+}  // namespace
 
 TEST_P(Image, AHeldDrawingRunsBeforeAnythingTouchesTheScreen) {
     struct Caso {

@@ -678,10 +678,7 @@ TEST(Scripts, EveryProgramFitsOrCropsAPictureOfAnotherSize) {
         auto r = e2e::run(kConv, {"--no-show", modo, "foto.tga", "f.vev"}, dir.ruta().string(), "");
         ASSERT_EQ(r.status, 0) << r.out;
         const std::string vev = e2e::read_file(dir.ruta("f.vev"));
-        const std::string orden =
-            prueba::magick() + " " + dir.ruta("foto.ppm") + " -colorspace RGB -filter Box -resize '320x200" +
-            (recorta ? "^" : "") +
-            "' -background black -gravity center -extent 320x200 -colorspace sRGB -depth 8 ppm:" + dir.ruta("ref.ppm");
+        const std::string orden = prueba::orden_marco(dir.ruta("foto.ppm"), dir.ruta("ref.ppm"), "Box", recorta);
         ASSERT_EQ(std::system(orden.c_str()), 0);
         const std::vector<uint8_t> ref = prueba::lee_ppm(dir.ruta("ref.ppm"), 320, 200);
         ASSERT_EQ(ref.size(), 3u * 64000);

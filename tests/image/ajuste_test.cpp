@@ -32,14 +32,10 @@ constexpr int kLejos = 24;
 // ImageMagick's frame for the same picture: -resize in linear light, area
 // (box) filter when reducing, Mitchell's when enlarging, centred on black.
 std::vector<uint8_t> referencia(const Carpeta& dir, int ancho, int alto, const std::vector<uint8_t>& rgb, Ajuste modo) {
-    const std::string convert = magick();
     escribe_ppm(dir.ruta("in.ppm"), ancho, alto, rgb);
     const Encaje e = encaje(static_cast<unsigned>(ancho), static_cast<unsigned>(alto), modo);
     const char* filtro = e.ancho < ancho ? "Box" : "Mitchell";
-    const std::string orden = convert + " " + dir.ruta("in.ppm") + " -colorspace RGB -filter " + filtro +
-                              " -resize '320x200" + (modo == Ajuste::Recortar ? "^" : "") +
-                              "' -background black -gravity center -extent 320x200 -colorspace sRGB -depth 8 ppm:" +
-                              dir.ruta("out.ppm");
+    const std::string orden = orden_marco(dir.ruta("in.ppm"), dir.ruta("out.ppm"), filtro, modo == Ajuste::Recortar);
     EXPECT_EQ(std::system(orden.c_str()), 0) << orden;
     return lee_ppm(dir.ruta("out.ppm"), 320, 200);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "tests/support/ficheros.h"
 #include "tests/support/maquina.h"
 
 // After dos.h, whose names the host's open flags would hide.
@@ -27,11 +28,6 @@ std::set<std::string> names(const fs::path& dir) {
     std::set<std::string> n;
     for (const auto& e : fs::directory_iterator(dir)) n.insert(e.path().filename().string());
     return n;
-}
-
-std::string read(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 // The tiny program, started in `dir` with TMPDIR `tmp`: it has a
@@ -129,7 +125,7 @@ TEST(Leftovers, ASignalRemovesTheNewFileAndTheScratchFolder) {
         kill(t.pid(), sig);
         EXPECT_EQ(t.ends(), 128 + sig);
         EXPECT_EQ(names(dir.ruta()), (std::set<std::string>{"out.vev", "tmp"})) << sig;
-        EXPECT_EQ(read(dir.ruta("out.vev")), "vieja");
+        EXPECT_EQ(prueba::lee_texto(dir.ruta("out.vev")), "vieja");
         EXPECT_TRUE(fs::is_empty(tmp)) << sig;
     }
 }
@@ -177,6 +173,6 @@ TEST(Leftovers, WhatAKilledRunLeavesTheNextOneRemovesAndNothingElse) {
     // The killed run's own are gone; everything else stays.
     for (const std::string& n : decoys) EXPECT_EQ(now.count(n), left.count(n) ? 0u : 1u) << n;
     for (const std::string& n : decoys_tmp) EXPECT_EQ(now_tmp.count(n), left_tmp.count(n) ? 0u : 1u) << n;
-    EXPECT_EQ(read(dir.ruta("out.vev")), "vieja");
+    EXPECT_EQ(prueba::lee_texto(dir.ruta("out.vev")), "vieja");
     close(cerrojo);
 }

@@ -61,6 +61,14 @@ inline std::string magick() {
     return "";
 }
 
+// ImageMagick's command for the 320 x 200 frame of the PPM `in`, written to
+// the PPM `out`: resized in linear light with `filtro` to fit, or to cover
+// when `recorta`, centred on black.
+inline std::string orden_marco(const std::string& in, const std::string& out, const char* filtro, bool recorta) {
+    return magick() + " " + in + " -colorspace RGB -filter " + filtro + " -resize '320x200" + (recorta ? "^" : "") +
+           "' -background black -gravity center -extent 320x200 -colorspace sRGB -depth 8 ppm:" + out;
+}
+
 // [SECTION] pictures of any size, 8-bit red, green, blue a pixel
 
 // Like a photograph: smooth shading, a sharp-edged disc and bar, fine

@@ -154,11 +154,7 @@ TEST_P(Aplica, EveryOperationGivesTheBytesOfItsMenuPath) {
         if (auto s = std::find(orden.begin(), orden.end(), "--seleccion"); s != orden.end()) {
             std::array<int, 4> r{};
             ASSERT_EQ(std::sscanf(s[1].c_str(), "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]), 4);
-            selecciona = [this, r] {
-                imagenes* i = sup();
-                i->x11 = static_cast<int16_t>(i->x1 + r[0]), i->y11 = static_cast<int16_t>(i->y1 + r[1]);
-                i->x22 = static_cast<int16_t>(i->x1 + r[2]), i->y22 = static_cast<int16_t>(i->y1 + r[3]);
-            };
+            selecciona = [this, r] { prueba::selecciona(sup(), r[0], r[1], r[2], r[3]); };
         }
         // The menus, the noise seeded as apply seeds it.
         semilla_ruido = 7;

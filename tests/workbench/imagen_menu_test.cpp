@@ -1,4 +1,3 @@
-#include "screen/disco.h"
 #include "workbench/imagen_menu.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +10,23 @@
 
 #include "image/leerform.h"
 #include "levels/histogr.h"
+#include "screen/disco.h"
 #include "mesa_pc.h"
 
 using namespace mesa_test;
 
 namespace {
 
-class ImagenMenu : public MesaPorModo {};
+class ImagenMenu : public MesaPorModo {
+protected:
+    // A click of `boton` at (x, y) handed to the menu of slot `en`.
+    static void clic(imagenes* en, imagenes* otra, int x, int y, int boton = 1) {
+        raton_boton = static_cast<int16_t>(boton);
+        raton_posx = static_cast<int16_t>(x);
+        raton_posy = static_cast<int16_t>(y);
+        imagen_menu(en, otra);
+    }
+};
 
 // What one click opens, by where it falls and what the slot holds: the
 // box of the screen that the open menu covers (none: nothing opened).
@@ -41,10 +50,7 @@ TEST_P(ImagenMenu, TheClickDecidesWhatOpens) {
         arranca("snap abierto.png\npress right\n");
         if (c.activa) con_imagen(sup());
         const pc::Frame antes = pantalla();
-        raton_boton = static_cast<int16_t>(c.boton);
-        raton_posx = static_cast<int16_t>(c.x);
-        raton_posy = static_cast<int16_t>(c.y);
-        imagen_menu(sup(), inf());
+        clic(sup(), inf(), c.x, c.y, c.boton);
         const bool abrio = std::filesystem::exists("abierto.png");
         EXPECT_EQ(abrio, c.abierto.x2 >= 0) << c.x << "," << c.y;
         if (abrio) {
@@ -62,10 +68,7 @@ TEST_P(ImagenMenu, ATgaLoadedIntoTheLowerSlot) {
     std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta("CARTA.TGA"));
     con_imagen(sup());
     const pc::Frame antes = pantalla();
-    raton_boton = 1;
-    raton_posx = 100;
-    raton_posy = 300;
-    imagen_menu(inf(), sup());
+    clic(inf(), sup(), 100, 300);
 
     std::vector<uint8_t> esperado(64000);
     DACcolor paleta[256];
@@ -100,10 +103,7 @@ TEST_P(ImagenMenu, APngLoadedThroughTheLastKindOfFile) {
     arranca(elige({"Leer de Fichero", "Leer *.PNG", "CARTA.PNG"}) + "press left\n");
     std::filesystem::copy_file(datos() / "samples" / "carta.tga", carpeta_.ruta("CARTA.TGA"));
     std::filesystem::copy_file(datos() / "samples" / "carta.png", carpeta_.ruta("CARTA.PNG"));
-    raton_boton = 1;
-    raton_posx = 100;
-    raton_posy = 100;
-    imagen_menu(sup(), inf());
+    clic(sup(), inf(), 100, 100);
     std::vector<uint8_t> esperado(64000);
     DACcolor paleta[256];
     ASSERT_EQ(leerPNG("CARTA.PNG", esperado.data(), paleta), Lectura::Leida);
@@ -122,10 +122,7 @@ TEST_P(ImagenMenu, GivingUpTheLoadRedrawsOnlyTheHistogram) {
     const std::vector<uint8_t> imagen = pixeles(sup());
     setfillstyle(SOLID_FILL, NEGRO);
     bar(350, 30, 579, 220);   // the chart scribbled over
-    raton_boton = 1;
-    raton_posx = 100;
-    raton_posy = 100;
-    imagen_menu(sup(), inf());
+    clic(sup(), inf(), 100, 100);
     EXPECT_EQ(cambios(antes, pantalla()), Caja{});
     EXPECT_EQ(pixeles(sup()), imagen);
     EXPECT_STREQ(sup()->file, registro.file);
@@ -149,10 +146,7 @@ TEST_P(ImagenMenu, AFileTheReaderRefusesLeavesTheSlotAndSaysWhy) {
         const pc::Frame antes = pantalla();
         const imagenes registro = *sup();
         const std::vector<uint8_t> imagen = pixeles(sup());
-        raton_boton = 1;
-        raton_posx = 100;
-        raton_posy = 100;
-        imagen_menu(sup(), inf());
+        clic(sup(), inf(), 100, 100);
         EXPECT_EQ(pixeles(sup()), imagen) << c.fichero;
         EXPECT_STREQ(sup()->file, registro.file) << c.fichero;
         EXPECT_EQ(sup()->tipo, registro.tipo) << c.fichero;
@@ -181,10 +175,7 @@ TEST_P(ImagenMenu, ALoadWithThePaletteOfPicturesRedrawsWhatTheBackgroundCovered)
         con_imagen(sup());
         con_imagen(inf(), 5, "OTRA.VEV");
         activa_paleta_imagen = 1;
-        raton_boton = 1;
-        raton_posx = 100;
-        raton_posy = 100;
-        imagen_menu(sup(), inf());
+        clic(sup(), inf(), 100, 100);
         ASSERT_EQ(sup()->activa, 1);
         // Drawn again by hand, each slot must look as the menu left it.
         for (imagenes* i : {sup(), inf()}) {
@@ -210,10 +201,7 @@ TEST_P(ImagenMenu, EachPaletteAndTheFlagForLoads) {
         con_imagen(sup());
         con_imagen(inf(), 3);
         activa_paleta_imagen = static_cast<int8_t>(1 - c.flag);
-        raton_boton = 1;
-        raton_posx = 100;
-        raton_posy = 100;
-        imagen_menu(sup(), inf());
+        clic(sup(), inf(), 100, 100);
         EXPECT_EQ(TIPOPALETA, c.tipo) << c.opcion;
         EXPECT_EQ(activa_paleta_imagen, c.flag) << c.opcion;
         DACcolor dac[256];
@@ -235,10 +223,7 @@ TEST_P(ImagenMenu, CancellingTheSubmenusChangesNothing) {
         con_imagen(inf(), 5, "OTRA.VEV");
         const pc::Frame antes = pantalla();
         const std::vector<uint8_t> a = pixeles(sup()), b = pixeles(inf());
-        raton_boton = 1;
-        raton_posx = 100;
-        raton_posy = 100;
-        imagen_menu(sup(), inf());
+        clic(sup(), inf(), 100, 100);
         EXPECT_EQ(pantalla().pixels, antes.pixels) << op;
         EXPECT_EQ(pixeles(sup()), a);
         EXPECT_EQ(pixeles(inf()), b);
