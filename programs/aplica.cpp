@@ -125,6 +125,15 @@ Corre giro(void (*g)(imagenes*, imagenes*)) {
     };
 }
 
+// The histogram's normalisation by one of its three approximations.
+Corre normal(int metodo) {
+    return [metodo](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
+        normaliza_a(metodo, i1, i2, real(a, 0), real(a, 1));
+        copia_nombre(i1, i2);
+        return i2;
+    };
+}
+
 // A level table filled, then applied as the histogram menu applies it.
 Corre niveles(void (*llena)()) {
     return [llena](imagenes* i1, imagenes* i2, const Aplicacion&) -> const imagenes* {
@@ -288,26 +297,11 @@ const std::vector<Operacion>& tabla_operaciones() {
              return i2;
          }},
         {"normalizar-barras", "Histograma > Normalizar > Aprox. Barras", LN_("levels toward a Gaussian of the mean and deviation"),
-         {kMedia, kDesviacion}, 0,
-         [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
-             normaliza_a(1, i1, i2, real(a, 0), real(a, 1));
-             copia_nombre(i1, i2);
-             return i2;
-         }},
+         {kMedia, kDesviacion}, 0, normal(1)},
         {"normalizar-trapecios", "Histograma > Normalizar > Aprox. 2 Trapecios", LN_("the same, two trapezoids a level"),
-         {kMedia, kDesviacion}, 0,
-         [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
-             normaliza_a(2, i1, i2, real(a, 0), real(a, 1));
-             copia_nombre(i1, i2);
-             return i2;
-         }},
+         {kMedia, kDesviacion}, 0, normal(2)},
         {"normalizar-parabolica", "Histograma > Normalizar > Aprox. Parabólica", LN_("the same, a parabola a level"),
-         {kMedia, kDesviacion}, 0,
-         [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
-             normaliza_a(3, i1, i2, real(a, 0), real(a, 1));
-             copia_nombre(i1, i2);
-             return i2;
-         }},
+         {kMedia, kDesviacion}, 0, normal(3)},
         {"ajuste-lineal", "Histograma > Ajuste Lineal", LN_("gain and offset to the mean and deviation"),
          {kMedia, {"desviación", Tipo::real, 0, 1e6}}, 0,
          [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
