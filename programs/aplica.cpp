@@ -284,12 +284,9 @@ const std::vector<Operacion>& tabla_operaciones() {
         {"rotar-90", "Transformar > Rotaciones > Rotar 90", LN_("a quarter turn"), {}, 0, giro(rota_90)},
         {"rotar-180", "Transformar > Rotaciones > Rotar 180", LN_("a half turn"), {}, 0, giro(rota_180)},
         {"rotar-270", "Transformar > Rotaciones > Rotar 270", LN_("three quarter turns"), {}, 0, giro(rota_270)},
-        {"identidad", "Histograma > Niveles de gris > 1", LN_("the selection's levels as they are"), {}, 0, niveles([] {
-             for (int v = 0; v < COLORES; ++v) tabla[v] = static_cast<int8_t>(v);
-         })},
-        {"negativo", "Histograma > Niveles de gris > 2", LN_("the levels turned round"), {}, 0, niveles([] {
-             for (int v = 0; v < COLORES; ++v) tabla[v] = static_cast<int8_t>(COLORES - 1 - v);
-         })},
+        {"identidad", "Histograma > Niveles de gris > 1", LN_("the selection's levels as they are"), {}, 0,
+         niveles(tabla_identidad)},
+        {"negativo", "Histograma > Niveles de gris > 2", LN_("the levels turned round"), {}, 0, niveles(tabla_negativa)},
         {"ecualizar", "Histograma > Ecualizar", LN_("the histogram equalised"), {}, 0,
          [](imagenes* i1, imagenes* i2, const Aplicacion&) -> const imagenes* {
              ecualizar1(i1, i2);
