@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "filters/filtrop.h"
 #include "filters/filtros.h"
@@ -625,12 +626,11 @@ const imagenes* aplica(const Operacion& op, const Aplicacion& a, imagenes* i1, i
     pon_rectangulo(i2, a.destino);
     // The filters that hold their window in the far heap, as the menus
     // refuse a size it cannot hold.
-    const Rango* filtro = nullptr;
-    static const Rango kMediana = Rango::mediana, kModa = Rango::moda, kVecinos = Rango::k_vecinos;
-    if (nombre == "mediana") filtro = &kMediana;
-    if (nombre == "moda") filtro = &kModa;
-    if (nombre == "k-vecinos") filtro = &kVecinos;
-    if (filtro != nullptr && !cabe_en_memoria(mayor_reserva(*filtro, *i1, entero(a, 0)))) {
+    std::optional<Rango> filtro;
+    if (nombre == "mediana") filtro = Rango::mediana;
+    if (nombre == "moda") filtro = Rango::moda;
+    if (nombre == "k-vecinos") filtro = Rango::k_vecinos;
+    if (filtro && !cabe_en_memoria(mayor_reserva(*filtro, *i1, entero(a, 0)))) {
         *por_que = texto(L_("%s: no memory for that size"), nombre.c_str());
         return nullptr;
     }
