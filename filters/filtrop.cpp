@@ -251,6 +251,14 @@ private:
     }
 
 #ifdef __SSE2__
+    // The highest of the sixteen bytes, in the first.
+    static __m128i mayor_byte(__m128i m) {
+        m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+        m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+        m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+        return _mm_max_epu8(m, _mm_srli_si128(m, 1));
+    }
+
     template <int G>
     void ventanas(const uint8_t* esquina, int ancho, uint8_t* dst) {
         // Held in locals: stores through dst could otherwise alias them.
@@ -278,10 +286,7 @@ private:
             __m128i m = v[0];
 #pragma GCC unroll 16
             for (int q = 1; q < G; ++q) m = _mm_max_epu8(m, v[q]);
-            m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
-            m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
-            m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
-            m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+            m = mayor_byte(m);
             const __m128i b = _mm_shuffle_epi32(_mm_unpacklo_epi16(_mm_unpacklo_epi8(m, m), _mm_unpacklo_epi8(m, m)), 0);
             uint64_t bits = 0;
 #pragma GCC unroll 16
@@ -402,10 +407,7 @@ private:
 #ifdef __SSE2__
         __m128i m = _mm_setzero_si128();
         for (int q = 0; q < grupos_; ++q) m = _mm_max_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 16 * q)));
-        m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
-        m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
-        m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
-        m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+        m = mayor_byte(m);
         const uint8_t mayor = static_cast<uint8_t>(_mm_cvtsi128_si32(m));
         const __m128i b = _mm_set1_epi8(static_cast<char>(mayor));
         for (int q = 0; q < grupos_; ++q)

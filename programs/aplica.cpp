@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "filters/filtrop.h"
 #include "filters/filtros.h"
@@ -121,6 +122,15 @@ Corre giro(void (*g)(imagenes*, imagenes*)) {
         g(i1, i2);
         copia_nombre(i1, i2);
         muestra_si_activa(i2);
+        return i2;
+    };
+}
+
+// The histogram's normalisation by one of its three approximations.
+Corre normal(int metodo) {
+    return [metodo](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
+        normaliza_a(metodo, i1, i2, real(a, 0), real(a, 1));
+        copia_nombre(i1, i2);
         return i2;
     };
 }
@@ -275,12 +285,9 @@ const std::vector<Operacion>& tabla_operaciones() {
         {"rotar-90", "Transformar > Rotaciones > Rotar 90", LN_("a quarter turn"), {}, 0, giro(rota_90)},
         {"rotar-180", "Transformar > Rotaciones > Rotar 180", LN_("a half turn"), {}, 0, giro(rota_180)},
         {"rotar-270", "Transformar > Rotaciones > Rotar 270", LN_("three quarter turns"), {}, 0, giro(rota_270)},
-        {"identidad", "Histograma > Niveles de gris > 1", LN_("the selection's levels as they are"), {}, 0, niveles([] {
-             for (int v = 0; v < COLORES; ++v) tabla[v] = static_cast<int8_t>(v);
-         })},
-        {"negativo", "Histograma > Niveles de gris > 2", LN_("the levels turned round"), {}, 0, niveles([] {
-             for (int v = 0; v < COLORES; ++v) tabla[v] = static_cast<int8_t>(COLORES - 1 - v);
-         })},
+        {"identidad", "Histograma > Niveles de gris > 1", LN_("the selection's levels as they are"), {}, 0,
+         niveles(tabla_identidad)},
+        {"negativo", "Histograma > Niveles de gris > 2", LN_("the levels turned round"), {}, 0, niveles(tabla_negativa)},
         {"ecualizar", "Histograma > Ecualizar", LN_("the histogram equalised"), {}, 0,
          [](imagenes* i1, imagenes* i2, const Aplicacion&) -> const imagenes* {
              ecualizar1(i1, i2);
@@ -288,26 +295,11 @@ const std::vector<Operacion>& tabla_operaciones() {
              return i2;
          }},
         {"normalizar-barras", "Histograma > Normalizar > Aprox. Barras", LN_("levels toward a Gaussian of the mean and deviation"),
-         {kMedia, kDesviacion}, 0,
-         [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
-             normaliza_a(1, i1, i2, real(a, 0), real(a, 1));
-             copia_nombre(i1, i2);
-             return i2;
-         }},
+         {kMedia, kDesviacion}, 0, normal(1)},
         {"normalizar-trapecios", "Histograma > Normalizar > Aprox. 2 Trapecios", LN_("the same, two trapezoids a level"),
-         {kMedia, kDesviacion}, 0,
-         [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
-             normaliza_a(2, i1, i2, real(a, 0), real(a, 1));
-             copia_nombre(i1, i2);
-             return i2;
-         }},
+         {kMedia, kDesviacion}, 0, normal(2)},
         {"normalizar-parabolica", "Histograma > Normalizar > Aprox. Parabólica", LN_("the same, a parabola a level"),
-         {kMedia, kDesviacion}, 0,
-         [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
-             normaliza_a(3, i1, i2, real(a, 0), real(a, 1));
-             copia_nombre(i1, i2);
-             return i2;
-         }},
+         {kMedia, kDesviacion}, 0, normal(3)},
         {"ajuste-lineal", "Histograma > Ajuste Lineal", LN_("gain and offset to the mean and deviation"),
          {kMedia, {"desviación", Tipo::real, 0, 1e6}}, 0,
          [](imagenes* i1, imagenes* i2, const Aplicacion& a) -> const imagenes* {
@@ -634,12 +626,11 @@ const imagenes* aplica(const Operacion& op, const Aplicacion& a, imagenes* i1, i
     pon_rectangulo(i2, a.destino);
     // The filters that hold their window in the far heap, as the menus
     // refuse a size it cannot hold.
-    const Rango* filtro = nullptr;
-    static const Rango kMediana = Rango::mediana, kModa = Rango::moda, kVecinos = Rango::k_vecinos;
-    if (nombre == "mediana") filtro = &kMediana;
-    if (nombre == "moda") filtro = &kModa;
-    if (nombre == "k-vecinos") filtro = &kVecinos;
-    if (filtro != nullptr && !cabe_en_memoria(mayor_reserva(*filtro, *i1, entero(a, 0)))) {
+    std::optional<Rango> filtro;
+    if (nombre == "mediana") filtro = Rango::mediana;
+    if (nombre == "moda") filtro = Rango::moda;
+    if (nombre == "k-vecinos") filtro = Rango::k_vecinos;
+    if (filtro && !cabe_en_memoria(mayor_reserva(*filtro, *i1, entero(a, 0)))) {
         *por_que = texto(L_("%s: no memory for that size"), nombre.c_str());
         return nullptr;
     }

@@ -103,18 +103,22 @@ void aplica_tabla(imagenes* i1, imagenes* i2) {
     muestra_con_histograma(i2);
 }
 
+void tabla_identidad() {
+    for (int v = 0; v < COLORES; ++v) tabla[v] = static_cast<int8_t>(v);
+}
+
+void tabla_negativa() {
+    for (int v = 0; v < COLORES; ++v) tabla[v] = static_cast<int8_t>(COLORES - 1 - v);
+}
+
 void niveles_de_gris(imagenes* i1, imagenes* i2) {
     GRaton::OcultaCursor();
     const int curva = elige_grafica();
     // The parametric dialogs open at the destination picture's right edge.
     const int x = i2->x1 + 320, y = i2->y1;
     switch (curva) {
-        case 1:
-            for (int v = 0; v < COLORES; ++v) tabla[v] = static_cast<int8_t>(v);
-            break;
-        case 2:
-            for (int v = 0; v < COLORES; ++v) tabla[v] = static_cast<int8_t>(COLORES - 1 - v);
-            break;
+        case 1: tabla_identidad(); break;
+        case 2: tabla_negativa(); break;
         case 3: leeparam3(x, y, i1, i2); break;
         case 4: leeparam4(x, y, i1, i2); break;
         case 5: leeparam5(x, y, i1, i2); break;
