@@ -235,9 +235,6 @@ struct Decodificada {
     uint8_t pixeles[kTamImagen];
     DACcolor paleta[256];
     unsigned primero = 0, entradas = 0;
-    // A short colour-mapped TGA holds only its first `validos` pixels in
-    // file order; the rest of the buffer keeps its content.
-    unsigned validos = kTamImagen;
     bool de_abajo = false, de_derecha = false;
     // The picture's own size, and what to do when it is not 320 x 200.
     unsigned ancho = 320, alto = 200;
@@ -251,10 +248,6 @@ struct Decodificada {
     bool otra_medida() const { return ancho != 320 || alto != 200; }
     size_t pixeles_total() const { return static_cast<size_t>(ancho) * alto; }
     uint8_t* indices() { return otra_medida() ? otros.data() : pixeles; }
-    size_t destino(size_t i) const {
-        const size_t fila = i / ancho, col = i % ancho;
-        return (de_abajo ? alto - 1 - fila : fila) * ancho + (de_derecha ? ancho - 1 - col : col);
-    }
     void pon_entrada(unsigned e, uint8_t r, uint8_t g, uint8_t b);
 };
 
@@ -282,7 +275,6 @@ Lectura decodifica_una_vez(Decodifica decodifica, std::vector<uint8_t>& datos, c
     m.decodifica = nullptr;
     Decodificada& z = m.d;
     z.primero = z.entradas = 0;
-    z.validos = kTamImagen;
     z.de_abajo = z.de_derecha = false;
     z.ancho = 320;
     z.alto = 200;
@@ -382,7 +374,6 @@ Lectura acaba(Decodificada& d, const std::vector<uint8_t>* rgb = nullptr) {
     d.ancho = 320;
     d.alto = 200;
     d.de_abajo = d.de_derecha = false;
-    d.validos = kTamImagen;
     if (x1 == 0 && y1 == 0 && x2 == 320 && y2 == 200) {
         reduce_color(marco, d);
         return Lectura::Leida;
