@@ -235,7 +235,6 @@ struct Decodificada {
     uint8_t pixeles[kTamImagen];
     DACcolor paleta[256];
     unsigned primero = 0, entradas = 0;
-    bool de_abajo = false, de_derecha = false;
     // The picture's own size, and what to do when it is not 320 x 200.
     unsigned ancho = 320, alto = 200;
     Ajuste ajuste = Ajuste::Ninguno;
@@ -275,7 +274,6 @@ Lectura decodifica_una_vez(Decodifica decodifica, std::vector<uint8_t>& datos, c
     m.decodifica = nullptr;
     Decodificada& z = m.d;
     z.primero = z.entradas = 0;
-    z.de_abajo = z.de_derecha = false;
     z.ancho = 320;
     z.alto = 200;
     z.ajuste = ajuste;
@@ -373,7 +371,6 @@ Lectura acaba(Decodificada& d, const std::vector<uint8_t>* rgb = nullptr) {
     const int x2 = std::min(e.x + e.ancho, 320), y2 = std::min(e.y + e.alto, 200);
     d.ancho = 320;
     d.alto = 200;
-    d.de_abajo = d.de_derecha = false;
     if (x1 == 0 && y1 == 0 && x2 == 320 && y2 == 200) {
         reduce_color(marco, d);
         return Lectura::Leida;
@@ -524,11 +521,11 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
 
     // Into picture order: bit 5 of the descriptor clear (the default) means
     // the bottom row comes first, bit 4 set that rows run right to left.
-    d.de_abajo = (h.descriptor & 0x20) == 0;
-    d.de_derecha = (h.descriptor & 0x10) != 0;
+    const bool de_abajo = (h.descriptor & 0x20) == 0;
+    const bool de_derecha = (h.descriptor & 0x10) != 0;
     std::vector<uint8_t>& rgb = trabajo[1];
     if (clase == 2) rgb.resize(total * 3);
-    en_orden(crudos, bpp, clase == 2 ? bits : 0, d.ancho, d.alto, d.de_abajo, d.de_derecha, d.indices(), rgb.data());
+    en_orden(crudos, bpp, clase == 2 ? bits : 0, d.ancho, d.alto, de_abajo, de_derecha, d.indices(), rgb.data());
     if (clase == 3) paleta_gris(d);
     return acaba(d, clase == 2 ? &rgb : nullptr);
 }
