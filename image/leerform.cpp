@@ -788,16 +788,20 @@ Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
     return hecha;
 }
 
-#ifdef __EMSCRIPTEN__
-bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uint8_t>* salida) {
-    uint8_t pal[768];
-    // 6-bit DAC values to 8 bits, the top bits repeated below.
+// 6-bit DAC values to 8 bits, the top bits repeated below.
+void paleta_8_bits(const DACcolor* paleta, uint8_t pal[768]) {
+    auto ocho = [](uint8_t v) { return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); };
     for (int e = 0; e < 256; ++e) {
-        auto ocho = [](uint8_t v) { return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); };
         pal[3 * e] = ocho(paleta[e].R);
         pal[3 * e + 1] = ocho(paleta[e].G);
         pal[3 * e + 2] = ocho(paleta[e].B);
     }
+}
+
+#ifdef __EMSCRIPTEN__
+bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uint8_t>* salida) {
+    uint8_t pal[768];
+    paleta_8_bits(paleta, pal);
     return pc::encode_png_indexed(buffer, 320, 200, pal, salida);
 }
 #else
@@ -819,12 +823,10 @@ bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uin
     png_set_write_fn(png, salida, escribe_memoria, sin_vaciar);
     png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    uint8_t ocho[768];
+    paleta_8_bits(paleta, ocho);
     png_color pal[256];
-    // 6-bit DAC values to 8 bits, the top bits repeated below.
-    for (int e = 0; e < 256; ++e) {
-        auto ocho = [](uint8_t v) { return static_cast<png_byte>(((v & 63) << 2) | ((v & 63) >> 4)); };
-        pal[e] = png_color{ocho(paleta[e].R), ocho(paleta[e].G), ocho(paleta[e].B)};
-    }
+    for (int e = 0; e < 256; ++e) pal[e] = png_color{ocho[3 * e], ocho[3 * e + 1], ocho[3 * e + 2]};
     png_set_PLTE(png, info, pal, 256);
     png_write_info(png, info);
     for (unsigned y = 0; y < 200; ++y) png_write_row(png, buffer + y * 320);
