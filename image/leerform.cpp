@@ -366,9 +366,7 @@ Lectura acaba(Decodificada& d, const std::vector<uint8_t>* rgb = nullptr) {
     // A large picture's pixels are not kept for the rest of the run.
     std::vector<uint8_t>().swap(d.otros);
     if (!ajustada) return Lectura::Grande;
-    const Encaje e = encaje(d.ancho, d.alto, d.ajuste);
-    const int x1 = std::max(e.x, 0), y1 = std::max(e.y, 0);
-    const int x2 = std::min(e.x + e.ancho, 320), y2 = std::min(e.y + e.alto, 200);
+    const auto [x1, y1, x2, y2] = cubierto(encaje(d.ancho, d.alto, d.ajuste));
     d.ancho = 320;
     d.alto = 200;
     if (x1 == 0 && y1 == 0 && x2 == 320 && y2 == 200) {
