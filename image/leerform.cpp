@@ -951,14 +951,18 @@ int8_t es_TGA(const char* name, char* comment) {
 
 namespace {
 
+// Reads the file whole and decodes it (once for the same bytes).
+Lectura lee_y_decodifica(Decodifica decodifica, const char* nombre, Ajuste ajuste, const Decodificada** d) {
+    std::vector<uint8_t> datos;
+    const Lectura r = lee_entero(nombre, datos);
+    return r != Lectura::Leida ? r : decodifica_una_vez(decodifica, datos, d, ajuste);
+}
+
 // Reads, decodes and, when the whole picture is good, stores it.
 Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
     RelojGuard guard;
-    std::vector<uint8_t> datos;
-    Lectura r = lee_entero(nombre, datos);
-    if (r != Lectura::Leida) return r;
     const Decodificada* d = nullptr;
-    r = decodifica_una_vez(decodifica, datos, &d, ajuste);
+    const Lectura r = lee_y_decodifica(decodifica, nombre, ajuste, &d);
     if (r == Lectura::Leida && paleta != nullptr) guarda(*d, buffer, paleta);
     return r;
 }
@@ -984,11 +988,8 @@ Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
 Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
     RelojGuard guard;
     if (paleta == nullptr) return Lectura::NoReconocida;
-    std::vector<uint8_t> datos;
-    Lectura r = lee_entero(nombre, datos);
-    if (r != Lectura::Leida) return r;
     const Decodificada* d = nullptr;
-    r = decodifica_una_vez(decodifica_LBM, datos, &d, ajuste);
+    const Lectura r = lee_y_decodifica(decodifica_LBM, nombre, ajuste, &d);
     if (r != Lectura::Leida) return r;
 
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
@@ -1044,10 +1045,8 @@ Lectura prueba_lectura(const char* nombre, int tipo) {
     RelojGuard guard;
     if (tipo == 0) return Fichero(nombre).abierto() ? Lectura::Leida : Lectura::NoExiste;
     if (tipo < 1 || tipo > 3) return Lectura::NoReconocida;
-    std::vector<uint8_t> datos;
-    const Lectura r = lee_entero(nombre, datos);
     const Decodificada* d = nullptr;
-    return r != Lectura::Leida ? r : decodifica_una_vez(decodificadores[tipo - 1], datos, &d);
+    return lee_y_decodifica(decodificadores[tipo - 1], nombre, Ajuste::Ninguno, &d);
 }
 
 }  // namespace
