@@ -26,14 +26,17 @@ Encaje encaje(unsigned ancho, unsigned alto, Ajuste modo) {
     return e;
 }
 
+Cubierto cubierto(const Encaje& e) {
+    return Cubierto{std::max(e.x, 0), std::max(e.y, 0), std::min(e.x + e.ancho, 320), std::min(e.y + e.alto, 200)};
+}
+
 bool ajusta(const uint8_t* rgb, unsigned ancho, unsigned alto, Ajuste modo, uint8_t* destino) {
     std::memset(destino, 0, 320 * 200 * 3);
     if (rgb == nullptr || ancho == 0 || alto == 0) return true;
     const Encaje e = encaje(ancho, alto, modo);
     // The part of the scaled picture that shows, in the frame and in the
     // picture's own coordinates (0..1).
-    const int x1 = std::max(e.x, 0), y1 = std::max(e.y, 0);
-    const int x2 = std::min(e.x + e.ancho, 320), y2 = std::min(e.y + e.alto, 200);
+    const auto [x1, y1, x2, y2] = cubierto(e);
     const float s0 = static_cast<float>(static_cast<long double>(x1 - e.x) / e.ancho);
     const float t0 = static_cast<float>(static_cast<long double>(y1 - e.y) / e.alto);
     const float s1 = static_cast<float>(static_cast<long double>(x2 - e.x) / e.ancho);

@@ -19,6 +19,11 @@ struct Encaje {
 // Sizes rounded to the nearest pixel (at least one), centred with the odd
 // pixel to the right and below, as other tools place them.
 Encaje encaje(unsigned ancho, unsigned alto, Ajuste modo);
+// The part of the frame it covers: columns x1..x2-1, rows y1..y2-1.
+struct Cubierto {
+    int x1, y1, x2, y2;
+};
+Cubierto cubierto(const Encaje& e);
 
 // Scales `rgb` (8-bit red, green, blue, ancho x alto) into the 320 x 200
 // `destino` (same layout), black where the picture does not reach: area

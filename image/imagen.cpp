@@ -119,17 +119,19 @@ void imagen_pon(imagenes i1, int mostrar) {
     imagen_lee(i1, imagen_ruta(i1));
 }
 
+Lectura lee_segun_tipo(int tipo, const char* fichero, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
+    switch (tipo) {
+        case 0: return leerVEV(fichero, buffer);
+        case 1: return leerTGA(fichero, buffer, paleta, ajuste);
+        case 2: return leerLBM(fichero, buffer, paleta, ajuste);
+        case 3: return leerPNG(fichero, buffer, paleta, ajuste);
+        default: return Lectura::NoReconocida;
+    }
+}
+
 Lectura imagen_lee(imagenes i1, const char* fichero, Ajuste ajuste) {
     Lectura r = Lectura::NoReconocida;
-    if (i1.buffer != nullptr) {
-        switch (i1.tipo) {
-            case 0: r = leerVEV(fichero, i1.buffer); break;
-            case 1: r = leerTGA(fichero, i1.buffer, paletaimagen, ajuste); break;
-            case 2: r = leerLBM(fichero, i1.buffer, paletaimagen, ajuste); break;
-            case 3: r = leerPNG(fichero, i1.buffer, paletaimagen, ajuste); break;
-            default: break;
-        }
-    }
+    if (i1.buffer != nullptr) r = lee_segun_tipo(i1.tipo, fichero, i1.buffer, paletaimagen, ajuste);
     if (activa_paleta_imagen) {
         fadeout(paletaactiva, 5);
         ColorImage();

@@ -57,6 +57,9 @@ void imagen_pon(imagenes i1, int mostrar);
 // the record holds included) and says whether its reader took it; a
 // picture of another size is fitted as `ajuste` says (a VEV never is).
 Lectura imagen_lee(imagenes i1, const char* fichero, Ajuste ajuste = Ajuste::Ninguno);
+// The reader of `tipo` (0 VEV, 1 TGA, 2 LBM, 3 PNG) alone, into `buffer`
+// and `paleta`; NoReconocida for any other kind.
+Lectura lee_segun_tipo(int tipo, const char* fichero, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste);
 // A picture just read reduced to the active palette (convertColores),
 // unless it is a VEV picture, or a PNG in the colours this mode shows its
 // pictures in (as the programs write them): its values then stand as they

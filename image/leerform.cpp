@@ -235,10 +235,6 @@ struct Decodificada {
     uint8_t pixeles[kTamImagen];
     DACcolor paleta[256];
     unsigned primero = 0, entradas = 0;
-    // A short colour-mapped TGA holds only its first `validos` pixels in
-    // file order; the rest of the buffer keeps its content.
-    unsigned validos = kTamImagen;
-    bool de_abajo = false, de_derecha = false;
     // The picture's own size, and what to do when it is not 320 x 200.
     unsigned ancho = 320, alto = 200;
     Ajuste ajuste = Ajuste::Ninguno;
@@ -251,10 +247,6 @@ struct Decodificada {
     bool otra_medida() const { return ancho != 320 || alto != 200; }
     size_t pixeles_total() const { return static_cast<size_t>(ancho) * alto; }
     uint8_t* indices() { return otra_medida() ? otros.data() : pixeles; }
-    size_t destino(size_t i) const {
-        const size_t fila = i / ancho, col = i % ancho;
-        return (de_abajo ? alto - 1 - fila : fila) * ancho + (de_derecha ? ancho - 1 - col : col);
-    }
     void pon_entrada(unsigned e, uint8_t r, uint8_t g, uint8_t b);
 };
 
@@ -282,8 +274,6 @@ Lectura decodifica_una_vez(Decodifica decodifica, std::vector<uint8_t>& datos, c
     m.decodifica = nullptr;
     Decodificada& z = m.d;
     z.primero = z.entradas = 0;
-    z.validos = kTamImagen;
-    z.de_abajo = z.de_derecha = false;
     z.ancho = 320;
     z.alto = 200;
     z.ajuste = ajuste;
@@ -376,13 +366,9 @@ Lectura acaba(Decodificada& d, const std::vector<uint8_t>* rgb = nullptr) {
     // A large picture's pixels are not kept for the rest of the run.
     std::vector<uint8_t>().swap(d.otros);
     if (!ajustada) return Lectura::Grande;
-    const Encaje e = encaje(d.ancho, d.alto, d.ajuste);
-    const int x1 = std::max(e.x, 0), y1 = std::max(e.y, 0);
-    const int x2 = std::min(e.x + e.ancho, 320), y2 = std::min(e.y + e.alto, 200);
+    const auto [x1, y1, x2, y2] = cubierto(encaje(d.ancho, d.alto, d.ajuste));
     d.ancho = 320;
     d.alto = 200;
-    d.de_abajo = d.de_derecha = false;
-    d.validos = kTamImagen;
     if (x1 == 0 && y1 == 0 && x2 == 320 && y2 == 200) {
         reduce_color(marco, d);
         return Lectura::Leida;
@@ -533,11 +519,11 @@ Lectura decodifica_TGA(const std::vector<uint8_t>& f, Decodificada& d) {
 
     // Into picture order: bit 5 of the descriptor clear (the default) means
     // the bottom row comes first, bit 4 set that rows run right to left.
-    d.de_abajo = (h.descriptor & 0x20) == 0;
-    d.de_derecha = (h.descriptor & 0x10) != 0;
+    const bool de_abajo = (h.descriptor & 0x20) == 0;
+    const bool de_derecha = (h.descriptor & 0x10) != 0;
     std::vector<uint8_t>& rgb = trabajo[1];
     if (clase == 2) rgb.resize(total * 3);
-    en_orden(crudos, bpp, clase == 2 ? bits : 0, d.ancho, d.alto, d.de_abajo, d.de_derecha, d.indices(), rgb.data());
+    en_orden(crudos, bpp, clase == 2 ? bits : 0, d.ancho, d.alto, de_abajo, de_derecha, d.indices(), rgb.data());
     if (clase == 3) paleta_gris(d);
     return acaba(d, clase == 2 ? &rgb : nullptr);
 }
@@ -800,16 +786,20 @@ Lectura decodifica_PNG(const std::vector<uint8_t>& f, Decodificada& d) {
     return hecha;
 }
 
-#ifdef __EMSCRIPTEN__
-bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uint8_t>* salida) {
-    uint8_t pal[768];
-    // 6-bit DAC values to 8 bits, the top bits repeated below.
+// 6-bit DAC values to 8 bits, the top bits repeated below.
+void paleta_8_bits(const DACcolor* paleta, uint8_t pal[768]) {
+    auto ocho = [](uint8_t v) { return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); };
     for (int e = 0; e < 256; ++e) {
-        auto ocho = [](uint8_t v) { return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); };
         pal[3 * e] = ocho(paleta[e].R);
         pal[3 * e + 1] = ocho(paleta[e].G);
         pal[3 * e + 2] = ocho(paleta[e].B);
     }
+}
+
+#ifdef __EMSCRIPTEN__
+bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uint8_t>* salida) {
+    uint8_t pal[768];
+    paleta_8_bits(paleta, pal);
     return pc::encode_png_indexed(buffer, 320, 200, pal, salida);
 }
 #else
@@ -831,12 +821,10 @@ bool codifica_PNG(const uint8_t* buffer, const DACcolor* paleta, std::vector<uin
     png_set_write_fn(png, salida, escribe_memoria, sin_vaciar);
     png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    uint8_t ocho[768];
+    paleta_8_bits(paleta, ocho);
     png_color pal[256];
-    // 6-bit DAC values to 8 bits, the top bits repeated below.
-    for (int e = 0; e < 256; ++e) {
-        auto ocho = [](uint8_t v) { return static_cast<png_byte>(((v & 63) << 2) | ((v & 63) >> 4)); };
-        pal[e] = png_color{ocho(paleta[e].R), ocho(paleta[e].G), ocho(paleta[e].B)};
-    }
+    for (int e = 0; e < 256; ++e) pal[e] = png_color{ocho[3 * e], ocho[3 * e + 1], ocho[3 * e + 2]};
     png_set_PLTE(png, info, pal, 256);
     png_write_info(png, info);
     for (unsigned y = 0; y < 200; ++y) png_write_row(png, buffer + y * 320);
@@ -963,14 +951,18 @@ int8_t es_TGA(const char* name, char* comment) {
 
 namespace {
 
+// Reads the file whole and decodes it (once for the same bytes).
+Lectura lee_y_decodifica(Decodifica decodifica, const char* nombre, Ajuste ajuste, const Decodificada** d) {
+    std::vector<uint8_t> datos;
+    const Lectura r = lee_entero(nombre, datos);
+    return r != Lectura::Leida ? r : decodifica_una_vez(decodifica, datos, d, ajuste);
+}
+
 // Reads, decodes and, when the whole picture is good, stores it.
 Lectura lee_con(Decodifica decodifica, const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
     RelojGuard guard;
-    std::vector<uint8_t> datos;
-    Lectura r = lee_entero(nombre, datos);
-    if (r != Lectura::Leida) return r;
     const Decodificada* d = nullptr;
-    r = decodifica_una_vez(decodifica, datos, &d, ajuste);
+    const Lectura r = lee_y_decodifica(decodifica, nombre, ajuste, &d);
     if (r == Lectura::Leida && paleta != nullptr) guarda(*d, buffer, paleta);
     return r;
 }
@@ -996,11 +988,8 @@ Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta) {
 Lectura leerLBM(const char* nombre, uint8_t* buffer, DACcolor* paleta, Ajuste ajuste) {
     RelojGuard guard;
     if (paleta == nullptr) return Lectura::NoReconocida;
-    std::vector<uint8_t> datos;
-    Lectura r = lee_entero(nombre, datos);
-    if (r != Lectura::Leida) return r;
     const Decodificada* d = nullptr;
-    r = decodifica_una_vez(decodifica_LBM, datos, &d, ajuste);
+    const Lectura r = lee_y_decodifica(decodifica_LBM, nombre, ajuste, &d);
     if (r != Lectura::Leida) return r;
 
     auto* fila = static_cast<uint8_t*>(farmalloc(40));
@@ -1056,10 +1045,8 @@ Lectura prueba_lectura(const char* nombre, int tipo) {
     RelojGuard guard;
     if (tipo == 0) return Fichero(nombre).abierto() ? Lectura::Leida : Lectura::NoExiste;
     if (tipo < 1 || tipo > 3) return Lectura::NoReconocida;
-    std::vector<uint8_t> datos;
-    const Lectura r = lee_entero(nombre, datos);
     const Decodificada* d = nullptr;
-    return r != Lectura::Leida ? r : decodifica_una_vez(decodificadores[tipo - 1], datos, &d);
+    return lee_y_decodifica(decodificadores[tipo - 1], nombre, Ajuste::Ninguno, &d);
 }
 
 }  // namespace

@@ -133,12 +133,18 @@ void arranca_sin_mostrar() {
 
 namespace {
 
+// `a` is the option `nombre`, alone (its value next) or as nombre=VALUE.
+bool es_opcion(const char* a, const char* nombre) {
+    const size_t n = std::strlen(nombre);
+    return std::strncmp(a, nombre, n) == 0 && (a[n] == '\0' || a[n] == '=');
+}
+
 // --lang VALUE or --lang=VALUE among the options (the last one given); ""
 // when there is none, null for a --lang without its value.
 const char* lengua_pedida(int argc, char* argv[]) {
     const char* lengua = "";
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strncmp(argv[i], "--lang", 6) != 0 || (argv[i][6] != '\0' && argv[i][6] != '=')) continue;
+        if (!es_opcion(argv[i], "--lang")) continue;
         lengua = argv[i][6] == '=' ? argv[i] + 7 : (i + 1 < argc ? argv[++i] : "");
         if (*lengua == '\0') return nullptr;
     }
@@ -176,7 +182,7 @@ int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficher
         if (opciones && std::strncmp(a, "--", 2) == 0) {
             if (std::strcmp(a, "--") == 0) {
                 opciones = false;
-            } else if (std::strncmp(a, "--lang", 6) == 0 && (a[6] == '\0' || a[6] == '=')) {
+            } else if (es_opcion(a, "--lang")) {
                 if (a[6] == '\0') ++i;   // chosen above
             } else if (std::strcmp(a, "--help") == 0) {
                 ayuda(p);
@@ -191,7 +197,7 @@ int lee_argumentos(const programa& p, int argc, char* argv[], const char* ficher
             } else if (std::strcmp(a, "--version") == 0) {
                 std::printf(L_("%s %s\nvector paths: %s\n"), p.nombre, PIC_VERSION, pc::vector_report().c_str());
                 std::exit(kSalidaBien);
-            } else if (std::strncmp(a, "--colores", 9) == 0 && (a[9] == '\0' || a[9] == '=')) {
+            } else if (es_opcion(a, "--colores")) {
                 const char* valor = a[9] == '=' ? a + 10 : (i + 1 < argc ? argv[++i] : "");
                 colores = colores_de(valor);
                 if (colores == 0) uso(p, L_("--colores takes 16 or 256"));

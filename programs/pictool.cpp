@@ -48,13 +48,8 @@ const char* por_que_no(const char* fichero, Ajuste ajuste) {
     const int tipo = tipo_imagen(fichero);
     std::vector<uint8_t> buffer(kTamImagen);
     DACcolor paleta[256];
-    Lectura r = Lectura::Leida;
-    switch (tipo) {
-        case 1: r = leerTGA(fichero, buffer.data(), paleta, ajuste); break;
-        case 2: r = leerLBM(fichero, buffer.data(), paleta, ajuste); break;
-        case 3: r = leerPNG(fichero, buffer.data(), paleta, ajuste); break;
-        default: r = leerVEV(fichero, buffer.data()); break;   // any file is a VEV picture
-    }
+    // Any file no other reader claims is a VEV picture.
+    const Lectura r = lee_segun_tipo(tipo >= 1 && tipo <= 3 ? tipo : 0, fichero, buffer.data(), paleta, ajuste);
     return r == Lectura::Leida ? nullptr : lectura_texto(r);
 }
 
